@@ -1,0 +1,54 @@
+// What the evaluation and file commands need of a user interface.
+// The GUI implements it over Qt; kalmio-cli over the terminal; tests with fakes.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace kalmio {
+
+enum class MsgIcon { None, Information, Question, Exclamation, Critical };
+enum class MsgButtons { Ok, YesNo };
+enum class MsgAnswer { Ok, Yes, No };
+
+// A file dialog as the commands set it up. Paths are native file-system paths.
+struct FileDialogRequest {
+    std::string Filter;        // e.g. "Data Files (*.mes)|*.mes|"
+    std::string InitDir;
+    std::string FileName;      // proposed name, may be empty
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Message box; an empty title means the application title "KALMIO". Text is Windows-1252.
+    virtual MsgAnswer MessageBox(const std::string& text, const std::string& title,
+                                 MsgIcon icon, MsgButtons buttons) = 0;
+    // Returns the chosen path, or nothing when the user cancelled.
+    virtual std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) = 0;
+    virtual std::optional<std::string> OpenFileDialog(const FileDialogRequest& request) = 0;
+
+    // Clipboard text, Windows-1252.
+    virtual void ClipboardClear() = 0;
+    virtual void ClipboardSetText(const std::string& text) = 0;
+
+    // Main-window operations.
+    virtual void MenueGesperrt() = 0;
+    virtual void MenueFrei() = 0;
+    virtual void Open_Form() = 0;
+    virtual void Close_Form() = 0;
+    virtual void DoEvents() = 0;              // let pending window messages run
+    virtual std::string Today() = 0;          // today's date, the locale's short format
+    virtual void SleepMs(int ms) = 0;         // wait without letting window messages run
+
+    // Notifications so that views follow the set.
+    virtual void LinesChanged() {}            // stat1Mess content or selection changed
+    virtual void StatisticsChanged() {}       // zeige_stat text changed
+    virtual void HeaderChanged() {}           // header fields or unit labels changed
+    virtual void SetFileToolTip(const std::string& /*path*/) {}
+    virtual void FocusDataWindow() {}
+    virtual void FocusMainWindow() {}
+};
+
+}  // namespace kalmio

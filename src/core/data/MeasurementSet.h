@@ -1,0 +1,71 @@
+// The one open measurement set and the texts that describe it.
+// All text here is Windows-1252, one byte per character, as on the wire and in files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kalmio {
+
+// "µm" as Windows-1252 bytes.
+inline const std::string kMicron = "\xB5m";
+inline const std::string CRLF = "\r\n";
+
+struct ReportHeader {
+    std::string Customer;   // txtEingabe1
+    std::string Titel;      // txtEingabe2
+    std::string BatchNo;    // txtEingabe3
+    std::string Inspector;  // txtEingabe4
+    std::string Date;       // txtEingabe5
+    std::string Company;    // txtEingabe6
+    std::string TolMin;     // txtTolmin
+    std::string TolMax;     // txtTolmax
+
+    // Field i in table order 0..7 (Customer .. upper tolerance).
+    std::string& Field(int i);
+    const std::string& Field(int i) const;
+    void Clear();
+    bool operator==(const ReportHeader&) const = default;
+};
+
+// Labels of the header form, in field order.
+extern const char* const kHeaderLabels[8];
+
+struct StatisticsSummary {
+    std::int64_t n = 0;      // readings folded in (the set's ReadingCount)
+    double sum = 0;
+    double mean = 0;
+    double m2 = 0;           // sum of squared deviations from the running mean
+    double minimum = 0;      // valid when n > 0
+    double maximum = 0;      // valid when n > 0
+    double stddev = 0;
+    std::string MinText, MaxText, MeanText, StdDevText;
+    std::string StatisticsText;  // what zeige_stat shows
+};
+
+struct MeasurementSet {
+    std::vector<std::string> Lines;  // stat1Mess, in reading order
+    std::string TransferBuffer;
+    std::string Unit;
+    ReportHeader Header;
+    std::string HeaderText;
+    StatisticsSummary Statistics;
+    bool Modified = false;
+    bool OnlineActive = false;
+    bool MillimetreMode = false;
+    std::string CopiedLine;
+    bool InsertEnabled = false;       // "Insert Measurement" may be used
+    std::int64_t ReadingNumber = 0;
+    std::int64_t ReadingCount = 0;
+    std::size_t ListPosition = 0;
+    std::size_t UnitPosition = 0;     // 1-based; 0 = no unit in force
+
+    // Parser state of the line being worked on.
+    std::string CurrentLine;
+    std::string ValueText;
+    double CurrentValue = 0;
+    std::string ToleranceMark;
+};
+
+}  // namespace kalmio

@@ -1,0 +1,87 @@
+// The main window's operations on the measurement set: evaluation, editing of the
+// lines, the report header and the measurement files.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "core/data/ChartFeed.h"
+#include "core/data/Host.h"
+#include "core/data/MeasurementSet.h"
+
+namespace kalmio {
+
+inline const char* const kDataFilter = "Data Files (*.mes)|*.mes|";
+
+// Outcome of reading or writing a measurement file outside the dialogs.
+struct FileResult {
+    bool ok = false;
+    std::string error;  // names the file and the reason when !ok
+};
+
+class Workspace {
+public:
+    Workspace(Host& host, ChartFeed& charts, std::filesystem::path programFolder);
+
+    MeasurementSet& Set() { return set_; }
+    const MeasurementSet& Set() const { return set_; }
+    const std::filesystem::path& ProgramFolder() const { return programFolder_; }
+    // Header form state: set by OK with a customer, cleared by Cancel.
+    bool Accepted() const { return accepted_; }
+
+    // Evaluation.
+    void Auswerten();
+    void Evaluate_Line();   // set.CurrentLine in; set.TransferBuffer = ReadingLine when a reading
+    void Detect_Unit();
+    void Parse_Line();
+    void Update_Statistic();
+
+    // Data window.
+    void stat1_Write();
+    void stat1_Refresh();
+    void stat1_Delete();
+    void Reset_Statistic();
+    void Reevaluate();      // stat1_Refresh, Reset_Statistic, Auswerten
+    // The text the evaluation places on the clipboard.
+    std::string EvaluationText() const;
+    // Popup-menu commands on list line `index`; an index outside the list does nothing.
+    void CopyMeasurement(std::size_t index);
+    void InsertMeasurement();
+    void DeleteMeasurement(std::size_t index);
+    // The data window is being unloaded (close box or program end).
+    void UnloadDataWindow();
+
+    // Report header.
+    void Formular_Texteingabe();
+    void HeaderOK();
+    void HeaderCancel();
+
+    // Measurement files through the dialogs.
+    void mnuSpeichern_Click();
+    void mnuOpen_Click();
+    // The same without dialogs, for a path the caller already has.
+    FileResult SaveToFile(const std::filesystem::path& path);
+    FileResult OpenFromFile(const std::filesystem::path& path);
+    // The exact bytes Save as writes for the current set (after stat1_Refresh).
+    std::string MesFileContent() const;
+
+    // Lets the last ReadingLine produced be picked up by online measurement.
+    static std::string ReadingLineText(std::int64_t number, const std::string& valueText,
+                                       const std::string& unit, const std::string& substrate,
+                                       const std::string& toleranceMark);
+
+private:
+    bool ReadMesFile(const std::filesystem::path& path, std::string& error);
+    void EvaluateOpenedFile(const std::filesystem::path& path);
+
+    Host& host_;
+    ChartFeed& charts_;
+    std::filesystem::path programFolder_;
+    MeasurementSet set_;
+    bool accepted_ = false;
+    bool numbered_ = false;     // the current line is the next numbered reading
+    std::string dialogFileName_;  // the shared file dialog's name ("Test.mes" after an empty save)
+};
+
+}  // namespace kalmio
