@@ -1,0 +1,83 @@
+// The batch transfers of the "Data-&Transfer from.." menu: preparing the port, the
+// receive loop, the procedures of the three kinds, and the common end with the evaluation.
+#pragma once
+
+#include <cstdint>
+
+#include "core/data/Host.h"
+#include "core/serial/InstrumentFamily.h"
+#include "core/serial/SerialLink.h"
+#include "core/serial/TransferHost.h"
+
+namespace kalmio {
+
+// Title of the message shown when the port cannot be opened or configured.
+inline constexpr const char* kInterfaceErrorTitle = "INTERFACE ERROR";
+
+class BatchTransfer {
+public:
+    BatchTransfer(SerialLink& link, Host& host, TransferHost& window, EvaluationTarget& target);
+
+    // Help topic of the transfer window's message: 1 when idle.
+    int TransferHelpTopic = 1;
+    // 255 after a KORA-1 transfer, 0 after a KORA-2 Vantage transfer (the online runs
+    // use it too).
+    std::uint8_t Kora1Flag = 0;
+    // Progress bar DatenScroll1.
+    float ProgressValue = 0;
+    float ProgressMaximum = 0;
+    // Longest silence of the instrument a wait for data accepts before the transfer is
+    // ended as by Escape (what has arrived is evaluated); 0 = no limit.
+    double SilenceLimitSeconds = 1800;
+    // Poll interval of the waits for serial input or a window event.
+    int PollWaitMs = 10;
+
+    void Prepare_TextPort();
+    void Finish_Transfer();
+    // Collects the printout into TransferBuffer until "End" or Escape; then waits pauseMs.
+    void Receive_Printout(int pauseMs);
+
+    // Runs the procedure of one menu entry. False when the port could not be opened or
+    // configured: the user has been told, the open readings are untouched.
+    bool Run(const InstrumentFamily& family);
+
+    // The menu handlers.
+    void mnuKora1_Click();
+    void mnuKora2Vantage_Click();
+    void mnuKora3_Cable_Click();
+    void mnuKora3_Radio_Click();
+    void mnuKora2FN_Click();
+    void mnuKora2QX_Click();
+    void mnuKora4QX_Click();
+    void mnuFluxio1_Click();
+    void mnuFluxio2_Click();
+    void mnuFluxio3_Click();
+    void Request_Printout();
+
+    // True when the last Receive_Printout or poll ended because the instrument stayed
+    // silent for SilenceLimitSeconds.
+    bool SilenceTimedOut() const { return silenceTimedOut_; }
+
+private:
+    bool CommonStart(const InstrumentFamily& f);
+    void CommonEnd();
+    void AbortAfterConfigurationError(const std::string& error);
+    void RunRequest(const InstrumentFamily& f, bool handshake, bool kora1Texts);
+    void RunKey(const InstrumentFamily& f);
+    void RunPolled(const InstrumentFamily& f);
+    bool Wait_For_Start();
+    void SetLines(const InstrumentFamily& f);
+    void SetHelpTopic(int topic);
+    void SetProgress(float value, float maximum);
+    void ClearDataList();
+    bool SilenceExceeded(double silentSeconds);
+    bool Run(std::string_view menuItem);
+
+    SerialLink& link_;
+    Host& host_;
+    TransferHost& window_;
+    EvaluationTarget& target_;
+    bool silenceTimedOut_ = false;
+};
+
+}  // namespace kalmio

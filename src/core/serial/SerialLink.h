@@ -1,0 +1,84 @@
+// The serial port as the program sees it: settings, queues, thresholds, the last event,
+// and the byte primitives every serial procedure shares.
+// Text is Windows-1252: one received byte is one character with the same code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kalmio {
+
+enum class ReceiveMode { Text, Binary };
+
+// Event codes of LastEvent that the program relies on.
+inline constexpr int kEventNone = 0;
+inline constexpr int kEventSend = 1;     // output queue fell below SendThreshold
+inline constexpr int kEventReceive = 2;  // at least ReceiveThreshold characters waiting
+
+class SerialLink {
+public:
+    virtual ~SerialLink() = default;
+
+    // COM port number (1..16); set only while the port is closed.
+    virtual void SetPort(int port) = 0;
+    virtual int Port() const = 0;
+    // "baud,parity,data bits,stop bits", e.g. "38400,n,8,1".
+    virtual void SetSettings(const std::string& settings) = 0;
+    virtual std::string Settings() const = 0;
+
+    // Opens the port with the current settings. On failure returns false and, when
+    // `error` is given, a message naming the port and the reason.
+    virtual bool Open(std::string* error) = 0;
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+
+    virtual void SetReceiveMode(ReceiveMode mode) = 0;
+    virtual void SetReadLength(int length) = 0;        // 0 = everything waiting
+    virtual void SetDiscardNulls(bool on) = 0;
+    virtual void SetStopAtEof(bool on) = 0;
+    virtual void SetReceiveThreshold(int count) = 0;   // 0 = no receive events
+    virtual void SetSendThreshold(int count) = 0;      // 0 = no send events
+    virtual void SetRts(bool on) = 0;
+    virtual void SetDtr(bool on) = 0;
+
+    virtual int InputCount() = 0;
+    virtual void ClearInput() = 0;
+    // Discards what is still queued for sending. Bytes of a Write that has returned are
+    // never lost: they are handed to the line first.
+    virtual void ClearOutput() = 0;
+    // Removes and returns at most ReadLength waiting characters (all when 0); empty when
+    // nothing is waiting. Never waits.
+    virtual std::string Read() = 0;
+    // Queues the bytes for sending, in order.
+    virtual void Write(const std::string& bytes) = 0;
+    virtual int LastEvent() = 0;
+
+    // Settings or modem-line changes the port refused since the last call (empty when
+    // none). Refusals that are harmless on the kind of device opened are not reported.
+    virtual std::string TakeConfigurationError() { return {}; }
+
+    // Waits up to `ms` milliseconds for received input, returning early when some arrives
+    // (or is waiting already). The polling loops call it instead of spinning.
+    virtual void WaitForInput(int ms) = 0;
+
+    // The last byte taken by Receive_Byte or Flush_Input.
+    std::uint8_t LastByte = 0;
+};
+
+class Host;
+
+// Byte primitives of the byte-oriented protocol.
+bool Bytes_Waiting(SerialLink& link);
+void Send_Byte(SerialLink& link, std::uint8_t b);
+// The caller makes sure that a byte is waiting.
+std::uint8_t Receive_Byte(SerialLink& link);
+// Drains the input until the line has been quiet for 200 ms.
+void Flush_Input(SerialLink& link, Host& host);
+
+// Waits `ms` milliseconds without letting window messages run.
+void Delay(Host& host, double ms);
+// The sleep that hosts use for Delay: a monotonic clock, so a wait across midnight or a
+// clock change still lasts exactly its duration; no processor time is spent waiting.
+void SleepMilliseconds(double ms);
+
+}  // namespace kalmio
