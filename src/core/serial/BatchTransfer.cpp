@@ -68,6 +68,14 @@ void BatchTransfer::ClearDataList()
     host_.LinesChanged();
 }
 
+bool BatchTransfer::LinkLost()
+{
+    const std::string error = link_.TakeLinkError();
+    if (error.empty()) return false;
+    host_.MessageBox(error, kInterfaceErrorTitle, MsgIcon::Exclamation, MsgButtons::Ok);
+    return true;
+}
+
 bool BatchTransfer::SilenceExceeded(double silentSeconds)
 {
     if (SilenceLimitSeconds <= 0 || silentSeconds < SilenceLimitSeconds) return false;
@@ -94,7 +102,7 @@ void BatchTransfer::Receive_Printout(int pauseMs)
         if (window_.EscapePressed()) break;
         host_.DoEvents();
         if (link_.LastEvent() != kEventReceive) {
-            if (SilenceExceeded(SecondsSince(lastData))) break;
+            if (LinkLost() || SilenceExceeded(SecondsSince(lastData))) break;
             window_.WaitForInputOrEvent(link_, PollWaitMs);
             continue;
         }
@@ -114,7 +122,7 @@ void BatchTransfer::Receive_Printout(int pauseMs)
         if (value > ProgressMaximum - 1) value = 0;
         if (value != ProgressValue) SetProgress(value, ProgressMaximum);
         if (read.empty()) {
-            if (SilenceExceeded(SecondsSince(lastData))) break;
+            if (LinkLost() || SilenceExceeded(SecondsSince(lastData))) break;
             window_.WaitForInputOrEvent(link_, PollWaitMs);
         } else {
             lastData = Clock::now();
@@ -303,7 +311,7 @@ void BatchTransfer::RunPolled(const InstrumentFamily& f)
             break;
         }
         if (window_.EscapePressed()) break;
-        if (SilenceExceeded(SecondsSince(started))) break;
+        if (LinkLost() || SilenceExceeded(SecondsSince(started))) break;
         link_.Write(std::string(kPollCommand));
         link_.ClearOutput();
         host_.DoEvents();

@@ -71,6 +71,7 @@ private:
     void SetProgress(float value, float maximum);
     void ClearDataList();
     bool SilenceExceeded(double silentSeconds);
+    bool LinkLost();
     bool Run(std::string_view menuItem);
 
     SerialLink& link_;

@@ -56,6 +56,9 @@ public:
     // Settings or modem-line changes the port refused since the last call (empty when
     // none). Refusals that are harmless on the kind of device opened are not reported.
     virtual std::string TakeConfigurationError() { return {}; }
+    // A failure of the open port since the last call (the device was unplugged, the line
+    // hung up); empty when none.
+    virtual std::string TakeLinkError() { return {}; }
 
     // Waits up to `ms` milliseconds for received input, returning early when some arrives
     // (or is waiting already). The polling loops call it instead of spinning.

@@ -1,0 +1,314 @@
+#include "platform/QtSerialLink.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <algorithm>
+#include <filesystem>
+
+#include "core/serial/ComPorts.h"
+
+namespace kalmio {
+
+namespace {
+
+struct Frame {
+    qint32 baud = 9600;
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    QSerialPort::DataBits dataBits = QSerialPort::Data8;
+    QSerialPort::StopBits stopBits = QSerialPort::OneStop;
+    bool valid = false;
+};
+
+// "38400,n,8,1" and the like: baud, parity letter (n, e, o, m, s), data bits, stop bits.
+Frame ParseSettings(const std::string& text)
+{
+    Frame f;
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : text + ",") {
+        if (c == ',') {
+            parts.push_back(part);
+            part.clear();
+        } else if (c != ' ') {
+            part += c;
+        }
+    }
+    if (parts.size() != 5) return f;  // four fields and the empty tail
+    try {
+        f.baud = std::stoi(parts[0]);
+    } catch (...) {
+        return f;
+    }
+    switch (parts[1].empty() ? '?' : static_cast<char>(std::tolower(parts[1][0]))) {
+    case 'n': f.parity = QSerialPort::NoParity; break;
+    case 'e': f.parity = QSerialPort::EvenParity; break;
+    case 'o': f.parity = QSerialPort::OddParity; break;
+    case 'm': f.parity = QSerialPort::MarkParity; break;
+    case 's': f.parity = QSerialPort::SpaceParity; break;
+    default: return f;
+    }
+    if (parts[2] == "5") f.dataBits = QSerialPort::Data5;
+    else if (parts[2] == "6") f.dataBits = QSerialPort::Data6;
+    else if (parts[2] == "7") f.dataBits = QSerialPort::Data7;
+    else if (parts[2] == "8") f.dataBits = QSerialPort::Data8;
+    else return f;
+    if (parts[3] == "1") f.stopBits = QSerialPort::OneStop;
+    else if (parts[3] == "1.5") f.stopBits = QSerialPort::OneAndHalfStop;
+    else if (parts[3] == "2") f.stopBits = QSerialPort::TwoStop;
+    else return f;
+    f.valid = f.baud > 0;
+    return f;
+}
+
+bool IsPseudoTerminalPath(const std::string& path)
+{
+    std::error_code ec;
+    const std::string real = std::filesystem::canonical(path, ec).string();
+    return !ec && (real.rfind("/dev/pts/", 0) == 0 || real == "/dev/ptmx");
+}
+
+constexpr int kMaxInputCount = 32767;
+
+}  // namespace
+
+QtSerialLink::QtSerialLink() = default;
+
+QtSerialLink::~QtSerialLink()
+{
+    Close();
+}
+
+std::string QtSerialLink::PortName() const
+{
+    return "COM" + std::to_string(port_) + (devicePath_.empty() ? "" : " (" + devicePath_ + ")");
+}
+
+void QtSerialLink::NoteRefusal(const std::string& what)
+{
+    // A pseudo-terminal has no modem lines and may refuse frames it cannot carry; only a
+    // real port's refusal means the instrument will not be understood.
+    if (pseudoTerminal_) return;
+    if (!configError_.empty()) configError_ += "\n";
+    configError_ += "The interface " + PortName() + " refused " + what + ": " +
+                    serial_.errorString().toStdString();
+}
+
+void QtSerialLink::SetSettings(const std::string& settings)
+{
+    settings_ = settings;
+    if (serial_.isOpen()) ApplySettings();
+}
+
+void QtSerialLink::ApplySettings()
+{
+    const Frame f = ParseSettings(settings_);
+    if (!f.valid) {
+        if (!configError_.empty()) configError_ += "\n";
+        configError_ += "The serial settings \"" + settings_ + "\" are not valid.";
+        return;
+    }
+    if (!serial_.setBaudRate(f.baud)) NoteRefusal("the baud rate " + std::to_string(f.baud));
+    if (!serial_.setDataBits(f.dataBits)) NoteRefusal("the data bits of \"" + settings_ + "\"");
+    if (!serial_.setParity(f.parity)) NoteRefusal("the parity of \"" + settings_ + "\"");
+    if (!serial_.setStopBits(f.stopBits)) NoteRefusal("the stop bits of \"" + settings_ + "\"");
+    serial_.clearError();
+}
+
+void QtSerialLink::ApplyLines()
+{
+    if (!serial_.isOpen()) return;
+    if (!serial_.setRequestToSend(rts_)) NoteRefusal(std::string("RTS ") + (rts_ ? "on" : "off"));
+    if (!serial_.setDataTerminalReady(dtr_)) NoteRefusal(std::string("DTR ") + (dtr_ ? "on" : "off"));
+    serial_.clearError();
+}
+
+void QtSerialLink::SetRts(bool on)
+{
+    rts_ = on;
+    if (serial_.isOpen() && !serial_.setRequestToSend(on)) NoteRefusal(std::string("RTS ") + (on ? "on" : "off"));
+    serial_.clearError();
+}
+
+void QtSerialLink::SetDtr(bool on)
+{
+    dtr_ = on;
+    if (serial_.isOpen() && !serial_.setDataTerminalReady(on)) NoteRefusal(std::string("DTR ") + (on ? "on" : "off"));
+    serial_.clearError();
+}
+
+bool QtSerialLink::Open(std::string* error)
+{
+    if (serial_.isOpen()) return true;
+    devicePath_ = ComDevicePath(port_);
+    configError_.clear();
+    linkError_.clear();
+    linkLost_ = false;
+    if (devicePath_.empty()) {
+        if (error)
+            *error = "The interface COM" + std::to_string(port_) +
+                     " cannot be used: choose a port from COM1 to COM16 under \"Select interface\".";
+        return false;
+    }
+    pseudoTerminal_ = IsPseudoTerminalPath(devicePath_);
+    serial_.setPortName(QString::fromLocal8Bit(devicePath_.c_str()));
+    // Open with a frame every device accepts; the instrument's frame follows, so that a
+    // pseudo-terminal refusing it still opens.
+    serial_.setBaudRate(9600);
+    serial_.setDataBits(QSerialPort::Data8);
+    serial_.setParity(QSerialPort::NoParity);
+    serial_.setStopBits(QSerialPort::OneStop);
+    serial_.setFlowControl(QSerialPort::NoFlowControl);
+    serial_.setReadBufferSize(0);
+    if (!serial_.open(QIODevice::ReadWrite)) {
+        if (error)
+            *error = "The interface " + PortName() + " could not be opened: " +
+                     serial_.errorString().toStdString() + ".";
+        serial_.clearError();
+        return false;
+    }
+    input_.clear();
+    inputRead_ = 0;
+    stoppedAtEof_ = false;
+    lastEvent_ = kEventNone;
+    ApplySettings();
+    return true;
+}
+
+void QtSerialLink::Close()
+{
+    if (serial_.isOpen()) {
+        // What a completed Write queued still goes out before the port closes.
+        ClearOutput();
+        serial_.close();
+    }
+    serial_.clearError();
+    input_.clear();
+    inputRead_ = 0;
+}
+
+void QtSerialLink::Pump()
+{
+    if (!serial_.isOpen()) return;
+    if (serial_.bytesAvailable() == 0) serial_.waitForReadyRead(0);
+    if (serial_.error() == QSerialPort::ResourceError && !linkLost_) {
+        linkLost_ = true;
+        linkError_ = "The connection on the interface " + PortName() + " was lost: " +
+                     serial_.errorString().toStdString() + ".";
+    }
+    const QByteArray data = serial_.readAll();
+    if (data.isEmpty()) return;
+    if (inputRead_ > 4096 && inputRead_ * 2 > input_.size()) {
+        input_.erase(0, inputRead_);
+        inputRead_ = 0;
+    }
+    for (char c : data) {
+        if (stoppedAtEof_) break;
+        if (discardNulls_ && c == '\0') continue;
+        if (stopAtEof_ && c == '\x1a') {
+            stoppedAtEof_ = true;
+            break;
+        }
+        input_ += c;
+    }
+    const std::size_t waiting = input_.size() - inputRead_;
+    if (receiveThreshold_ > 0 && waiting >= static_cast<std::size_t>(receiveThreshold_))
+        lastEvent_ = kEventReceive;
+}
+
+int QtSerialLink::InputCount()
+{
+    Pump();
+    return static_cast<int>(std::min<std::size_t>(input_.size() - inputRead_, kMaxInputCount));
+}
+
+void QtSerialLink::ClearInput()
+{
+    if (serial_.isOpen()) {
+        serial_.readAll();
+        serial_.clear(QSerialPort::Input);
+        serial_.readAll();
+        serial_.clearError();
+    }
+    input_.clear();
+    inputRead_ = 0;
+    stoppedAtEof_ = false;
+}
+
+void QtSerialLink::ClearOutput()
+{
+    // Everything a completed Write queued is handed to the line first; only then could
+    // anything be discarded, and nothing else is ever queued.
+    if (!serial_.isOpen()) return;
+    const Frame f = ParseSettings(settings_);
+    const qint64 pending = serial_.bytesToWrite();
+    const int budgetMs = 1000 + static_cast<int>(pending * 11 * 1000 / std::max(f.baud, 300));
+    QElapsedTimer timer;
+    timer.start();
+    while (serial_.bytesToWrite() > 0 && timer.elapsed() < budgetMs) {
+        if (!serial_.waitForBytesWritten(static_cast<int>(budgetMs - timer.elapsed()))) break;
+    }
+}
+
+std::string QtSerialLink::Read()
+{
+    Pump();
+    const std::size_t waiting = input_.size() - inputRead_;
+    const std::size_t n = readLength_ == 0 ? waiting
+                                           : std::min<std::size_t>(waiting, readLength_);
+    std::string out = input_.substr(inputRead_, n);
+    inputRead_ += n;
+    if (inputRead_ == input_.size()) {
+        input_.clear();
+        inputRead_ = 0;
+    }
+    return out;
+}
+
+void QtSerialLink::Write(const std::string& bytes)
+{
+    if (!serial_.isOpen() || bytes.empty()) return;
+    const qint64 before = serial_.bytesToWrite() + static_cast<qint64>(bytes.size());
+    serial_.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    serial_.flush();
+    const qint64 after = serial_.bytesToWrite();
+    if (sendThreshold_ > 0 && before >= sendThreshold_ && after < sendThreshold_)
+        lastEvent_ = kEventSend;
+}
+
+int QtSerialLink::LastEvent()
+{
+    Pump();
+    return lastEvent_;
+}
+
+std::string QtSerialLink::TakeConfigurationError()
+{
+    std::string e;
+    e.swap(configError_);
+    return e;
+}
+
+std::string QtSerialLink::TakeLinkError()
+{
+    Pump();
+    std::string e;
+    e.swap(linkError_);
+    return e;
+}
+
+void QtSerialLink::WaitForInput(int ms)
+{
+    if (ms <= 0) return;
+    QElapsedTimer timer;
+    timer.start();
+    if (serial_.isOpen() && !linkLost_) {
+        if (serial_.waitForReadyRead(ms)) return;
+        if (serial_.error() == QSerialPort::ResourceError) Pump();
+        else serial_.clearError();
+    }
+    // Closed or broken ports report at once: sleep out the rest instead of spinning.
+    const qint64 left = ms - timer.elapsed();
+    if (left > 0) QThread::msleep(static_cast<unsigned long>(left));
+}
+
+}  // namespace kalmio
