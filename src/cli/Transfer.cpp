@@ -1,13 +1,232 @@
+// kalmio-cli transfer: one instrument transfer over a serial port, evaluated and printed
+// like kalmio-cli evaluate. The instruction goes to stderr; Ctrl+C acts as the Escape key.
 #include "cli/Transfer.h"
 
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <optional>
+#include <string>
+
+#include "cli/CliHost.h"
+#include "core/ProgramFolder.h"
+#include "core/data/ChartFeed.h"
+#include "core/data/Encoding.h"
+#include "core/data/Workspace.h"
+#include "core/serial/BatchTransfer.h"
+#include "core/serial/ComPorts.h"
+#include "core/serial/InstrumentFamily.h"
+#if __has_include("core/serial/PortFile.h")
+#include "core/serial/PortFile.h"
+#define KALMIO_HAVE_PORT_FILE 1
+#endif
+
+#ifdef KALMIO_HAVE_SERIAL
+#include <QCoreApplication>
+
+#include "platform/QtSerialLink.h"
+#endif
 
 namespace kalmio::cli {
 
-int RunTransfer(int, char**)
+namespace {
+
+const char* const kTransferUsage =
+    "usage: kalmio-cli transfer INSTRUMENT [--port N] [--save OUT.mes] [--capture FILE]\n"
+    "                           [--timeout SECONDS]\n"
+    "  INSTRUMENT  kora1 kora2-vantage kora3-cable kora3-radio kora2-fn kora2-qx\n"
+    "              kora4-qx2 fluxio1 fluxio2 fluxio3\n"
+    "  --port N    COM port 1..16 (default: the port stored in Port.txt)\n"
+    "  --save      save the readings as a .mes file\n"
+    "  --capture   write the received printout text to FILE before it is evaluated\n"
+    "  --timeout   end the transfer after SECONDS without data (default 1800, 0 = never)\n"
+    "  Ctrl+C ends the reception like the Escape key: what has arrived is evaluated.\n"
+    "  COM n is the device of the built-in table, or $KALMIO_COM<n> when that is set.\n"
+    "  Exit status as kalmio-cli evaluate; 4 the port could not be opened or configured.\n";
+
+int TransferUsage(const std::string& problem)
 {
-    std::cerr << "kalmio-cli: transfer is not available in this build.\n";
+    std::cerr << "kalmio-cli: " << problem << "\n" << kTransferUsage;
+    return 2;
+}
+
+#ifdef KALMIO_HAVE_SERIAL
+#ifndef KALMIO_HAVE_PORT_FILE
+// Port.txt: the first line holds the port number after optional blanks.
+const char* const kPortFileName = "Port.txt";
+std::optional<int> ReadPortFile(const std::filesystem::path& folder)
+{
+    std::ifstream in(folder / kPortFileName, std::ios::binary);
+    std::string line;
+    if (!in || !std::getline(in, line)) return std::nullopt;
+    const std::size_t at = line.find_first_not_of(' ');
+    if (at == std::string::npos) return std::nullopt;
+    return std::atoi(line.c_str() + at);
+}
+#endif
+
+volatile std::sig_atomic_t g_escape = 0;
+
+extern "C" void OnInterrupt(int)
+{
+    g_escape = 1;
+}
+
+// The transfer window on a terminal: the instruction on stderr, Ctrl+C as Escape.
+class TerminalTransferHost final : public TransferHost {
+public:
+    void ShowTransferWindow() override {}
+    void HideTransferWindow() override {}
+    void SetInstruction(const std::string& text) override
+    {
+        if (!text.empty() && text != last_) std::cerr << Cp1252ToUtf8(text) << "\n" << std::flush;
+        last_ = text;
+    }
+    void SetInstructionVisible(bool) override {}
+    void ShowProgress(bool visible) override
+    {
+        if (visible && !receiving_)
+            std::cerr << "Receiving - press Ctrl+C to end the reception.\n" << std::flush;
+        receiving_ = visible;
+    }
+    void ShowPicture(bool) override {}
+    void SetProgress(float, float) override {}
+    bool EscapePressed() override
+    {
+        const bool pressed = g_escape != 0;
+        g_escape = 0;
+        return pressed;
+    }
+
+private:
+    std::string last_;
+    bool receiving_ = false;
+};
+
+// The workspace, with the received text kept in a file before it is evaluated.
+class CapturingTarget final : public EvaluationTarget {
+public:
+    CapturingTarget(Workspace& ws, std::optional<std::string> capture)
+        : ws_(ws), capture_(std::move(capture))
+    {
+    }
+    MeasurementSet& Set() override { return ws_.Set(); }
+    void Reset_Statistic() override { ws_.Reset_Statistic(); }
+    void Auswerten() override
+    {
+        if (capture_) {
+            std::ofstream out(*capture_, std::ios::binary | std::ios::trunc);
+            out << ws_.Set().TransferBuffer;
+            out.close();
+            if (!out) captureFailed_ = true;
+        }
+        ws_.Auswerten();
+    }
+    bool CaptureFailed() const { return captureFailed_; }
+
+private:
+    Workspace& ws_;
+    std::optional<std::string> capture_;
+    bool captureFailed_ = false;
+};
+#endif
+
+}  // namespace
+
+int RunTransfer(int argc, char** argv)
+{
+    const InstrumentFamily* family = nullptr;
+    std::optional<int> port;
+    std::optional<std::string> save, capture;
+    double timeout = 1800;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--port") {
+            if (!value(v)) return TransferUsage("--port needs a number");
+            char* end = nullptr;
+            const long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || n < kFirstComPort || n > kLastComPort)
+                return TransferUsage("--port needs a number from 1 to 16");
+            port = static_cast<int>(n);
+        } else if (a == "--save") {
+            if (!value(v)) return TransferUsage("--save needs a file name");
+            save = v;
+        } else if (a == "--capture") {
+            if (!value(v)) return TransferUsage("--capture needs a file name");
+            capture = v;
+        } else if (a == "--timeout") {
+            if (!value(v)) return TransferUsage("--timeout needs a number of seconds");
+            char* end = nullptr;
+            timeout = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !(timeout >= 0))
+                return TransferUsage("--timeout needs a number of seconds");
+        } else if (a == "--help" || a == "-h") {
+            std::cout << kTransferUsage;
+            return 0;
+        } else if (!a.empty() && a[0] == '-') {
+            return TransferUsage("unknown option " + a);
+        } else if (family) {
+            return TransferUsage("only one INSTRUMENT can be named");
+        } else {
+            family = FindInstrumentFamily(a);
+            if (!family || family->Id != a) return TransferUsage("unknown instrument \"" + a + "\"");
+        }
+    }
+    if (!family) return TransferUsage("transfer needs an INSTRUMENT");
+
+#ifndef KALMIO_HAVE_SERIAL
+    (void)port;
+    (void)save;
+    (void)capture;
+    (void)timeout;
+    std::cerr << "kalmio-cli: this build has no serial link (it was built without Qt), so "
+                 "transfer is not available.\n";
     return 1;
+#else
+    const std::filesystem::path folder = ProgramFolder();
+    if (!port) {
+        port = ReadPortFile(folder);
+        if (!port || *port < kFirstComPort || *port > kLastComPort) {
+            std::cerr << "kalmio-cli: no usable COM port in " << (folder / kPortFileName).string()
+                      << "; choose one with --port N (1 to 16).\n";
+            return 2;
+        }
+    }
+
+    int qtArgc = 1;
+    char qtName[] = "kalmio-cli";
+    char* qtArgv[] = {qtName, nullptr};
+    std::optional<QCoreApplication> app;
+    if (!QCoreApplication::instance()) app.emplace(qtArgc, qtArgv);
+
+    CliHost host;
+    NullChartFeed charts;
+    Workspace ws(host, charts, folder);
+    QtSerialLink link;
+    link.SetPort(*port);
+    TerminalTransferHost window;
+    CapturingTarget target(ws, capture);
+    BatchTransfer transfer(link, host, window, target);
+    transfer.SilenceLimitSeconds = timeout;
+
+    struct sigaction interrupt {}, previous {};
+    interrupt.sa_handler = OnInterrupt;
+    sigemptyset(&interrupt.sa_mask);
+    sigaction(SIGINT, &interrupt, &previous);
+    const bool ran = transfer.Run(*family);
+    sigaction(SIGINT, &previous, nullptr);
+    if (!ran) return 4;
+    if (target.CaptureFailed())
+        std::cerr << "kalmio-cli: the received text could not be written to " << *capture << ".\n";
+    return FinishEvaluation(ws, host, save);
+#endif
 }
 
 }  // namespace kalmio::cli

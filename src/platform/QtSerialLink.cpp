@@ -33,7 +33,7 @@ Frame ParseSettings(const std::string& text)
             part += c;
         }
     }
-    if (parts.size() != 5) return f;  // four fields and the empty tail
+    if (parts.size() != 4) return f;
     try {
         f.baud = std::stoi(parts[0]);
     } catch (...) {
