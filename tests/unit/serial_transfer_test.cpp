@@ -1,0 +1,389 @@
+// The receive loop, the start handshake and the ten transfer procedures against a scripted
+// link on a virtual clock.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "core/serial/BatchTransfer.h"
+#include "core/serial/ComPorts.h"
+#include "core/serial/InstrumentFamily.h"
+#include "serial_fakes.h"
+
+namespace kalmio::serialtest {
+namespace {
+
+const std::string kPrintout =
+    "HOLTAR-SENSOR\r\nKORA-2 Vantage\r\nDate : 12.05.26\r\n   1:     125.0 ym FE\r\n"
+    "   2:      98.5 ym FE\r\nEnd\r\n";
+
+struct Rig {
+    FakeLink link;
+    FakeHost host{link};
+    FakeWindow window{link};
+    FakeTarget target;
+    BatchTransfer transfer{link, host, window, target};
+};
+
+// A link that is open, in text mode with the batch threshold, as Receive_Printout expects.
+struct ReceiveLoop : ::testing::Test {
+    Rig rig;
+    void SetUp() override
+    {
+        rig.link.Open(nullptr);
+        rig.transfer.Prepare_TextPort();
+        rig.link.SetReceiveThreshold(25);
+        rig.transfer.ProgressValue = 0;
+        rig.transfer.ProgressMaximum = 300;
+    }
+    void Arrive(std::initializer_list<std::string> chunks)
+    {
+        for (const auto& c : chunks) rig.link.arrivals.push_back({c, 0, ""});
+    }
+    const std::string& Buffer() { return rig.target.set.TransferBuffer; }
+};
+
+TEST_F(ReceiveLoop, EndSplitOverReadsEndsRightAfterItsLastLetter)
+{
+    Arrive({"HOLTAR-SENSOR\r\n   1:  125 ym FE\r\n", "   2:  126 ym FE\r\nE", "n", "d\r\nafter"});
+    rig.transfer.Receive_Printout(0);
+    EXPECT_EQ(Buffer(), "HOLTAR-SENSOR\r\n   1:  125 ym FE\r\n   2:  126 ym FE\r\nEnd");
+    EXPECT_EQ(rig.link.input, "\r\nafter");  // what follows "End" is not read
+    EXPECT_TRUE(rig.window.progressVisible);
+}
+
+TEST_F(ReceiveLoop, OnlyTheExactWordEndEndsReception)
+{
+    struct Case {
+        std::string text;
+        std::string kept;
+    } cases[] = {
+        {"Header line that goes on\r\nend END eNd\r\nEndurance test\r\n", "Header line that goes on\r\nend END eNd\r\nEnd"},
+        {"Made by Ltd, Endpoint 1 of 2 lines\r\n", "Made by Ltd, End"},
+    };
+    for (const auto& c : cases) {
+        Rig fresh;
+        fresh.link.Open(nullptr);
+        fresh.link.SetReceiveThreshold(25);
+        fresh.transfer.ProgressMaximum = 50;
+        fresh.link.arrivals.push_back({c.text, 0, ""});
+        fresh.transfer.Receive_Printout(0);
+        EXPECT_EQ(fresh.target.set.TransferBuffer, c.kept) << c.text;
+    }
+}
+
+TEST_F(ReceiveLoop, EightBitCharactersAreDroppedOneReadAtATime)
+{
+    Arrive({"   1:  125 \xB5m FE\r\n   2:  99 \xB5m FE\r\nEnd"});
+    rig.transfer.Receive_Printout(0);
+    EXPECT_EQ(Buffer(), "   1:  125 m FE\r\n   2:  99 m FE\r\nEnd");
+}
+
+TEST_F(ReceiveLoop, LongerReadsAreJudgedByTheirFirstCharacterAndCountOneLineAtMost)
+{
+    rig.link.SetReadLength(0);  // everything waiting in one read
+    Arrive({"\x7f dropped line 1\r\nline 2\r\nline 3\r\n", "kept 1\r\nkept 2\r\nkept 3\r\n",
+            "En", "d"});
+    rig.transfer.Receive_Printout(0);
+    EXPECT_EQ(Buffer(), "kept 1\r\nkept 2\r\nkept 3\r\nEnd");
+    EXPECT_EQ(rig.transfer.ProgressValue, 1);
+}
+
+TEST_F(ReceiveLoop, ProgressCountsLinesAndStartsAgainAtTheMaximum)
+{
+    rig.transfer.ProgressMaximum = 50;
+    std::string lines = "                         ";
+    for (int i = 0; i < 49; ++i) lines += "x\r\n";
+    Arrive({lines});
+    rig.window.escapeAtTest = static_cast<int>(lines.size()) + 5;
+    rig.transfer.Receive_Printout(0);
+    EXPECT_EQ(rig.transfer.ProgressValue, 49);
+
+    rig.link.arrivals.push_back({"y\r\nEnd", 0, ""});
+    rig.window.escapeAtTest = -1;
+    rig.transfer.Receive_Printout(0);
+    EXPECT_EQ(rig.transfer.ProgressValue, 0);  // the 50th line starts the bar again
+}
+
+TEST_F(ReceiveLoop, EscapeBeforeTheStartEndsAtTheFirstPassAndKeepsTheText)
+{
+    Arrive({kPrintout});
+    rig.link.Advance(0);
+    rig.window.escapeAtTest = 0;
+    rig.transfer.Receive_Printout(200);
+    EXPECT_EQ(rig.link.reads, 0);
+    EXPECT_EQ(rig.host.slept, 200);  // the pause after the loop
+}
+
+TEST_F(ReceiveLoop, TextShorterThanTheThresholdWaitsForEscapeWithoutSpinning)
+{
+    Arrive({"   1:  12\r\nEnd\r\n"});
+    rig.window.escapeAtTest = 40;
+    rig.transfer.Receive_Printout(0);
+    EXPECT_EQ(rig.link.reads, 0);
+    EXPECT_EQ(Buffer(), "");
+    // Every pass without input waited on the link.
+    EXPECT_GE(rig.link.nowMs, 39 * rig.transfer.PollWaitMs);
+}
+
+TEST_F(ReceiveLoop, TextLeftBeforeTheCallIsTestedWhole)
+{
+    rig.target.set.TransferBuffer = "old End";
+    rig.link.lastEvent = kEventReceive;
+    rig.transfer.Receive_Printout(0);
+    EXPECT_EQ(rig.link.reads, 1);
+    EXPECT_EQ(Buffer(), "old End");
+}
+
+TEST_F(ReceiveLoop, SilenceBeyondTheLimitEndsTheWaitWithAMessage)
+{
+    rig.transfer.SilenceLimitSeconds = 0.05;
+    rig.window.maxIdleWaits = 1 << 30;
+    rig.transfer.Receive_Printout(0);
+    EXPECT_TRUE(rig.transfer.SilenceTimedOut());
+    ASSERT_EQ(rig.host.messages.size(), 1u);
+    EXPECT_NE(rig.host.messages[0].find("No data arrived from the instrument"), std::string::npos);
+}
+
+// What one instrument does on the line, for the procedure table.
+std::deque<Arrival> Instrument(const InstrumentFamily& f, const std::string& printout)
+{
+    switch (f.Kind) {
+    case TransferKind::Request:
+        if (f.Request == RequestVariant::Kora1) return {{printout, 0, "$lima0i$\r\n"}};
+        return {{"$s$", 500, ""}, {printout, 0, "$lima0i$\r\n"}};
+    case TransferKind::Polled:
+        return {{"\x06", 1200, "$lim10\n\r"}, {printout, 1300, ""}};
+    case TransferKind::Key:
+        if (f.StartCommandT4) return {{printout, 0, "T4"}};
+        return {{printout, 5000, ""}};
+    }
+    return {};
+}
+
+struct Expected {
+    std::string_view id;
+    std::string written;
+    std::vector<std::string> instructions;
+    int helpTopic;
+    float maximum;
+    long minSlept;
+};
+
+class ProcedureTable : public ::testing::TestWithParam<Expected> {};
+
+TEST_P(ProcedureTable, RunsTheInstrumentsExchangeAndEvaluatesThePrintout)
+{
+    const Expected& e = GetParam();
+    const InstrumentFamily& f = *FindInstrumentFamily(e.id);
+    Rig rig;
+    rig.target.set.Lines = {"1: 5 mm", "2: 6 mm"};  // unsaved readings are discarded
+    rig.target.set.MillimetreMode = !f.MillimetreMode;
+    rig.link.arrivals = Instrument(f, kPrintout);
+    ASSERT_TRUE(rig.transfer.Run(f));
+
+    EXPECT_EQ(rig.link.settings, f.Settings);
+    EXPECT_EQ(rig.link.written, e.written);
+    EXPECT_EQ(rig.window.instructions, e.instructions);
+    ASSERT_FALSE(rig.window.helpTopics.empty());
+    EXPECT_EQ(rig.window.helpTopics.front(), e.helpTopic);
+    EXPECT_EQ(rig.transfer.TransferHelpTopic, 1);
+    EXPECT_EQ(rig.transfer.ProgressMaximum, e.maximum);
+    EXPECT_GE(rig.host.slept, e.minSlept);
+    ASSERT_EQ(rig.target.evaluated.size(), 1u);
+    EXPECT_EQ(rig.target.evaluated[0], kPrintout.substr(0, kPrintout.size() - 2));
+    EXPECT_EQ(rig.target.set.MillimetreMode, f.MillimetreMode);
+    EXPECT_TRUE(rig.target.set.Modified);
+    EXPECT_EQ(rig.target.resets, 1);
+    // The line is left closed with RTS and DTR off; the menus end unlocked.
+    EXPECT_FALSE(rig.link.open);
+    EXPECT_FALSE(rig.link.rts);
+    EXPECT_FALSE(rig.link.dtr);
+    EXPECT_EQ(rig.host.calls.front(), "close forms");
+    EXPECT_EQ(rig.host.calls.back(), "unlock");
+    EXPECT_FALSE(rig.window.visible);
+    EXPECT_FALSE(rig.window.progressVisible);
+    // The modem lines the instrument needs were set before anything was sent.
+    const auto& log = rig.link.log;
+    const auto firstWrite = std::find_if(log.begin(), log.end(),
+                                         [](const std::string& s) { return s.rfind("write", 0) == 0; });
+    const bool linesOn = std::find(log.begin(), firstWrite, "rts on") != firstWrite &&
+                         std::find(log.begin(), firstWrite, "dtr on") != firstWrite;
+    if (f.Lines == std::optional<bool>(true)) {
+        EXPECT_TRUE(linesOn || rig.link.written.empty());
+    }
+    if (!f.Lines) {
+        EXPECT_EQ(std::count(log.begin(), log.end(), "rts on"), 0);
+    }
+}
+
+const std::string kReq(kRequestCommand);
+const std::string kClose(kClosingCommand);
+const std::string kPoll(kPollCommand);
+
+INSTANTIATE_TEST_SUITE_P(
+    AllTen, ProcedureTable,
+    ::testing::Values(
+        Expected{"kora1", kReq, {std::string(kTextRequest), std::string(kTextKora1After)}, 7, 300, 200},
+        Expected{"kora2-vantage", kReq, {std::string(kTextRequest), std::string(kTextHandshakeAfter)}, 7, 300, 700},
+        Expected{"kora3-cable", kPoll + kPoll + kPoll, {std::string(kTextAutomatic)}, 7, 50, 1500},
+        Expected{"kora3-radio", kClose, {std::string(kTextKeyPrn)}, 6, 50, 1000},
+        Expected{"kora2-fn", "", {std::string(kTextKeyPrn)}, 6, 50, 100},
+        Expected{"kora2-qx", "T4" + kClose, {std::string(kTextAutomatic)}, 7, 100, 4000},
+        Expected{"kora4-qx2", "T4" + kClose, {std::string(kTextAutomatic)}, 7, 100, 4000},
+        Expected{"fluxio1", "", {std::string(kTextFluxio1)}, 9, 50, 0},
+        Expected{"fluxio2", "", {std::string(kTextKeyPrn)}, 6, 50, 100},
+        Expected{"fluxio3", kReq, {std::string(kTextRequest), std::string(kTextHandshakeAfter)}, 7, 300, 700}),
+    [](const auto& info) {
+        std::string name(info.param.id);
+        for (char& c : name)
+            if (c == '-') c = '_';
+        return name;
+    });
+
+TEST(StartHandshake, SilentInstrumentGivesUpAfter1101PollsAndReportsNoData)
+{
+    Rig rig;
+    ASSERT_TRUE(rig.transfer.Run(*FindInstrumentFamily("kora2-vantage")));
+    EXPECT_EQ(rig.link.reads, 1101);
+    EXPECT_EQ(rig.host.slept, 11010);
+    EXPECT_EQ(rig.link.written, "");  // the request is never sent
+    ASSERT_EQ(rig.target.evaluated.size(), 1u);
+    EXPECT_EQ(rig.target.evaluated[0], "");
+    EXPECT_FALSE(rig.link.open);
+    EXPECT_EQ(rig.host.calls.back(), "unlock");
+}
+
+TEST(StartHandshake, StartMessageInPiecesIsRecognisedOnceComplete)
+{
+    Rig rig;
+    rig.link.arrivals = {{"xx$", 100, ""}, {"s", 200, ""}, {"$", 300, ""}, {kPrintout, 0, kReq}};
+    ASSERT_TRUE(rig.transfer.Run(*FindInstrumentFamily("fluxio3")));
+    EXPECT_EQ(rig.link.written, kReq);
+    EXPECT_LT(rig.link.reads, 1101);
+    EXPECT_EQ(rig.target.evaluated.at(0), kPrintout.substr(0, kPrintout.size() - 2));
+}
+
+TEST(Kora1Flag, KoraOneSetsItAndOnlyTheVantageClearsIt)
+{
+    Rig rig;
+    rig.link.arrivals = Instrument(*FindInstrumentFamily("kora1"), kPrintout);
+    rig.transfer.mnuKora1_Click();
+    EXPECT_EQ(rig.transfer.Kora1Flag, 255);
+    rig.link.arrivals = Instrument(*FindInstrumentFamily("fluxio3"), kPrintout);
+    rig.transfer.mnuFluxio3_Click();
+    EXPECT_EQ(rig.transfer.Kora1Flag, 255);
+    rig.link.arrivals = Instrument(*FindInstrumentFamily("kora2-vantage"), kPrintout);
+    rig.transfer.mnuKora2Vantage_Click();
+    EXPECT_EQ(rig.transfer.Kora1Flag, 0);
+}
+
+TEST(PolledKind, PollsUntilEscapeAndLeavesTheLineClosed)
+{
+    Rig rig;
+    rig.window.escapeAtTest = 4;
+    ASSERT_TRUE(rig.transfer.Run(*FindInstrumentFamily("kora3-cable")));
+    EXPECT_EQ(rig.link.written, kPoll + kPoll + kPoll + kPoll);
+    EXPECT_EQ(rig.host.slept, 4 * 500);
+    EXPECT_EQ(rig.target.evaluated.at(0), "");
+    EXPECT_FALSE(rig.link.open);
+    EXPECT_FALSE(rig.link.rts);
+}
+
+TEST(PolledKind, TheAnswerAndWhatCameWithItAreDropped)
+{
+    Rig rig;
+    rig.link.arrivals = {{"!garbage", 0, kPoll}, {kPrintout, 600, ""}};
+    ASSERT_TRUE(rig.transfer.Run(*FindInstrumentFamily("kora3-cable")));
+    EXPECT_EQ(rig.target.evaluated.at(0), kPrintout.substr(0, kPrintout.size() - 2));
+}
+
+TEST(KeyKind, EscapeDuringReceptionEvaluatesWhatHasArrived)
+{
+    Rig rig;
+    const std::string part = "HOLTAR-SENSOR\r\n   1:  125 ym FE\r\n   2:  126 ym FE\r\n";
+    rig.link.arrivals = {{part, 1000, ""}};  // arrives during the settling delay
+    rig.window.escapeAtTest = static_cast<int>(part.size()) + 3;
+    ASSERT_TRUE(rig.transfer.Run(*FindInstrumentFamily("kora3-radio")));
+    EXPECT_EQ(rig.target.evaluated.at(0), part);
+    EXPECT_EQ(rig.link.written, kClose);  // the closing command still goes out
+    EXPECT_FALSE(rig.link.open);
+}
+
+TEST(PortFailure, MissingPortIsReportedAndTheOpenReadingsStay)
+{
+    Rig rig;
+    rig.link.openFails = true;
+    rig.target.set.Lines = {"1: 0.8 mm", "2: 0.9 mm"};
+    rig.target.set.MillimetreMode = true;
+    EXPECT_FALSE(rig.transfer.Run(*FindInstrumentFamily("kora1")));
+    ASSERT_EQ(rig.host.messages.size(), 1u);
+    EXPECT_NE(rig.host.messages[0].find("could not be opened"), std::string::npos);
+    EXPECT_EQ(rig.target.set.Lines.size(), 2u);
+    EXPECT_TRUE(rig.target.set.MillimetreMode);
+    EXPECT_EQ(rig.target.resets, 0);
+    EXPECT_TRUE(rig.target.evaluated.empty());
+    EXPECT_EQ(rig.host.calls, std::vector<std::string>{"unlock"});
+    EXPECT_FALSE(rig.window.visible);
+}
+
+TEST(PortFailure, FrameRefusedByARealPortIsReportedBeforeAnythingIsDiscarded)
+{
+    Rig rig;
+    rig.link.configError = "The interface COM3 refused the data bits of \"1200,n,7,2\".";
+    rig.target.set.Lines = {"1: 5 A/cm", "2: 6 A/cm"};
+    EXPECT_FALSE(rig.transfer.Run(*FindInstrumentFamily("fluxio1")));
+    EXPECT_EQ(rig.host.messages.size(), 1u);
+    EXPECT_EQ(rig.target.set.Lines.size(), 2u);
+    EXPECT_FALSE(rig.link.open);
+}
+
+TEST(BytePrimitives, SendReceiveAndFlush)
+{
+    FakeLink link;
+    FakeHost host(link);
+    link.Open(nullptr);
+    Send_Byte(link, 200);
+    EXPECT_EQ(link.written, std::string(1, '\xC8'));
+
+    link.input = "\x05\x06";
+    EXPECT_TRUE(Bytes_Waiting(link));
+    EXPECT_EQ(Receive_Byte(link), 5);
+    EXPECT_EQ(link.LastByte, 5);
+
+    // Drains, waits 200 ms, drains what came meanwhile, and returns after a quiet pause.
+    link.arrivals = {{"\x07\x08", 0, ""}};
+    Flush_Input(link, host);
+    EXPECT_FALSE(Bytes_Waiting(link));
+    EXPECT_EQ(link.LastByte, 8);
+    EXPECT_EQ(host.slept, 400);
+
+    Flush_Input(link, host);  // nothing waiting: returns at once
+    EXPECT_EQ(host.slept, 400);
+}
+
+TEST(ComPorts, TableAndEnvironmentOverride)
+{
+    EXPECT_EQ(DefaultComDevicePath(1), "/dev/ttyS0");
+    EXPECT_EQ(DefaultComDevicePath(4), "/dev/ttyS3");
+    EXPECT_EQ(DefaultComDevicePath(5), "/dev/ttyUSB0");
+    EXPECT_EQ(DefaultComDevicePath(12), "/dev/ttyUSB7");
+    EXPECT_EQ(DefaultComDevicePath(13), "/dev/ttyACM0");
+    EXPECT_EQ(DefaultComDevicePath(16), "/dev/ttyACM3");
+    EXPECT_EQ(DefaultComDevicePath(0), "");
+    EXPECT_EQ(DefaultComDevicePath(17), "");
+    ::setenv("KALMIO_COM7", "/tmp/sim/ttyA", 1);
+    EXPECT_EQ(ComDevicePath(7), "/tmp/sim/ttyA");
+    ::setenv("KALMIO_COM7", "", 1);
+    EXPECT_EQ(ComDevicePath(7), "/dev/ttyUSB2");
+    ::unsetenv("KALMIO_COM7");
+}
+
+TEST(Delay, SleepsItsDurationOnAMonotonicClock)
+{
+    const auto start = std::chrono::steady_clock::now();
+    SleepMilliseconds(10);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(10));
+}
+
+}  // namespace
+}  // namespace kalmio::serialtest
