@@ -43,7 +43,7 @@ struct Options {
     std::string logFile;
     long startDelayMs = -1;   // key kinds: after the port was opened; handshake: "$s$"
     long polls = 1;           // polled kind: the poll that is answered
-    long answerGapMs = 300;   // polled kind: pause between the answer and the printout
+    long answerGapMs = 800;   // polled kind: pause between the answer and the printout
     long sessions = 0;        // end after this many port closes (0 = run until stopped)
     std::string unit;         // unit text as the wire carries it
     std::string low, high;    // tolerance header lines
@@ -67,7 +67,7 @@ void Usage(std::ostream& out)
            "  --start-delay MS    key kinds: wait after the port opened (default 1500);\n"
            "                      start handshake: wait before \"$s$\" (default 300)\n"
            "  --polls N           polled kind: answer the N-th poll (default 1)\n"
-           "  --answer-gap MS     polled kind: pause after the answer (default 300)\n"
+           "  --answer-gap MS     polled kind: pause after the answer (default 800)\n"
            "  --sessions N        exit after the port was closed N times\n"
            "  --log FILE          log to FILE instead of stderr\n";
 }
@@ -298,6 +298,7 @@ struct Session {
     double credit = 0;           // pacing: bytes we may send now
     Clock::time_point lastPace;
     bool reportedDone = false;
+    std::string frame;           // the frame the program set, as last seen while open
 };
 
 }  // namespace
@@ -360,7 +361,44 @@ int main(int argc, char** argv)
         if (s.printoutStarted) return;
         s.printoutStarted = true;
         s.pending += printout;
-        log("printout " + std::to_string(printout.size()) + " bytes");
+        log("printout " + std::to_string(printout.size()) + " bytes at " + FrameText(master));
+    };
+
+    // Logs what the program sent and answers the commands of the text protocol.
+    auto receive = [&](const std::string& chunk, Clock::time_point now) {
+        const std::string& frame = s.frame;
+        log("rx " + frame + " " + Escaped(chunk));
+        s.received += chunk;
+        // Recognise the commands of the text protocol.
+        static const std::string_view commands[] = {
+            kalmio::kRequestCommand, kalmio::kPollCommand, kalmio::kClosingCommand,
+            kalmio::kStartCommandT4};
+        for (;;) {
+            std::size_t best = std::string::npos;
+            std::string_view which;
+            for (auto c : commands) {
+                const std::size_t at = s.received.find(c, s.scanned);
+                if (at < best) {
+                    best = at;
+                    which = c;
+                }
+            }
+            if (best == std::string::npos) break;
+            s.scanned = best + which.size();
+            log("cmd " + frame + " " + Escaped(std::string(which)));
+            if (o.silent) continue;
+            if (which == kalmio::kRequestCommand && f.Kind == TransferKind::Request &&
+                (!handshake || s.startSent))
+                startPrintout();
+            if (which == kalmio::kStartCommandT4 && f.StartCommandT4) startPrintout();
+            if (which == kalmio::kPollCommand && f.Kind == TransferKind::Polled &&
+                !s.answerSent && ++s.pollsSeen >= o.polls) {
+                s.answerSent = true;
+                s.answerAt = now;
+                s.pending += "\x06";
+                log("answer");
+            }
+        }
     };
 
     while (!g_stop) {
@@ -383,14 +421,15 @@ int main(int argc, char** argv)
 
         if (hungUp) {
             if (connected) {
+                // What the program wrote just before it closed the port is still here.
+                char buf[4096];
+                ssize_t n;
+                while ((n = read(master, buf, sizeof buf)) > 0)
+                    receive(std::string(buf, static_cast<std::size_t>(n)), now);
                 connected = false;
                 log("close after " + std::to_string(s.sentBytes) + " bytes sent");
                 ++closes;
                 if (o.sessions > 0 && closes >= o.sessions) break;
-            }
-            // Drain whatever the program wrote before it closed.
-            char buf[256];
-            while (read(master, buf, sizeof buf) > 0) {
             }
             usleep(10000);
             continue;
@@ -402,46 +441,13 @@ int main(int argc, char** argv)
             s.lastPace = now;
             log("open");
         }
+        s.frame = FrameText(master);
 
         if (p.revents & POLLIN) {
             char buf[4096];
-            const ssize_t n = read(master, buf, sizeof buf);
-            if (n > 0) {
-                const std::string chunk(buf, static_cast<std::size_t>(n));
-                const std::string frame = FrameText(master);
-                log("rx " + frame + " " + Escaped(chunk));
-                s.received += chunk;
-                // Recognise the commands of the text protocol.
-                static const std::string_view commands[] = {
-                    kalmio::kRequestCommand, kalmio::kPollCommand, kalmio::kClosingCommand,
-                    kalmio::kStartCommandT4};
-                for (;;) {
-                    std::size_t best = std::string::npos;
-                    std::string_view which;
-                    for (auto c : commands) {
-                        const std::size_t at = s.received.find(c, s.scanned);
-                        if (at < best) {
-                            best = at;
-                            which = c;
-                        }
-                    }
-                    if (best == std::string::npos) break;
-                    s.scanned = best + which.size();
-                    log("cmd " + frame + " " + Escaped(std::string(which)));
-                    if (o.silent) continue;
-                    if (which == kalmio::kRequestCommand && f.Kind == TransferKind::Request &&
-                        (!handshake || s.startSent))
-                        startPrintout();
-                    if (which == kalmio::kStartCommandT4 && f.StartCommandT4) startPrintout();
-                    if (which == kalmio::kPollCommand && f.Kind == TransferKind::Polled &&
-                        !s.answerSent && ++s.pollsSeen >= o.polls) {
-                        s.answerSent = true;
-                        s.answerAt = now;
-                        s.pending += "\x06";
-                        log("answer");
-                    }
-                }
-            }
+            ssize_t n;
+            while ((n = read(master, buf, sizeof buf)) > 0)
+                receive(std::string(buf, static_cast<std::size_t>(n)), now);
         }
 
         const auto sinceOpen =

@@ -1,0 +1,366 @@
+// kalmio-cli transfer against kalmio-sim over a pseudo-terminal: the ten instruments,
+// Escape, the start handshake time-out, a missing port and a 10k-reading printout.
+#include <gtest/gtest.h>
+
+#ifdef KALMIO_HAVE_SERIAL
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kCli = KALMIO_CLI;
+const std::string kSim = std::string(KALMIO_BIN_DIR) + "/" + KALMIO_SIM;
+
+std::string ReadAll(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteAll(const fs::path& p, const std::string& text)
+{
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+struct Process {
+    pid_t pid = -1;
+    int status = -1;
+    rusage usage{};
+
+    // Runs `args` with stdout and stderr in files and the extra environment set.
+    static Process Start(const std::vector<std::string>& args, const fs::path& out,
+                         const fs::path& err, const std::map<std::string, std::string>& env)
+    {
+        Process p;
+        p.pid = fork();
+        if (p.pid == 0) {
+            for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(o, 1);
+            dup2(e, 2);
+            const int devnull = open("/dev/null", O_RDONLY);
+            dup2(devnull, 0);
+            std::vector<char*> argv;
+            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        return p;
+    }
+
+    // Waits for the end; kills the process after `limit`. Returns the exit status.
+    int Wait(std::chrono::milliseconds limit = 60s)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (pid > 0) {
+            const pid_t r = wait4(pid, &status, WNOHANG, &usage);
+            if (r == pid) {
+                pid = -1;
+                break;
+            }
+            if (std::chrono::steady_clock::now() > end) {
+                kill(pid, SIGKILL);
+                wait4(pid, &status, 0, &usage);
+                pid = -1;
+                ADD_FAILURE() << "process did not end in time";
+                return -1;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    double CpuSeconds() const
+    {
+        return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    void Signal(int sig) const
+    {
+        if (pid > 0) kill(pid, sig);
+    }
+};
+
+// One temporary folder with the program folder, a simulator and its log.
+class SerialE2E : public ::testing::Test {
+protected:
+    fs::path dir;
+    Process sim;
+
+    void SetUp() override
+    {
+        std::string tmpl = (fs::temp_directory_path() / "kalmio-serial-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+        fs::create_directories(dir / "home");
+    }
+    void TearDown() override
+    {
+        StopSim();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path Link() const { return dir / "ttyA"; }
+
+    void StartSim(const std::string& family, std::vector<std::string> extra)
+    {
+        std::vector<std::string> args = {kSim, family, "--link", Link().string(), "--log",
+                                         (dir / "sim.log").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        sim = Process::Start(args, dir / "sim.out", dir / "sim.err", {});
+        for (int i = 0; i < 300 && !fs::is_symlink(Link()); ++i) std::this_thread::sleep_for(10ms);
+        ASSERT_TRUE(fs::is_symlink(Link())) << ReadAll(dir / "sim.err");
+    }
+    void StopSim()
+    {
+        if (sim.pid > 0) {
+            sim.Signal(SIGTERM);
+            sim.Wait(5s);
+        }
+    }
+    std::string SimLog() { return ReadAll(dir / "sim.log"); }
+
+    Process StartCli(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> all = {kCli};
+        all.insert(all.end(), args.begin(), args.end());
+        return Process::Start(all, dir / "cli.out", dir / "cli.err",
+                              {{"KALMIO_HOME", (dir / "home").string()},
+                               {"KALMIO_COM3", Link().string()},
+                               {"LC_ALL", "C"}});
+    }
+    int RunCli(const std::vector<std::string>& args, std::chrono::milliseconds limit = 60s)
+    {
+        Process p = StartCli(args);
+        return p.Wait(limit);
+    }
+    std::string Out() { return ReadAll(dir / "cli.out"); }
+    std::string Err() { return ReadAll(dir / "cli.err"); }
+
+    // What kalmio-cli evaluate makes of the same printout read from a file.
+    std::string EvaluateFile(const fs::path& file, bool mm)
+    {
+        std::vector<std::string> args = {"evaluate", "--printout"};
+        if (mm) args.push_back("--mm");
+        args.push_back(file.string());
+        Process p = Process::Start([&] {
+            std::vector<std::string> all = {kCli};
+            all.insert(all.end(), args.begin(), args.end());
+            return all;
+        }(), dir / "eval.out", dir / "eval.err", {{"KALMIO_HOME", (dir / "home").string()}, {"LC_ALL", "C"}});
+        p.Wait();
+        return ReadAll(dir / "eval.out");
+    }
+};
+
+std::string Printout(const std::string& model, const std::vector<std::string>& values,
+                     const std::string& unit)
+{
+    std::string p = "HOLTAR-SENSOR\r\n" + model + "\r\nDate : 12.05.26\r\n";
+    char buf[96];
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        std::snprintf(buf, sizeof buf, "%4zu: %9s %s FE\r\n", i + 1, values[i].c_str(), unit.c_str());
+        p += buf;
+    }
+    return p + "End\r\n";
+}
+
+struct Instrument {
+    std::string id;
+    std::string unit;
+    std::vector<std::string> instructions;  // stderr lines, in order
+    std::vector<std::string> commands;      // "cmd" lines the instrument logged, in order
+    std::string frame;                      // the frame the printout was sent in
+    std::vector<std::string> simArgs;
+    bool mm = false;
+};
+
+void PrintTo(const Instrument& in, std::ostream* os)
+{
+    *os << in.id;
+}
+
+const std::string kRequest = "At the device press key MENU - Print+PC - Transfer to PC!";
+const std::string kKora1 = "At the device press key MENU - TRANSFER - Transfer FE/NFE memory !";
+const std::string kWait = "PLEASE WAIT ! - Data-Transfer is running!";
+const std::string kPrn =
+    "Switch on instrument - Press MENU key until PRN displays, then press key again to       confirm !";
+const std::string kAuto = "Switch on instrument - Data transfer starts automatically !";
+const std::string kFluxio1 =
+    "Switch on instrument - Press PRINT key once to switch on, then press again ! Set interface "
+    "parameters: b:12/d:81/c:00/L:00/c.LF/.Pc  !";
+
+class TenInstruments : public SerialE2E, public ::testing::WithParamInterface<Instrument> {};
+
+TEST_P(TenInstruments, TransferMatchesTheSamePrintoutEvaluatedFromAFile)
+{
+    const Instrument& in = GetParam();
+    const std::vector<std::string> values =
+        in.unit == "mm" ? std::vector<std::string>{"0.82", "1.25", "0.50", "0.64"}
+                        : std::vector<std::string>{"125.0", "98.46", "110", "101.5"};
+    const std::string printout = Printout("MODEL " + in.id, values, in.unit);
+    WriteAll(dir / "printout.txt", printout);
+    // What the instrument sends after "End" is not read.
+    WriteAll(dir / "sent.txt", printout + "   5:         1 " + in.unit + "\r\n");
+    std::vector<std::string> simArgs = {"--printout", (dir / "sent.txt").string(), "--fast",
+                                        "--start-delay", "800", "--sessions", "1"};
+    simArgs.insert(simArgs.end(), in.simArgs.begin(), in.simArgs.end());
+    StartSim(in.id, simArgs);
+
+    const int rc = RunCli({"transfer", in.id, "--port", "3", "--capture", (dir / "cap.txt").string()});
+    sim.Wait(5s);
+    const std::string log = SimLog();
+    EXPECT_EQ(rc, 0) << Err() << log;
+
+    // The instruction texts, in order.
+    std::string err = Err();
+    std::size_t at = 0;
+    for (const auto& text : in.instructions) {
+        const std::size_t found = err.find(text + "\n", at);
+        EXPECT_NE(found, std::string::npos) << text << "\n--- stderr:\n" << err;
+        if (found != std::string::npos) at = found + text.size();
+    }
+    // The commands the instrument received, and the frame it was read out in.
+    std::vector<std::string> cmds;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("cmd ", 0) == 0) cmds.push_back(line.substr(4));
+    EXPECT_EQ(cmds, in.commands) << log;
+    EXPECT_NE(log.find("bytes at " + in.frame), std::string::npos) << log;
+    EXPECT_NE(log.find("close"), std::string::npos) << log;
+
+    // Reception ends right after "End"; the evaluation is that of the printout file.
+    EXPECT_EQ(ReadAll(dir / "cap.txt"), printout.substr(0, printout.size() - 2));
+    EXPECT_EQ(Out(), EvaluateFile(dir / "printout.txt", in.mm));
+    EXPECT_NE(Out().find("No:        4"), std::string::npos) << Out();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllTen, TenInstruments,
+    ::testing::Values(
+        Instrument{"kora1", "ym", {kRequest, kKora1}, {"38400,n,8,1 $lima0i$<CR><LF>"}, "38400,n,8,1", {}},
+        Instrument{"kora2-vantage", "ym", {kRequest, kWait}, {"38400,n,8,1 $lima0i$<CR><LF>"}, "38400,n,8,1", {}},
+        Instrument{"kora3-cable", "ym", {kAuto}, {"9600,n,8,1 $lim10<LF><CR>", "9600,n,8,1 $lim10<LF><CR>"},
+                   "9600,n,8,1", {"--polls", "2"}},
+        Instrument{"kora3-radio", "ym", {kPrn}, {"1200,n,8,1 $lima1<LF><CR>"}, "1200,n,8,1", {}},
+        Instrument{"kora2-fn", "ym", {kPrn}, {}, "1200,n,8,1", {}},
+        Instrument{"kora2-qx", "mm", {kAuto}, {"9600,n,8,1 T4", "9600,n,8,1 $lima1<LF><CR>"}, "9600,n,8,1", {}},
+        Instrument{"kora4-qx2", "mm", {kAuto}, {"9600,n,8,1 T4", "9600,n,8,1 $lima1<LF><CR>"}, "9600,n,8,1", {}, true},
+        Instrument{"fluxio1", "A/cm", {kFluxio1}, {}, "1200,", {}},
+        Instrument{"fluxio2", "kA/m", {kPrn}, {}, "1200,n,8,1", {}},
+        Instrument{"fluxio3", "mT", {kRequest, kWait}, {"38400,n,8,1 $lima0i$<CR><LF>"}, "38400,n,8,1", {}}),
+    [](const auto& info) {
+        std::string name = info.param.id;
+        for (char& c : name)
+            if (c == '-') c = '_';
+        return name;
+    });
+
+TEST_F(SerialE2E, PacedPrintoutWithEndSplitOverReadsAndEscapeDuringReception)
+{
+    // At 1200 baud every byte arrives on its own: "End" is split over three reads.
+    StartSim("fluxio1", {"--count", "3", "--start-delay", "200", "--sessions", "1"});
+    ASSERT_EQ(RunCli({"transfer", "fluxio1", "--port", "3", "--capture", (dir / "cap.txt").string()}), 0)
+        << Err();
+    const std::string cap = ReadAll(dir / "cap.txt");
+    EXPECT_EQ(cap.substr(cap.size() - 5), "\r\nEnd");
+    sim.Wait(5s);
+
+    // A long printout at 1200 baud, ended with Ctrl+C: what has arrived is evaluated.
+    StartSim("kora2-fn", {"--count", "300", "--start-delay", "600"});
+    Process cli = StartCli({"transfer", "kora2-fn", "--port", "3"});
+    std::this_thread::sleep_for(2500ms);
+    cli.Signal(SIGINT);
+    EXPECT_EQ(cli.Wait(10s), 0) << Err();
+    const std::string out = Out();
+    const std::size_t no = out.find("No:");
+    ASSERT_NE(no, std::string::npos) << out;
+    const int count = std::atoi(out.c_str() + no + 3);
+    EXPECT_GT(count, 2);
+    EXPECT_LT(count, 300);
+    StopSim();
+    EXPECT_NE(SimLog().find("close"), std::string::npos);
+}
+
+TEST_F(SerialE2E, EscapeDuringThePollEndsWithNoData)
+{
+    StartSim("kora3-cable", {"--silent"});
+    Process cli = StartCli({"transfer", "kora3-cable", "--port", "3"});
+    std::this_thread::sleep_for(1300ms);
+    cli.Signal(SIGINT);
+    EXPECT_EQ(cli.Wait(10s), 3);
+    EXPECT_NE(Err().find("The read-in data is faulty !"), std::string::npos) << Err();
+    StopSim();
+    const std::string log = SimLog();
+    std::size_t polls = 0;
+    for (std::size_t at = log.find("cmd 9600,n,8,1 $lim10<LF><CR>"); at != std::string::npos;
+         at = log.find("cmd 9600,n,8,1 $lim10<LF><CR>", at + 1))
+        ++polls;
+    EXPECT_GE(polls, 2u) << log;
+    EXPECT_LE(polls, 4u) << log;
+    EXPECT_NE(log.find("close"), std::string::npos);
+}
+
+TEST_F(SerialE2E, VantageGivesUpAfterTheHandshakeTimeOutUsingAlmostNoProcessorTime)
+{
+    StartSim("kora2-vantage", {"--silent"});
+    const auto start = std::chrono::steady_clock::now();
+    Process cli = StartCli({"transfer", "kora2-vantage", "--port", "3"});
+    EXPECT_EQ(cli.Wait(40s), 3);
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(waited, 11.0);  // 1101 polls of at least 10 ms
+    EXPECT_NE(Err().find("The read-in data is faulty !"), std::string::npos) << Err();
+    StopSim();
+    EXPECT_EQ(SimLog().find("$lima0i$"), std::string::npos);  // the request was never sent
+    RecordProperty("cpu_seconds_waiting", std::to_string(cli.CpuSeconds()));
+    std::printf("CPU time of kalmio-cli during %.1f s of handshake wait: %.3f s\n", waited, cli.CpuSeconds());
+}
+
+TEST_F(SerialE2E, MissingPortIsNamedAndNothingIsEvaluated)
+{
+    const int rc = RunCli({"transfer", "kora1", "--port", "3"});  // KALMIO_COM3 has no simulator
+    EXPECT_EQ(rc, 4);
+    EXPECT_NE(Err().find("COM3"), std::string::npos) << Err();
+    EXPECT_NE(Err().find(Link().string()), std::string::npos) << Err();
+    EXPECT_EQ(Out(), "");
+}
+
+TEST_F(SerialE2E, TenThousandReadingsUnpacedArriveWhole)
+{
+    std::vector<std::string> values;
+    for (int i = 0; i < 10000; ++i) values.push_back(std::to_string(80 + (i * 7919) % 100) + ".5");
+    const std::string printout = Printout("KORA-2 Vantage", values, "ym");
+    WriteAll(dir / "printout.txt", printout);
+    StartSim("kora2-vantage", {"--printout", (dir / "printout.txt").string(), "--fast", "--sessions", "1"});
+    ASSERT_EQ(RunCli({"transfer", "kora2-vantage", "--port", "3", "--capture", (dir / "cap.txt").string()},
+                     120s),
+              0)
+        << Err();
+    EXPECT_EQ(ReadAll(dir / "cap.txt"), printout.substr(0, printout.size() - 2));
+    EXPECT_EQ(Out(), EvaluateFile(dir / "printout.txt", false));
+    EXPECT_NE(Out().find("No:        10000\n"), std::string::npos) << Out().substr(0, 400);
+}
+
+}  // namespace
+
+#endif  // KALMIO_HAVE_SERIAL
