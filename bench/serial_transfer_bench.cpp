@@ -1,0 +1,158 @@
+// Receive loop throughput on an in-memory link, and the processor time kalmio-cli spends
+// while a transfer waits on a silent instrument (needs the serial build).
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "core/serial/BatchTransfer.h"
+
+#if defined(KALMIO_CLI_PATH) && defined(KALMIO_SIM_PATH)
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#endif
+
+namespace {
+
+using namespace kalmio;
+
+// Everything waiting at once; one character per Read as on the wire.
+class MemoryLink final : public SerialLink {
+public:
+    std::string input;
+    std::size_t pos = 0;
+    void SetPort(int) override {}
+    int Port() const override { return 1; }
+    void SetSettings(const std::string&) override {}
+    std::string Settings() const override { return {}; }
+    bool Open(std::string*) override { return true; }
+    void Close() override {}
+    bool IsOpen() const override { return true; }
+    void SetReceiveMode(ReceiveMode) override {}
+    void SetReadLength(int) override {}
+    void SetDiscardNulls(bool) override {}
+    void SetStopAtEof(bool) override {}
+    void SetReceiveThreshold(int) override {}
+    void SetSendThreshold(int) override {}
+    void SetRts(bool) override {}
+    void SetDtr(bool) override {}
+    int InputCount() override { return static_cast<int>(input.size() - pos); }
+    void ClearInput() override { pos = input.size(); }
+    void ClearOutput() override {}
+    std::string Read() override { return pos < input.size() ? std::string(1, input[pos++]) : std::string(); }
+    void Write(const std::string&) override {}
+    int LastEvent() override { return kEventReceive; }
+    void WaitForInput(int) override {}
+};
+
+class QuietHost final : public Host {
+public:
+    MsgAnswer MessageBox(const std::string&, const std::string&, MsgIcon, MsgButtons) override { return MsgAnswer::Ok; }
+    std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override { return {}; }
+    std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override { return {}; }
+    void ClipboardClear() override {}
+    void ClipboardSetText(const std::string&) override {}
+    void MenueGesperrt() override {}
+    void MenueFrei() override {}
+    void Open_Form() override {}
+    void Close_Form() override {}
+    void DoEvents() override {}
+    std::string Today() override { return {}; }
+    void SleepMs(int) override {}
+};
+
+class QuietWindow final : public TransferHost {
+public:
+    void ShowTransferWindow() override {}
+    void HideTransferWindow() override {}
+    void SetInstruction(const std::string&) override {}
+    void SetInstructionVisible(bool) override {}
+    void ShowProgress(bool) override {}
+    void ShowPicture(bool) override {}
+    void SetProgress(float, float) override {}
+    bool EscapePressed() override { return false; }
+};
+
+class SetOnly final : public EvaluationTarget {
+public:
+    MeasurementSet set;
+    MeasurementSet& Set() override { return set; }
+    void Reset_Statistic() override {}
+    void Auswerten() override {}
+};
+
+void BM_ReceivePrintout10k(benchmark::State& state)
+{
+    std::string printout = "HOLTAR-SENSOR\r\nDate : 12.05.26\r\n";
+    for (int i = 1; i <= 10000; ++i) printout += "  " + std::to_string(i) + ":     125.5 ym FE\r\n";
+    printout += "End\r\n";
+    for (auto _ : state) {
+        MemoryLink link;
+        link.input = printout;
+        QuietHost host;
+        QuietWindow window;
+        SetOnly target;
+        BatchTransfer transfer(link, host, window, target);
+        transfer.ProgressMaximum = 300;
+        transfer.Receive_Printout(0);
+        benchmark::DoNotOptimize(target.set.TransferBuffer.size());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(printout.size()));
+}
+BENCHMARK(BM_ReceivePrintout10k)->Unit(benchmark::kMillisecond);
+
+#if defined(KALMIO_CLI_PATH) && defined(KALMIO_SIM_PATH)
+pid_t Spawn(std::vector<std::string> args)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// kalmio-cli waits 10 s for a KORA-2 FE-S / FN that never sends; Ctrl+C then ends it.
+void BM_SilentInstrumentCpu(benchmark::State& state)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("kalmio-bench-" + std::to_string(getpid()));
+    fs::create_directories(dir / "home");
+    const std::string link = (dir / "ttyA").string();
+    setenv("KALMIO_HOME", (dir / "home").c_str(), 1);
+    setenv("KALMIO_COM3", link.c_str(), 1);
+    for (auto _ : state) {
+        const pid_t sim = Spawn({KALMIO_SIM_PATH, "kora2-fn", "--link", link, "--silent"});
+        while (!fs::is_symlink(link)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t cli = Spawn({KALMIO_CLI_PATH, "transfer", "kora2-fn", "--port", "3"});
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        kill(cli, SIGINT);
+        int status = 0;
+        rusage usage{};
+        wait4(cli, &status, 0, &usage);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        kill(sim, SIGTERM);
+        waitpid(sim, &status, 0);
+        const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        state.SetIterationTime(wall);
+        state.counters["cpu_seconds"] = cpu;
+        state.counters["wall_seconds"] = wall;
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_SilentInstrumentCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+#endif
+
+}  // namespace
