@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-serialport-dev
-  libxkbcommon-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libxkbcommon-dev libx11-dev libxi-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip fonts-dseg fonts-liberation2)
 missing=()
 for p in "${packages[@]}"; do

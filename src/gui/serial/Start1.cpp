@@ -1,15 +1,268 @@
 #include "gui/serial/Start1.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
 
-Start1::Start1(QWidget* parent) : QWidget(parent)
+#include "core/data/Encoding.h"
+#include "core/data/Workspace.h"
+#include "core/serial/BatchTransfer.h"
+#include "core/serial/InstrumentFamily.h"
+#include "platform/DesktopEscapeKey.h"
+#include "platform/QtSerialLink.h"
+
+namespace {
+
+// The small picture shown while data are received: an instrument sending to a computer.
+QPixmap TransferPicture()
+{
+    QPixmap pm(96, 48);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::darkGray, 2));
+    p.setBrush(QColor(0xE0, 0xE0, 0xE0));
+    p.drawRoundedRect(4, 6, 24, 36, 4, 4);            // the instrument
+    p.setBrush(QColor(0x30, 0x60, 0x30));
+    p.drawRect(8, 10, 16, 10);                         // its display
+    p.setBrush(QColor(0xE0, 0xE0, 0xE0));
+    p.drawRect(62, 8, 30, 22);                         // the computer's screen
+    p.drawRect(70, 32, 14, 6);
+    p.setPen(QPen(QColor(0x20, 0x50, 0xB0), 3));
+    p.drawLine(32, 24, 56, 24);                        // the data
+    p.drawLine(50, 18, 56, 24);
+    p.drawLine(50, 30, 56, 24);
+    return pm;
+}
+
+// The start-up picture.
+QPixmap StartupPicture()
+{
+    QPixmap pm(420, 160);
+    pm.fill(QColor(0x10, 0x30, 0x60));
+    QPainter p(&pm);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setPointSize(32);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(pm.rect().adjusted(0, 0, 0, -40), Qt::AlignCenter, QStringLiteral("K A L M I O"));
+    f.setPointSize(11);
+    f.setBold(false);
+    p.setFont(f);
+    p.drawText(pm.rect().adjusted(0, 70, 0, 0), Qt::AlignCenter,
+               QStringLiteral("Statistics for coating thickness and field strength gauges"));
+    return pm;
+}
+
+QString FromCp1252(const std::string& text)
+{
+    return QString::fromUtf8(kalmio::Cp1252ToUtf8(text));
+}
+
+}  // namespace
+
+Start1::Start1(QWidget* parent) : QWidget(parent), link_(std::make_unique<kalmio::QtSerialLink>())
 {
     setWindowTitle(QStringLiteral("K A L M I O Data-Transfer"));
+    setObjectName(QStringLiteral("Start1"));
+    auto* layout = new QVBoxLayout(this);
+
+    Picture3 = new QLabel(this);
+    Picture3->setObjectName(QStringLiteral("Picture3"));
+    Picture3->setPixmap(StartupPicture());
+    Picture3->setAlignment(Qt::AlignCenter);
+    Picture3->hide();
+    layout->addWidget(Picture3);
+
+    WarnText2 = new QPlainTextEdit(this);
+    WarnText2->setObjectName(QStringLiteral("WarnText2"));
+    WarnText2->setReadOnly(true);
+    WarnText2->setFocusPolicy(Qt::NoFocus);
+    QFont big = WarnText2->font();
+    big.setPointSize(big.pointSize() + 3);
+    big.setBold(true);
+    WarnText2->setFont(big);
+    WarnText2->setMinimumSize(420, 90);
+    WarnText2->setProperty("helpTopic", 1);
+    layout->addWidget(WarnText2);
+
+    auto* row = new QHBoxLayout;
+    DatenScroll1 = new QProgressBar(this);
+    DatenScroll1->setObjectName(QStringLiteral("DatenScroll1"));
+    DatenScroll1->setTextVisible(false);
+    DatenScroll1->hide();
+    row->addWidget(DatenScroll1, 1);
+    Picture2 = new QLabel(this);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->setPixmap(TransferPicture());
+    Picture2->hide();
+    row->addWidget(Picture2);
+    layout->addLayout(row);
+}
+
+Start1::~Start1()
+{
+    if (qApp) qApp->removeEventFilter(this);
 }
 
 void Start1::Starten()
 {
+    Picture3->show();
+    WarnText2->hide();
     show();
-    QThread::msleep(2500);
+    // Painted, but no commands are taken meanwhile.
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 2500) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(20);
+    }
     hide();
+    Picture3->hide();
+    WarnText2->show();
+}
+
+kalmio::SerialLink& Start1::Link()
+{
+    return *link_;
+}
+
+void Start1::Attach(kalmio::Workspace& workspace, kalmio::Host& host)
+{
+    host_ = &host;
+    target_ = std::make_unique<kalmio::WorkspaceTarget>(workspace);
+    transfer_ = std::make_unique<kalmio::BatchTransfer>(*link_, host, *this, *target_);
+}
+
+int Start1::TransferHelpTopic() const
+{
+    return transfer_ ? transfer_->TransferHelpTopic : helpTopic_;
+}
+
+bool Start1::RunTransfer(const QString& menuItem)
+{
+    const kalmio::InstrumentFamily* f = kalmio::FindInstrumentFamily(menuItem.toStdString());
+    return f && RunTransfer(*f);
+}
+
+bool Start1::RunTransfer(const kalmio::InstrumentFamily& family)
+{
+    if (!transfer_ || running_) return false;
+    running_ = true;
+    escapeLatched_ = false;
+    // Escape counts in every window of the program, and on X11 in other applications' too.
+    qApp->installEventFilter(this);
+    desktopEscape_ = std::make_unique<kalmio::DesktopEscapeKey>();
+    desktopEscape_->Pressed();  // only presses from now on count
+    const bool ok = transfer_->Run(family);
+    desktopEscape_.reset();
+    qApp->removeEventFilter(this);
+    running_ = false;
+    return ok;
+}
+
+void Start1::ShowTransferWindow()
+{
+    Picture3->hide();
+    WarnText2->show();
+    show();
+    raise();
+}
+
+void Start1::HideTransferWindow()
+{
+    hide();
+}
+
+void Start1::SetInstruction(const std::string& text)
+{
+    WarnText2->setPlainText(FromCp1252(text));
+}
+
+void Start1::SetInstructionVisible(bool visible)
+{
+    WarnText2->setVisible(visible);
+}
+
+void Start1::SetHelpTopic(int topic)
+{
+    helpTopic_ = topic;
+    WarnText2->setProperty("helpTopic", topic);
+}
+
+void Start1::ShowProgress(bool visible)
+{
+    DatenScroll1->setVisible(visible);
+}
+
+void Start1::ShowPicture(bool visible)
+{
+    Picture2->setVisible(visible);
+}
+
+void Start1::SetProgress(float value, float maximum)
+{
+    const int max = std::max(1, static_cast<int>(std::lround(maximum)));
+    if (DatenScroll1->maximum() != max) DatenScroll1->setRange(0, max);
+    DatenScroll1->setValue(std::clamp(static_cast<int>(value), 0, max));
+}
+
+bool Start1::EscapePressed()
+{
+    bool pressed = escapeLatched_;
+    escapeLatched_ = false;
+    if (desktopEscape_ && desktopEscape_->Pressed()) pressed = true;
+    return pressed;
+}
+
+void Start1::WaitForInputOrEvent(kalmio::SerialLink& link, int ms)
+{
+    // Wakes on the first window event or on serial input (the port's notifier is an
+    // event too when the port lives in this thread), at the latest after `ms`.
+    if (QCoreApplication::instance() && QThread::currentThread() == thread()) {
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(ms);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (link.InputCount() == 0 && timer.isActive()) link.WaitForInput(0);
+        return;
+    }
+    link.WaitForInput(ms);
+}
+
+bool Start1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (running_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        escapeLatched_ = true;
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Start1::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        emit helpRequested(TransferHelpTopic());
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Start1::closeEvent(QCloseEvent* event)
+{
+    // Closing the window during a transfer ends the reception first, like Escape.
+    if (running_) escapeLatched_ = true;
+    QWidget::closeEvent(event);
 }

@@ -1,0 +1,179 @@
+// The transfer window over a real pseudo-terminal: a KORA-1 transfer end to end, Escape
+// pressed in another window of the program, and a port that cannot be opened.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTimer>
+#include <QtTest>
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "core/data/ChartFeed.h"
+#include "core/data/Workspace.h"
+#include "core/serial/BatchTransfer.h"
+#include "core/serial/InstrumentFamily.h"
+#include "gui/serial/Start1.h"
+
+namespace {
+
+class RecordingHost final : public kalmio::Host {
+public:
+    QStringList messages;
+    int unlocks = 0;
+    kalmio::MsgAnswer MessageBox(const std::string& text, const std::string&, kalmio::MsgIcon,
+                                 kalmio::MsgButtons) override
+    {
+        messages << QString::fromLatin1(text.c_str());
+        return kalmio::MsgAnswer::Ok;
+    }
+    std::optional<std::string> SaveFileDialog(const kalmio::FileDialogRequest&) override { return {}; }
+    std::optional<std::string> OpenFileDialog(const kalmio::FileDialogRequest&) override { return {}; }
+    void ClipboardClear() override {}
+    void ClipboardSetText(const std::string&) override {}
+    void MenueGesperrt() override {}
+    void MenueFrei() override { ++unlocks; }
+    void Open_Form() override {}
+    void Close_Form() override {}
+    void DoEvents() override { QCoreApplication::processEvents(); }
+    std::string Today() override { return "12.12.26"; }
+    void SleepMs(int ms) override { QThread::msleep(static_cast<unsigned long>(ms)); }
+};
+
+// A pseudo-terminal whose master side plays the instrument from a thread.
+struct Instrument {
+    int master = -1;
+    std::string slavePath;
+    std::thread thread;
+    std::string received;
+    std::atomic<bool> stop{false};
+
+    Instrument()
+    {
+        int slave = -1;
+        openpty(&master, &slave, nullptr, nullptr, nullptr);
+        slavePath = ttyname(slave);
+        termios t{};
+        tcgetattr(slave, &t);
+        cfmakeraw(&t);
+        tcsetattr(slave, TCSANOW, &t);
+        close(slave);
+    }
+    ~Instrument()
+    {
+        stop = true;
+        if (thread.joinable()) thread.join();
+        close(master);
+    }
+    // Waits for `command`, then sends `reply`.
+    void Answer(const std::string& command, const std::string& reply)
+    {
+        thread = std::thread([this, command, reply] {
+            while (!stop) {
+                pollfd p{master, POLLIN, 0};
+                if (poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) {
+                    char buf[256];
+                    const ssize_t n = read(master, buf, sizeof buf);
+                    if (n > 0) received.append(buf, static_cast<std::size_t>(n));
+                    if (received.find(command) != std::string::npos) {
+                        (void)!write(master, reply.data(), reply.size());
+                        return;
+                    }
+                }
+            }
+        });
+    }
+};
+
+}  // namespace
+
+class Start1Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void kora1TransferFillsTheSetAndLeavesTheWindowIdle()
+    {
+        Instrument instrument;
+        qputenv("KALMIO_COM5", QByteArray::fromStdString(instrument.slavePath));
+        const std::string printout =
+            "HOLTAR-SENSOR\r\nDate : 12.05.26\r\n   1:     125.0 ym FE\r\n   2:      98.5 ym FE\r\n"
+            "   3:     110.0 ym FE\r\nEnd\r\n";
+        instrument.Answer("$lima0i$\r\n", printout);
+
+        RecordingHost host;
+        kalmio::NullChartFeed charts;
+        kalmio::Workspace ws(host, charts, std::filesystem::temp_directory_path());
+        Start1 window;
+        window.Attach(ws, host);
+        window.Link().SetPort(5);
+        QStringList shown;
+        QTimer probe;
+        connect(&probe, &QTimer::timeout, [&] {
+            const QString t = window.WarnText2->toPlainText();
+            if (!t.isEmpty() && (shown.isEmpty() || shown.last() != t)) shown << t;
+        });
+        probe.start(5);
+
+        QVERIFY(window.RunTransfer(QStringLiteral("mnuKora1")));
+        QCOMPARE(ws.Set().Lines.size(), std::size_t{3});
+        QCOMPARE(instrument.received, std::string("$lima0i$\r\n"));
+        QVERIFY(shown.contains(QString::fromLatin1(kalmio::kTextKora1After.data())));
+        QVERIFY(window.isHidden());
+        QVERIFY(window.DatenScroll1->isHidden());
+        QVERIFY(window.Picture2->isHidden());
+        QCOMPARE(window.WarnText2->toPlainText(), QString());
+        QCOMPARE(window.TransferHelpTopic(), 1);
+        QVERIFY(!window.Link().IsOpen());
+        QCOMPARE(window.Transfer()->Kora1Flag, std::uint8_t{255});
+    }
+
+    void escapeInAnotherWindowEndsReception()
+    {
+        Instrument instrument;  // never answers
+        qputenv("KALMIO_COM5", QByteArray::fromStdString(instrument.slavePath));
+        RecordingHost host;
+        kalmio::NullChartFeed charts;
+        kalmio::Workspace ws(host, charts, std::filesystem::temp_directory_path());
+        Start1 window;
+        window.Attach(ws, host);
+        window.Link().SetPort(5);
+        QLineEdit other;
+        other.show();
+        QTimer::singleShot(400, [&] { QTest::keyClick(&other, Qt::Key_Escape); });
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(window.RunTransfer(QStringLiteral("mnuKora2FN")));
+        QVERIFY(timer.elapsed() < 5000);
+        QVERIFY(host.messages.contains(QStringLiteral("The read-in data is faulty !")));
+        QVERIFY(!window.Link().IsOpen());
+        QVERIFY(window.isHidden());
+    }
+
+    void missingPortIsReportedByName()
+    {
+        qputenv("KALMIO_COM5", "/nonexistent/ttyX");
+        RecordingHost host;
+        kalmio::NullChartFeed charts;
+        kalmio::Workspace ws(host, charts, std::filesystem::temp_directory_path());
+        ws.Set().Lines = {"1: 5.0 \xB5m", "2: 6.0 \xB5m"};
+        Start1 window;
+        window.Attach(ws, host);
+        window.Link().SetPort(5);
+        QVERIFY(!window.RunTransfer(QStringLiteral("mnuFluxio3")));
+        QCOMPARE(host.messages.size(), 1);
+        QVERIFY(host.messages[0].contains(QStringLiteral("COM5 (/nonexistent/ttyX)")));
+        QCOMPARE(ws.Set().Lines.size(), std::size_t{2});
+        QVERIFY(window.isHidden());
+        QCOMPARE(host.unlocks, 1);
+    }
+};
+
+QTEST_MAIN(Start1Test)
+#include "serial_start1_test.moc"
