@@ -92,7 +92,6 @@ double ReadPointNumber(std::string_view text)
 {
     std::size_t i = 0;
     std::string plain;
-    plain.reserve(24);
     if (!ScanNumber(text, i, plain, [](char c) { return c == ' ' || c == '\t' || c == '\n'; }))
         return 0;
     return ToDouble(plain);
@@ -153,7 +152,7 @@ std::string FormatFixed(double value, int decimals)
     const long keep = static_cast<long>(exponent) + 1 + decimals;  // digits kept
     std::string kept;                                               // the kept digits, scaled by 10^decimals
     if (keep <= 0) {
-        kept = (keep == 0 && digits[0] >= '5') ? "1" : "0";
+        kept.assign(1, (keep == 0 && digits[0] >= '5') ? '1' : '0');
     } else {
         if (static_cast<std::size_t>(keep) >= digits.size()) {
             kept = digits + std::string(static_cast<std::size_t>(keep) - digits.size(), '0');
@@ -163,14 +162,14 @@ std::string FormatFixed(double value, int decimals)
                 int k = static_cast<int>(kept.size()) - 1;
                 while (k >= 0 && kept[static_cast<std::size_t>(k)] == '9') kept[static_cast<std::size_t>(k--)] = '0';
                 if (k < 0)
-                    kept.insert(kept.begin(), '1');
+                    kept = "1" + kept;
                 else
                     ++kept[static_cast<std::size_t>(k)];
             }
         }
     }
     if (kept.size() < static_cast<std::size_t>(decimals) + 1)
-        kept.insert(0, static_cast<std::size_t>(decimals) + 1 - kept.size(), '0');
+        kept = std::string(static_cast<std::size_t>(decimals) + 1 - kept.size(), '0') + kept;
     std::string out;
     if (negative && kept.find_first_not_of('0') != std::string::npos) out += '-';
     out.append(kept, 0, kept.size() - static_cast<std::size_t>(decimals));

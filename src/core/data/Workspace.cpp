@@ -76,6 +76,16 @@ std::string PathText(const std::filesystem::path& p) { return Utf8ToCp1252(p.str
 
 }  // namespace
 
+std::optional<double> Workspace::CachedNumber::Read(const std::string& t)
+{
+    if (!valid || t != text) {
+        text = t;
+        value = ReadOwnNumber(t);
+        valid = true;
+    }
+    return value;
+}
+
 Workspace::Workspace(Host& host, ChartFeed& charts, std::filesystem::path programFolder)
     : host_(host), charts_(charts), programFolder_(std::move(programFolder))
 {
@@ -212,8 +222,8 @@ void Workspace::Parse_Line()
     ++s.ReadingCount;
 
     s.ToleranceMark.clear();
-    if (auto lo = ReadOwnNumber(s.Header.TolMin); lo && *lo > s.CurrentValue) s.ToleranceMark = "     <";
-    if (auto hi = ReadOwnNumber(s.Header.TolMax); hi && *hi < s.CurrentValue) s.ToleranceMark = "     >";
+    if (auto lo = tolMin_.Read(s.Header.TolMin); lo && *lo > s.CurrentValue) s.ToleranceMark = "     <";
+    if (auto hi = tolMax_.Read(s.Header.TolMax); hi && *hi < s.CurrentValue) s.ToleranceMark = "     >";
 
     Update_Statistic();
     charts_.Linien_diagramm(s);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -92,6 +93,14 @@ private:
     // What the statistics text is written with: the unit and tolerances of the last reading.
     bool statsDirty_ = false;
     std::string statsUnit_, statsTolMin_, statsTolMax_;
+    // A tolerance text and its number, read again only when the text changes.
+    struct CachedNumber {
+        std::string text;
+        std::optional<double> value;
+        bool valid = false;
+        std::optional<double> Read(const std::string& t);
+    };
+    CachedNumber tolMin_, tolMax_;
 };
 
 }  // namespace kalmio
