@@ -79,6 +79,9 @@ public:
 
 private:
     bool ReadMesFile(const std::filesystem::path& path, std::string& error);
+    FileResult SaveRefreshed(const std::filesystem::path& path);  // after stat1_Refresh
+    void BeginOpen();  // hides the results and empties the set before a file is read
+    FileResult ReadAndEvaluate(const std::filesystem::path& path, const std::function<void()>& beforeEvaluation);
     void EvaluateLineQuiet();        // Evaluate_Line without writing the statistics text
     void RefreshStatisticsText();    // writes the statistics text when readings came in
 
@@ -88,7 +91,6 @@ private:
     MeasurementSet set_;
     bool accepted_ = false;
     bool numbered_ = false;     // the current line is the next numbered reading
-    std::string dialogFileName_;  // the shared file dialog's name ("Test.mes" after an empty save)
     std::string evaluationText_;
     // What the statistics text is written with: the unit and tolerances of the last reading.
     bool statsDirty_ = false;
