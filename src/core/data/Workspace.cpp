@@ -304,10 +304,10 @@ void Workspace::stat1_Write()
         EvaluateLineQuiet();
         if (!s.TransferBuffer.empty()) {
             std::size_t at = std::min(s.ListPosition, s.Lines.size());
-            s.Lines.insert(s.Lines.begin() + static_cast<std::ptrdiff_t>(at), s.TransferBuffer);
-            ++s.ListPosition;
             collected += s.TransferBuffer;
             collected += CRLF;
+            s.Lines.insert(s.Lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(s.TransferBuffer));
+            ++s.ListPosition;
             s.TransferBuffer.clear();
         }
     }
