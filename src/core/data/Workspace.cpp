@@ -91,7 +91,7 @@ Workspace::Workspace(Host& host, ChartFeed& charts, std::filesystem::path progra
 {
 }
 
-std::string Workspace::ReadingLineText(std::int64_t number, const std::string& valueText,
+std::string Workspace::ReadingLine(std::int64_t number, const std::string& valueText,
                                        const std::string& unit, const std::string& substrate,
                                        const std::string& toleranceMark)
 {
@@ -148,7 +148,7 @@ void Workspace::EvaluateLineQuiet()
     else if (Contains(s.CurrentLine, "FE"))
         substrate = "  FE";
     if (!s.ValueText.empty() && numbered_)
-        s.TransferBuffer = ReadingLineText(s.ReadingNumber, s.ValueText, s.Unit, substrate, s.ToleranceMark);
+        s.TransferBuffer = ReadingLine(s.ReadingNumber, s.ValueText, s.Unit, substrate, s.ToleranceMark);
     s.CurrentLine.clear();
 }
 
