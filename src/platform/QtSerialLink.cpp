@@ -1,6 +1,9 @@
 #include "platform/QtSerialLink.h"
 
 #include <QElapsedTimer>
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#endif
 #include <QThread>
 #include <algorithm>
 #include <filesystem>
@@ -190,11 +193,7 @@ void QtSerialLink::Pump()
 {
     if (!serial_.isOpen()) return;
     if (serial_.bytesAvailable() == 0) serial_.waitForReadyRead(0);
-    if (serial_.error() == QSerialPort::ResourceError && !linkLost_) {
-        linkLost_ = true;
-        linkError_ = "The connection on the interface " + PortName() + " was lost: " +
-                     serial_.errorString().toStdString() + ".";
-    }
+    if (serial_.error() == QSerialPort::ResourceError) NoteHangUp();
     const QByteArray data = serial_.readAll();
     if (data.isEmpty()) return;
     if (inputRead_ > 4096 && inputRead_ * 2 > input_.size()) {
@@ -296,15 +295,35 @@ std::string QtSerialLink::TakeLinkError()
     return e;
 }
 
+void QtSerialLink::NoteHangUp()
+{
+    if (linkLost_ || !serial_.isOpen()) return;
+    bool lost = serial_.error() == QSerialPort::ResourceError;
+#ifdef Q_OS_UNIX
+    // A device that went away (an unplugged adapter, the far end of a pseudo-terminal
+    // closed) reports a hang-up and reads as end of file without an error of its own.
+    pollfd p{static_cast<int>(serial_.handle()), POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) &&
+        serial_.bytesAvailable() == 0)
+        lost = true;
+#endif
+    if (!lost) return;
+    linkLost_ = true;
+    linkError_ = "The connection on the interface " + PortName() +
+                 " was lost: the device does not answer any more (unplugged or switched off).";
+}
+
 void QtSerialLink::WaitForInput(int ms)
 {
     if (ms <= 0) return;
     QElapsedTimer timer;
     timer.start();
     if (serial_.isOpen() && !linkLost_) {
-        if (serial_.waitForReadyRead(ms)) return;
-        if (serial_.error() == QSerialPort::ResourceError) Pump();
-        else serial_.clearError();
+        const qint64 before = serial_.bytesAvailable();
+        const bool ready = serial_.waitForReadyRead(ms);
+        if (ready && serial_.bytesAvailable() > before) return;
+        NoteHangUp();
+        if (serial_.error() != QSerialPort::ResourceError) serial_.clearError();
     }
     // Closed or broken ports report at once: sleep out the rest instead of spinning.
     const qint64 left = ms - timer.elapsed();

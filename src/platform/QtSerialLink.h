@@ -48,6 +48,7 @@ public:
 
 private:
     void Pump();
+    void NoteHangUp();
     void ApplySettings();
     void ApplyLines();
     void NoteRefusal(const std::string& what);

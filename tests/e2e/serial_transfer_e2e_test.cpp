@@ -345,6 +345,23 @@ TEST_F(SerialE2E, MissingPortIsNamedAndNothingIsEvaluated)
     EXPECT_EQ(Out(), "");
 }
 
+TEST_F(SerialE2E, PortFromPortTxtAndAnInstrumentThatGoesAwayMidway)
+{
+    // No --port: the port stored in Port.txt is used.
+    WriteAll(dir / "home" / "Port.txt", " 3 \r\n");
+    StartSim("kora2-fn", {"--count", "300", "--start-delay", "300"});
+    Process cli = StartCli({"transfer", "kora2-fn"});
+    std::this_thread::sleep_for(1800ms);
+    StopSim();  // the instrument is switched off during the printout
+    EXPECT_EQ(cli.Wait(10s), 0) << Err();
+    EXPECT_NE(Err().find("The connection on the interface COM3 (" + Link().string() + ") was lost"),
+              std::string::npos)
+        << Err();
+    const std::size_t no = Out().find("No:");
+    ASSERT_NE(no, std::string::npos) << Out();
+    EXPECT_GT(std::atoi(Out().c_str() + no + 3), 2);  // what had arrived is evaluated
+}
+
 TEST_F(SerialE2E, TenThousandReadingsUnpacedArriveWhole)
 {
     std::vector<std::string> values;
