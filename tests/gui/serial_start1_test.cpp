@@ -8,6 +8,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <map>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTimer>
@@ -21,6 +23,7 @@
 #include "core/serial/BatchTransfer.h"
 #include "core/serial/InstrumentFamily.h"
 #include "gui/serial/Start1.h"
+#include "gui/serial/TransferMenu.h"
 
 namespace {
 
@@ -172,6 +175,38 @@ private slots:
         QCOMPARE(ws.Set().Lines.size(), std::size_t{2});
         QVERIFY(window.isHidden());
         QCOMPARE(host.unlocks, 1);
+    }
+
+    void menuEntriesRunTheirProcedureOnTheCurrentPort()
+    {
+        Instrument instrument;
+        qputenv("KALMIO_COM7", QByteArray::fromStdString(instrument.slavePath));
+        instrument.Answer("$lima0i$\r\n", "HOLTAR-SENSOR\r\n   1:  12.5 ym FE\r\n   2:  13.5 ym FE\r\n"
+                                          "   3:  14.5 ym FE\r\nEnd\r\n");
+        RecordingHost host;
+        kalmio::NullChartFeed charts;
+        kalmio::Workspace ws(host, charts, std::filesystem::temp_directory_path());
+        Start1 window;
+        window.Attach(ws, host);
+        QMenu menu;
+        std::map<QString, std::function<void()>> handlers;
+        for (const auto& f : kalmio::InstrumentFamilies()) {
+            QAction* a = menu.addAction(QString::fromLatin1(f.Caption.data(), int(f.Caption.size())));
+            a->setObjectName(QString::fromLatin1(f.MenuItem.data(), int(f.MenuItem.size())));
+            a->setEnabled(false);
+        }
+        const int n = kalmio::gui::ConnectTransferMenu(
+            window, {[&](const QString& name) { return menu.findChild<QAction*>(name); },
+                     [&](QAction* a, std::function<void()> h) {
+                         a->setEnabled(true);
+                         handlers[a->objectName()] = std::move(h);
+                     },
+                     [] { return 7; }});
+        QCOMPARE(n, 10);
+        for (QAction* a : menu.actions()) QVERIFY(a->isEnabled());
+        handlers.at(QStringLiteral("mnuKora1"))();
+        QCOMPARE(window.Link().Port(), 7);
+        QCOMPARE(ws.Set().Lines.size(), std::size_t{3});
     }
 };
 
