@@ -163,9 +163,13 @@ bool QtSerialLink::Open(std::string* error)
     serial_.setFlowControl(QSerialPort::NoFlowControl);
     serial_.setReadBufferSize(0);
     if (!serial_.open(QIODevice::ReadWrite)) {
-        if (error)
+        if (error) {
             *error = "The interface " + PortName() + " could not be opened: " +
                      serial_.errorString().toStdString() + ".";
+            if (serial_.error() == QSerialPort::PermissionError)
+                *error += " Another program may be using the port, or this user may not use it"
+                          " (on Linux the user belongs in the group \"dialout\").";
+        }
         serial_.clearError();
         return false;
     }
