@@ -178,6 +178,9 @@ bool QtSerialLink::Open(std::string* error)
     stoppedAtEof_ = false;
     lastEvent_ = kEventNone;
     ApplySettings();
+    // The modem lines keep the state last set (both off before the first transfer), so
+    // a procedure that leaves them alone finds them as every earlier transfer left them.
+    ApplyLines();
     return true;
 }
 
