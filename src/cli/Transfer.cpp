@@ -42,6 +42,7 @@ const char* const kTransferUsage =
     "  --capture   write the received printout text to FILE before it is evaluated\n"
     "  --timeout   end the transfer after SECONDS without data (default 1800, 0 = never)\n"
     "  Ctrl+C ends the reception like the Escape key: what has arrived is evaluated.\n"
+    "  A second Ctrl+C before the first has been taken ends the program at once.\n"
     "  COM n is the device of the built-in table, or $KALMIO_COM<n> when that is set.\n"
     "  Exit status as kalmio-cli evaluate; 4 the port could not be opened or configured.\n";
 
@@ -68,8 +69,15 @@ std::optional<int> ReadPortFile(const std::filesystem::path& folder)
 
 volatile std::sig_atomic_t g_escape = 0;
 
+// The first Ctrl+C is the Escape key. A second one before the program has seen the first
+// (during the start handshake or a pause) ends the program at once.
 extern "C" void OnInterrupt(int)
 {
+    if (g_escape) {
+        std::signal(SIGINT, SIG_DFL);
+        std::raise(SIGINT);
+        return;
+    }
     g_escape = 1;
 }
 
