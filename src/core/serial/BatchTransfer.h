@@ -29,8 +29,10 @@ public:
     // Longest silence of the instrument a wait for data accepts before the transfer is
     // ended as by Escape (what has arrived is evaluated); 0 = no limit.
     double SilenceLimitSeconds = 1800;
-    // Poll interval of the waits for serial input or a window event.
-    int PollWaitMs = 10;
+    // Longest idle wait of the loops: the waits end early on serial input (and in the
+    // window on any window event), so this only bounds how late the Escape key of another
+    // application or the silence limit is noticed.
+    int PollWaitMs = 50;
 
     void Prepare_TextPort();
     void Finish_Transfer();
