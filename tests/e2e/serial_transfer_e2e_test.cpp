@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
         Instrument{"kora1", "ym", {kRequest, kKora1}, {"38400,n,8,1 $lima0i$<CR><LF>"}, "38400,n,8,1", {}},
         Instrument{"kora2-vantage", "ym", {kRequest, kWait}, {"38400,n,8,1 $lima0i$<CR><LF>"}, "38400,n,8,1", {}},
         Instrument{"kora3-cable", "ym", {kAuto}, {"9600,n,8,1 $lim10<LF><CR>", "9600,n,8,1 $lim10<LF><CR>"},
-                   "9600,n,8,1", {"--polls", "2"}},
+                   "9600,n,8,1", {"--polls", "2", "--answer-gap", "1500"}},
         Instrument{"kora3-radio", "ym", {kPrn}, {"1200,n,8,1 $lima1<LF><CR>"}, "1200,n,8,1", {}},
         Instrument{"kora2-fn", "ym", {kPrn}, {}, "1200,n,8,1", {}},
         Instrument{"kora2-qx", "mm", {kAuto}, {"9600,n,8,1 T4", "9600,n,8,1 $lima1<LF><CR>"}, "9600,n,8,1", {}},
@@ -306,7 +306,7 @@ TEST_F(SerialE2E, EscapeDuringThePollEndsWithNoData)
 {
     StartSim("kora3-cable", {"--silent"});
     Process cli = StartCli({"transfer", "kora3-cable", "--port", "3"});
-    std::this_thread::sleep_for(1300ms);
+    std::this_thread::sleep_for(1800ms);
     cli.Signal(SIGINT);
     EXPECT_EQ(cli.Wait(10s), 3);
     EXPECT_NE(Err().find("The read-in data is faulty !"), std::string::npos) << Err();
@@ -316,8 +316,8 @@ TEST_F(SerialE2E, EscapeDuringThePollEndsWithNoData)
     for (std::size_t at = log.find("cmd 9600,n,8,1 $lim10<LF><CR>"); at != std::string::npos;
          at = log.find("cmd 9600,n,8,1 $lim10<LF><CR>", at + 1))
         ++polls;
-    EXPECT_GE(polls, 2u) << log;
-    EXPECT_LE(polls, 4u) << log;
+    EXPECT_GE(polls, 2u) << log;  // one every 500 ms
+    EXPECT_LE(polls, 5u) << log;
     EXPECT_NE(log.find("close"), std::string::npos);
 }
 
@@ -351,7 +351,7 @@ TEST_F(SerialE2E, PortFromPortTxtAndAnInstrumentThatGoesAwayMidway)
     WriteAll(dir / "home" / "Port.txt", " 3 \r\n");
     StartSim("kora2-fn", {"--count", "300", "--start-delay", "300"});
     Process cli = StartCli({"transfer", "kora2-fn"});
-    std::this_thread::sleep_for(1800ms);
+    std::this_thread::sleep_for(2500ms);
     StopSim();  // the instrument is switched off during the printout
     EXPECT_EQ(cli.Wait(10s), 0) << Err();
     EXPECT_NE(Err().find("The connection on the interface COM3 (" + Link().string() + ") was lost"),
