@@ -333,7 +333,10 @@ int main(int argc, char** argv)
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
 
     const std::string tmpLink = o.link + ".tmp" + std::to_string(getpid());
-    std::filesystem::remove(tmpLink);
+    std::error_code ec;
+    if (const auto parent = std::filesystem::path(o.link).parent_path(); !parent.empty())
+        std::filesystem::create_directories(parent, ec);
+    std::filesystem::remove(tmpLink, ec);
     if (symlink(slaveName.c_str(), tmpLink.c_str()) != 0 ||
         std::rename(tmpLink.c_str(), o.link.c_str()) != 0) {
         std::cerr << "kalmio-sim: cannot create the link " << o.link << ": " << std::strerror(errno)
