@@ -10,7 +10,6 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kalmio"));
-    QApplication::setApplicationDisplayName(MDIMain::AppTitle());
     QApplication::setApplicationVersion(MDIMain::VersionText());
     QApplication::setDesktopFileName(QStringLiteral("kalmio"));
 

@@ -3,8 +3,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QDir>
+#include <QListWidget>
 #include <QMdiArea>
+#include <QPlainTextEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -431,7 +434,11 @@ void MDIMain::Form_Resize()
     // The frame's menus and toolbars may take more than the table allows for: the windows
     // then share the client area the frame really has, in the same proportions.
     kalmio::gui::LayoutValues values = layout_;
-    const QSize client = mdiArea_->viewport()->size();
+    // The client area without scroll bars: the layout must fit so that none are needed.
+    // Toolbars hidden by the menu lock come back when it ends: their room is kept.
+    QSize client = mdiArea_->maximumViewportSize();
+    for (QToolBar* bar : {toolbar1_, toolbar2_})
+        if (bar && bar->isHidden()) client.rheight() -= bar->sizeHint().height();
     if (isVisible() && client.width() > 0 && client.height() > 0) {
         if (values.AvailableWidth > client.width() * tpp) {
             values.AvailableWidth = static_cast<int>(client.width() * tpp);
@@ -449,6 +456,13 @@ void MDIMain::Form_Resize()
     place(subStatistic1_, px(W - 2200 * f), subStat1_->height(), px(W / 5.6), px(H) - subStat1_->height());
     place(subLine_, 0, 0, px(W) - subStat1_->width(), px(H / 2));
     place(subBar_, 0, subLine_->height(), px(W) - subStat1_->width(), px(H / 2));
+    // Whole pixels may add up to one more than the client area holds.
+    if (isVisible() && client.isValid())
+        for (QMdiSubWindow* w : {subStat1_, subStatistic1_, subLine_, subBar_})
+            w->setGeometry(w->geometry().intersected(QRect(QPoint(0, 0), client)));
+    if (qEnvironmentVariableIsSet("KALMIO_DEBUG_LAYOUT"))
+        qInfo() << "client" << client << mdiArea_->viewport()->size() << "W H f" << W << H << f << subStat1_->geometry()
+                << subStatistic1_->geometry() << subLine_->geometry() << subBar_->geometry();
 }
 
 // ---------------------------------------------------------------- start and end
@@ -458,6 +472,8 @@ void MDIMain::Begin(const Options& options)
     helpFile_ = QDir(QFile::decodeName(kalmio::ProgramFolder().c_str())).filePath(HelpFileName());
     Init_Forms();
     Form_Resize();
+    // Without a window manager "maximised" means nothing: take the work area itself.
+    if (QScreen* scr = screen()) setGeometry(scr->availableGeometry());
     showMaximized();
     QCoreApplication::processEvents();
     Lese_ComPort();

@@ -36,6 +36,15 @@ QStringList NameFilters(const std::string& filter)
 
 }  // namespace kalmio::gui
 
+// Without a window manager nobody gives the keyboard back to the main window when a
+// dialog closes; the menus' access keys would then be dead.
+void QtHost::ReturnFocus()
+{
+    QWidget* active = QApplication::activeModalWidget();
+    if (!active) active = &main_;
+    active->activateWindow();
+}
+
 kalmio::MsgAnswer QtHost::MessageBox(const std::string& text, const std::string& title,
                                      kalmio::MsgIcon icon, kalmio::MsgButtons buttons)
 {
@@ -56,6 +65,8 @@ kalmio::MsgAnswer QtHost::MessageBox(const std::string& text, const std::string&
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
     const int answer = box.exec();
+    box.hide();
+    ReturnFocus();
     if (!yesNo) return kalmio::MsgAnswer::Ok;
     return answer == QMessageBox::Yes ? kalmio::MsgAnswer::Yes : kalmio::MsgAnswer::No;
 }
@@ -81,7 +92,10 @@ std::optional<std::string> QtHost::FileDialog(const kalmio::FileDialogRequest& r
     if (!request.InitDir.empty()) dialog.setDirectory(QFile::decodeName(request.InitDir.c_str()));
     if (!request.FileName.empty()) dialog.selectFile(QFile::decodeName(request.FileName.c_str()));
     dialog.setWindowTitle(save ? QStringLiteral("Save As") : QStringLiteral("Open"));
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const int result = dialog.exec();
+    dialog.hide();
+    ReturnFocus();
+    if (result != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty() || files.first().isEmpty()) return std::nullopt;
     return QFile::encodeName(files.first()).toStdString();

@@ -1,6 +1,8 @@
 // The user interface the evaluation and file commands talk to, over Qt.
 #pragma once
 
+#include <QStringList>
+
 #include "core/data/Host.h"
 
 class MDIMain;
@@ -33,6 +35,7 @@ public:
     void FocusMainWindow() override;
 
 private:
+    void ReturnFocus();
     std::optional<std::string> FileDialog(const kalmio::FileDialogRequest& request, bool save);
 
     MDIMain& main_;
