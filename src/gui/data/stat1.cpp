@@ -54,7 +54,7 @@ stat1::stat1(QWidget* parent) : QWidget(parent)
 void stat1::MarkDirty()
 {
     dirty_ = true;
-    if (!isVisible() || pending_) return;
+    if (pending_) return;
     pending_ = true;
     QTimer::singleShot(0, this, [this] {
         pending_ = false;
@@ -110,6 +110,8 @@ void stat1::mnuCopy_Click()
     if (!workspace_) return;
     workspace_->CopyMeasurement(Selected());
     UpdateInsert();
+    // Back to the list after the message, for the next key.
+    if (isVisible()) list_->setFocus();
 }
 
 void stat1::mnuInsert_Click()

@@ -25,7 +25,7 @@ statistic1::statistic1(QWidget* parent) : QWidget(parent)
 void statistic1::MarkDirty()
 {
     dirty_ = true;
-    if (!isVisible() || pending_) return;
+    if (pending_) return;
     pending_ = true;
     QTimer::singleShot(0, this, [this] {
         pending_ = false;
