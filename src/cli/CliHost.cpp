@@ -33,12 +33,26 @@ void CliHost::SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::millise
 
 std::string ToTerminalText(const std::string& cp1252)
 {
-    std::string utf8 = Cp1252ToUtf8(cp1252);
     std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
-        out += utf8[i];
+    out.reserve(cp1252.size() + cp1252.size() / 16);
+    std::size_t start = 0;
+    while (start < cp1252.size()) {
+        std::size_t cr = cp1252.find("\r\n", start);
+        std::size_t end = cr == std::string::npos ? cp1252.size() : cr;
+        std::string_view piece(cp1252.data() + start, end - start);
+        bool ascii = true;
+        for (char c : piece)
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                ascii = false;
+                break;
+            }
+        if (ascii)
+            out.append(piece);
+        else
+            out += Cp1252ToUtf8(piece);
+        if (cr == std::string::npos) break;
+        out += '\n';
+        start = cr + 2;
     }
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace kalmio {
@@ -75,9 +76,44 @@ bool ScanNumber(std::string_view text, std::size_t& i, std::string& out, Skip sk
     return true;
 }
 
+constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Plain "-ddd.ddd" with at most 15 digits: the digits as an integer divided by a power of
+// ten is exact to the last bit (both are exact doubles and IEEE division rounds correctly).
+bool FastDouble(const std::string& plain, double& value)
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < plain.size() && plain[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    std::uint64_t mantissa = 0;
+    int digits = 0, fraction = -1;
+    for (; i < plain.size(); ++i) {
+        char c = plain[i];
+        if (c == '.') {
+            fraction = 0;
+            continue;
+        }
+        if (!IsDigit(c)) return false;  // exponent: the general reader
+        if (mantissa != 0 || c != '0') ++digits;
+        if (digits > 15) return false;
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+        if (fraction >= 0) ++fraction;
+    }
+    if (fraction > 22) return false;
+    value = static_cast<double>(mantissa);
+    if (fraction > 0) value /= kPow10[fraction];
+    if (negative) value = -value;
+    return true;
+}
+
 double ToDouble(const std::string& plain)
 {
     double value = 0;
+    if (FastDouble(plain, value)) return value;
     const char* first = plain.data();
     const char* last = plain.data() + plain.size();
     auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
@@ -92,7 +128,6 @@ double ReadPointNumber(std::string_view text)
 {
     std::size_t i = 0;
     std::string plain;
-    plain.reserve(24);
     if (!ScanNumber(text, i, plain, [](char c) { return c == ' ' || c == '\t' || c == '\n'; }))
         return 0;
     return ToDouble(plain);
@@ -153,7 +188,7 @@ std::string FormatFixed(double value, int decimals)
     const long keep = static_cast<long>(exponent) + 1 + decimals;  // digits kept
     std::string kept;                                               // the kept digits, scaled by 10^decimals
     if (keep <= 0) {
-        kept = (keep == 0 && digits[0] >= '5') ? "1" : "0";
+        kept.assign(1, (keep == 0 && digits[0] >= '5') ? '1' : '0');
     } else {
         if (static_cast<std::size_t>(keep) >= digits.size()) {
             kept = digits + std::string(static_cast<std::size_t>(keep) - digits.size(), '0');
@@ -163,14 +198,14 @@ std::string FormatFixed(double value, int decimals)
                 int k = static_cast<int>(kept.size()) - 1;
                 while (k >= 0 && kept[static_cast<std::size_t>(k)] == '9') kept[static_cast<std::size_t>(k--)] = '0';
                 if (k < 0)
-                    kept.insert(kept.begin(), '1');
+                    kept = "1" + kept;
                 else
                     ++kept[static_cast<std::size_t>(k)];
             }
         }
     }
     if (kept.size() < static_cast<std::size_t>(decimals) + 1)
-        kept.insert(0, static_cast<std::size_t>(decimals) + 1 - kept.size(), '0');
+        kept = std::string(static_cast<std::size_t>(decimals) + 1 - kept.size(), '0') + kept;
     std::string out;
     if (negative && kept.find_first_not_of('0') != std::string::npos) out += '-';
     out.append(kept, 0, kept.size() - static_cast<std::size_t>(decimals));
