@@ -411,6 +411,8 @@ void MDIMain::Init_Forms()
         if (!start1_->isWindow()) start1_->setWindowFlags(start1_->windowFlags() | Qt::Window);
         start1_->installEventFilter(this);
         help_ = new HelpWindow(this);
+        form_->installEventFilter(this);
+        help_->installEventFilter(this);
     }
     for (QWidget* w : std::initializer_list<QWidget*>{subStat1_, subStatistic1_, subLine_, subBar_, form_, start1_})
         w->hide();
@@ -435,10 +437,12 @@ void MDIMain::Form_Resize()
     // then share the client area the frame really has, in the same proportions.
     kalmio::gui::LayoutValues values = layout_;
     // The client area without scroll bars: the layout must fit so that none are needed.
-    // Toolbars hidden by the menu lock come back when it ends: their room is kept.
-    QSize client = mdiArea_->maximumViewportSize();
+    // The client area the frame has with its toolbars shown: the menu lock hides them only
+    // for a moment, and the frame's own layout may not have followed yet.
+    const int frame = 2 * mdiArea_->frameWidth();
+    QSize client(width() - frame, height() - menuBar()->sizeHint().height() - frame);
     for (QToolBar* bar : {toolbar1_, toolbar2_})
-        if (bar && bar->isHidden()) client.rheight() -= bar->sizeHint().height();
+        if (bar) client.rheight() -= bar->sizeHint().height();
     if (isVisible() && client.width() > 0 && client.height() > 0) {
         if (values.AvailableWidth > client.width() * tpp) {
             values.AvailableWidth = static_cast<int>(client.width() * tpp);
@@ -461,7 +465,7 @@ void MDIMain::Form_Resize()
         for (QMdiSubWindow* w : {subStat1_, subStatistic1_, subLine_, subBar_})
             w->setGeometry(w->geometry().intersected(QRect(QPoint(0, 0), client)));
     if (qEnvironmentVariableIsSet("KALMIO_DEBUG_LAYOUT"))
-        qInfo() << "client" << client << mdiArea_->viewport()->size() << "W H f" << W << H << f << subStat1_->geometry()
+        qInfo() << "client" << client << mdiArea_->maximumViewportSize() << "W H f" << W << H << f << subStat1_->geometry()
                 << subStatistic1_->geometry() << subLine_->geometry() << subBar_->geometry();
 }
 
@@ -549,6 +553,13 @@ void MDIMain::closeEvent(QCloseEvent* event)
 
 bool MDIMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Hide && !ending_ &&
+        (watched == form_ || watched == help_ || watched == info_ || watched == start1_)) {
+        // Without a window manager nobody hands the keyboard back to the main window.
+        QTimer::singleShot(0, this, [this] {
+            if (!QApplication::activeWindow() && isVisible()) activateWindow();
+        });
+    }
     if (event->type() == QEvent::Close && !ending_) {
         if (watched == subStat1_ || watched == subStatistic1_ || watched == subLine_ || watched == subBar_) {
             // The close box of a result window unloads all four.
@@ -695,7 +706,10 @@ void MDIMain::mnuHelp1_Click()
 
 void MDIMain::mnuInfo_Click()
 {
-    if (!info_) info_ = new frmInfo1(this);
+    if (!info_) {
+        info_ = new frmInfo1(this);
+        info_->installEventFilter(this);
+    }
     info_->show();
     info_->raise();
     info_->activateWindow();
