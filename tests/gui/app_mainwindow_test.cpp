@@ -585,6 +585,19 @@ private slots:
         QVERIFY(answers_->fileDialogs.first().startsWith(QStringLiteral("Port File (*.txt)")));
         cleanup();
 
+        // A number the serial link does not take is no port either.
+        for (const QByteArray& bad : {QByteArray(" 0 \r\n"), QByteArray(" 17 \r\n"), QByteArray("")}) {
+            WriteFile(Home() + "/Port.txt", bad);
+            main_ = std::make_unique<MDIMain>();
+            answers_ = std::make_unique<DialogAnswerer>();
+            answers_->File(QString());
+            main_->Begin(MDIMain::Options{false});
+            QCOMPARE(answers_->fileDialogs.size(), 1);
+            QCOMPARE(main_->windowTitle(), MDIMain::BaseCaption());
+            cleanup();
+        }
+        QFile::remove(Home() + "/Port.txt");
+
         // Cancelled: the program carries on with the port it had.
         main_ = std::make_unique<MDIMain>();
         answers_ = std::make_unique<DialogAnswerer>();

@@ -40,6 +40,9 @@ namespace {
 
 const char* const kPending = "kalmioPending";
 
+// The serial link takes COM 1 to COM 16; it rejects 0 and numbers beyond.
+bool PortSupported(int port) { return port >= 1 && port <= 16; }
+
 // Commands whose work arrives with later parts of the program: present, disabled.
 bool IsPending(const QAction* action) { return action && action->property(kPending).toBool(); }
 
@@ -507,7 +510,7 @@ void MDIMain::Begin(const Options& options)
 void MDIMain::Lese_ComPort()
 {
     const std::filesystem::path folder = kalmio::ProgramFolder();
-    if (const auto port = kalmio::ReadPortFile(folder); port && *port >= 1) {
+    if (const auto port = kalmio::ReadPortFile(folder); port && PortSupported(*port)) {
         comPortNumber_ = *port;
         setWindowTitle(PortCaption(comPortNumber_));
         return;
@@ -519,7 +522,7 @@ void MDIMain::Lese_ComPort()
     request.InitDir = folder.string();
     const auto chosen = host_.OpenFileDialog(request);
     if (!chosen) return;
-    if (const auto port = kalmio::ReadPortFileAt(*chosen); port && *port >= 1) comPortNumber_ = *port;
+    if (const auto port = kalmio::ReadPortFileAt(*chosen); port && PortSupported(*port)) comPortNumber_ = *port;
 }
 
 void MDIMain::Speichere_ComPort()
