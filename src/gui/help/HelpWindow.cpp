@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -19,6 +20,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     browser_->setOpenExternalLinks(true);
     layout->addWidget(browser_);
     resize(760, 600);
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
 }
 
 void HelpWindow::ShowFile(const QString& file)
@@ -33,6 +36,11 @@ void HelpWindow::ShowFile(const QString& file)
                                    .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
     } else {
         browser_->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
+    }
+    if (!placed_ && parentWidget()) {
+        // The first time in the middle of the main window; afterwards where the user left it.
+        move(parentWidget()->window()->geometry().center() - rect().center());
+        placed_ = true;
     }
     show();
     raise();

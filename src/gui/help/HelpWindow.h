@@ -19,6 +19,7 @@ public:
 private:
     QTextBrowser* browser_ = nullptr;
     bool missing_ = false;
+    bool placed_ = false;
 };
 
 // The help file's name in the program folder.
