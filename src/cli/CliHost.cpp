@@ -39,17 +39,7 @@ std::string ToTerminalText(const std::string& cp1252)
     while (start < cp1252.size()) {
         std::size_t cr = cp1252.find("\r\n", start);
         std::size_t end = cr == std::string::npos ? cp1252.size() : cr;
-        std::string_view piece(cp1252.data() + start, end - start);
-        bool ascii = true;
-        for (char c : piece)
-            if (static_cast<unsigned char>(c) >= 0x80) {
-                ascii = false;
-                break;
-            }
-        if (ascii)
-            out.append(piece);
-        else
-            out += Cp1252ToUtf8(piece);
+        AppendCp1252AsUtf8(out, std::string_view(cp1252).substr(start, end - start));
         if (cr == std::string::npos) break;
         out += '\n';
         start = cr + 2;

@@ -95,6 +95,8 @@ TEST(CliEvaluate, FailuresAndUsage)
     } cases[] = {
         {"evaluate /nonexistent/x.mes", 1, "/nonexistent/x.mes could not be opened: No such file or directory"},
         {"evaluate --printout /nonexistent/p.txt", 1, "/nonexistent/p.txt"},
+        {"evaluate /", 1, "could not be read: Is a directory"},
+        {"evaluate --printout /", 1, "could not be read: Is a directory"},
         {"evaluate --printout --save /nonexistent/dir/o.mes '" + (kData / "kora2.in").string() + "'", 1,
          "/nonexistent/dir/o.mes could not be saved"},
         {"evaluate", 2, "needs a FILE"},

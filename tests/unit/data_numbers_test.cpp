@@ -2,6 +2,8 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 
 #include "core/data/Numbers.h"
 
@@ -94,4 +96,26 @@ TEST(RewriteTolerance, PointOrCommaBecomesPointWithAtMostTwoPlaces)
     EXPECT_EQ(RewriteTolerance("abc"), "abc");
     EXPECT_EQ(RewriteTolerance(".5"), ".5");
     EXPECT_EQ(RewriteTolerance("1,2.3"), "1.2.");
+}
+
+TEST(DecimalText, AgreesWithPrintfFifteenDigitsAcrossMagnitudes)
+{
+    // Values that need 16 or 17 digits to read back take another path than short ones;
+    // both must give what "%.15g" gives.
+    std::uint64_t seed = 88172645463325252ull;
+    for (int i = 0; i < 200000; ++i) {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        double mantissa = static_cast<double>(seed % 100000000000000000ull) / 1e17;
+        int exponent = static_cast<int>((seed >> 40) % 40) - 20;
+        double v = mantissa * std::pow(10.0, exponent);
+        if (i % 3 == 0) v = std::round(v * 1000) / 1000;  // short decimals, as readings are
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.15g", v);
+        std::string expected = buf;
+        if (auto e = expected.find('e'); e != std::string::npos) expected[e] = 'E';
+        if (v == 0) expected = "0";
+        ASSERT_EQ(DecimalText(v), expected) << buf;
+    }
 }

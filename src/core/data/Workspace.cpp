@@ -91,7 +91,7 @@ Workspace::Workspace(Host& host, ChartFeed& charts, std::filesystem::path progra
 {
 }
 
-std::string Workspace::ReadingLineText(std::int64_t number, const std::string& valueText,
+std::string Workspace::ReadingLine(std::int64_t number, const std::string& valueText,
                                        const std::string& unit, const std::string& substrate,
                                        const std::string& toleranceMark)
 {
@@ -148,7 +148,7 @@ void Workspace::EvaluateLineQuiet()
     else if (Contains(s.CurrentLine, "FE"))
         substrate = "  FE";
     if (!s.ValueText.empty() && numbered_)
-        s.TransferBuffer = ReadingLineText(s.ReadingNumber, s.ValueText, s.Unit, substrate, s.ToleranceMark);
+        s.TransferBuffer = ReadingLine(s.ReadingNumber, s.ValueText, s.Unit, substrate, s.ToleranceMark);
     s.CurrentLine.clear();
 }
 
@@ -304,10 +304,10 @@ void Workspace::stat1_Write()
         EvaluateLineQuiet();
         if (!s.TransferBuffer.empty()) {
             std::size_t at = std::min(s.ListPosition, s.Lines.size());
-            s.Lines.insert(s.Lines.begin() + static_cast<std::ptrdiff_t>(at), s.TransferBuffer);
-            ++s.ListPosition;
             collected += s.TransferBuffer;
             collected += CRLF;
+            s.Lines.insert(s.Lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(s.TransferBuffer));
+            ++s.ListPosition;
             s.TransferBuffer.clear();
         }
     }

@@ -73,7 +73,7 @@ public:
     std::string MesFileContent() const;
 
     // A data-window line: number, ": ", value text, " ", unit, substrate and tolerance marks.
-    static std::string ReadingLineText(std::int64_t number, const std::string& valueText,
+    static std::string ReadingLine(std::int64_t number, const std::string& valueText,
                                        const std::string& unit, const std::string& substrate,
                                        const std::string& toleranceMark);
 
