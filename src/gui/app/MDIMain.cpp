@@ -78,6 +78,9 @@ MDIMain::MDIMain(QWidget* parent) : QMainWindow(parent), host_(*this)
 MDIMain::~MDIMain()
 {
     ending_ = true;
+    // The child windows go after this object: nothing they signal may reach it.
+    for (QObject* child : std::initializer_list<QObject*>{mdiArea_, line_, bar_, form_, help_, info_, start1_})
+        if (child) QObject::disconnect(child, nullptr, this, nullptr);
     feedProxy_.SetTarget(nullptr);
 }
 
