@@ -479,8 +479,17 @@ private slots:
         QCOMPARE(ListLines(main).size(), 2);
     }
 
+    void closingAResultWindowAsksOnceAndUnloadsAllFour_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::newRow("data window") << 0;
+        QTest::newRow("statistics window") << 1;
+        QTest::newRow("line chart") << 2;
+    }
+
     void closingAResultWindowAsksOnceAndUnloadsAllFour()
     {
+        QFETCH(int, window);
         MDIMain& main = Start();
         WriteFile(Home() + "/mes/close.mes", MesFile({"1.0", "2.0", "3.0"}));
         OpenThroughMenu(Home() + "/mes/close.mes");
@@ -491,27 +500,29 @@ private slots:
 
         answers_->Box(QMessageBox::No);
         QPointer<QMdiSubWindow> oldLine = main.LineSub();
-        main.StatisticsSub()->close();
+        QMdiSubWindow* closed[] = {main.DataSub(), main.StatisticsSub(), main.LineSub()};
+        closed[window]->close();
         QCoreApplication::processEvents();
         QCOMPARE(answers_->boxes.size(), std::size_t(2));
         QCOMPARE(answers_->boxes.back().text, QStringLiteral("Do you wish to save your measurements ?"));
         QCOMPARE(answers_->boxes.back().title, QStringLiteral("SAVE"));
+        QCOMPARE(answers_->boxes.back().icon, QMessageBox::Question);
         QVERIFY(ResultWindowsHidden(main));
         QCOMPARE(main.DataWindow()->stat1Mess()->count(), 0);
         QVERIFY(main.StatisticsWindow()->zeige_stat()->toPlainText().isEmpty());
         QVERIFY(!main.MenuAction(QStringLiteral("mnuLineSwitch"))->isChecked());
-        // The chart windows are new ones.
+        // The chart windows are created anew.
         QVERIFY(main.LineSub() != oldLine.data());
+
+        // They take the next set like the first ones.
+        OpenThroughMenu(Home() + "/mes/close.mes");
+        QVERIFY(ResultWindowsVisible(main));
+        QCOMPARE(ListLines(main).size(), 3);
 
         // Nothing is left to save: ending asks nothing more.
         main.close();
         QCoreApplication::processEvents();
         QCOMPARE(answers_->boxes.size(), std::size_t(2));
-
-        // The set can be filled again and shown in the new windows.
-        MDIMain& again = Start();
-        OpenThroughMenu(Home() + "/mes/close.mes");
-        QVERIFY(ResultWindowsVisible(again));
     }
 
     void endAsksToSaveAndEndsOnNo()
