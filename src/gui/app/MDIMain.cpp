@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
+#include <QLabel>
 #include <QDir>
 #include <QListWidget>
 #include <QMdiArea>
@@ -39,6 +40,22 @@
 namespace {
 
 const char* const kPending = "kalmioPending";
+
+// What the transfer window offers beyond showing itself, where it offers it: its own
+// large picture for the start-up phase, and whether a transfer is running.
+template <typename W>
+QLabel* LargePicture(W* window)
+{
+    if constexpr (requires { window->Picture3; }) return window->Picture3;
+    else return nullptr;
+}
+
+template <typename W>
+bool Transferring(W* window)
+{
+    if constexpr (requires { window->Transferring(); }) return window->Transferring();
+    else return false;
+}
 
 // The serial link takes COM 1 to COM 16; it rejects 0 and numbers beyond.
 bool PortSupported(int port) { return port >= 1 && port <= 16; }
@@ -493,13 +510,25 @@ void MDIMain::Begin(const Options& options)
     MenueFrei();
     if (QAction* help = MenuAction(QStringLiteral("mnuHelp"))) help->setEnabled(true);
     if (options.startupPicture) {
-        QPixmap picture(QStringLiteral(":/kalmio/splash.png"));
-        QSplashScreen splash(screen(), picture);
-        splash.show();
-        splash.repaint();
-        QCoreApplication::processEvents();
-        start1_->Starten();   // waits 2.5 s without handling window messages
-        splash.finish(this);
+        // The transfer window takes its own place: left 0, 8000 twips wide, 100·f from the
+        // top, 6000·f high.
+        const QRect area = screen()->availableGeometry();
+        const double tpp = 1440.0 / (screen()->logicalDotsPerInch() > 0 ? screen()->logicalDotsPerInch() : 96.0);
+        const double f = layout_.LayoutFactor;
+        start1_->setGeometry(area.left(), area.top() + static_cast<int>(std::lround(100 * f / tpp)),
+                             static_cast<int>(std::lround(8000 / tpp)), static_cast<int>(std::lround(6000 * f / tpp)));
+        const QPixmap picture(QStringLiteral(":/kalmio/splash.png"));
+        if (QLabel* large = LargePicture(start1_)) {
+            large->setPixmap(picture);   // the transfer window shows the picture itself
+            start1_->Starten();
+        } else {
+            QSplashScreen splash(screen(), picture);
+            splash.show();
+            splash.repaint();
+            QCoreApplication::processEvents();
+            start1_->Starten();   // 2.5 s in which no command is taken
+            splash.finish(this);
+        }
         start1_->hide();
     }
     activateWindow();
@@ -574,10 +603,16 @@ bool MDIMain::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (watched == start1_ && event->spontaneous()) {
-            // Closing the transfer window by its close box ends the program.
-            event->ignore();
-            QTimer::singleShot(0, this, &MDIMain::mnuEnd_Click);
-            return true;
+            // Closing the transfer window by its close box ends the program, once a
+            // transfer it runs has stopped (the window itself takes the close as Escape).
+            auto* poll = new QTimer(this);
+            connect(poll, &QTimer::timeout, this, [this, poll] {
+                if (Transferring(start1_)) return;
+                poll->deleteLater();
+                mnuEnd_Click();
+            });
+            poll->start(50);
+            return false;
         }
     }
     return QMainWindow::eventFilter(watched, event);
