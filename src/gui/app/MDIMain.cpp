@@ -57,6 +57,13 @@ bool Transferring(W* window)
     else return false;
 }
 
+// Where the line chart window reports that the charts were cleared, `onReset` runs.
+template <typename L, typename F>
+void ConnectChartsReset(L* line, QObject* receiver, F onReset)
+{
+    if constexpr (requires { &L::chartsReset; }) QObject::connect(line, &L::chartsReset, receiver, onReset);
+}
+
 // The serial link takes COM 1 to COM 16; it rejects 0 and numbers beyond.
 bool PortSupported(int port) { return port >= 1 && port <= 16; }
 
@@ -412,6 +419,11 @@ void MDIMain::CreateChartWindows()
     if (bar_->objectName().isEmpty()) bar_->setObjectName(QStringLiteral("frmBar"));
     connect(line_, &frmLine::closedByUser, this, [this] { QTimer::singleShot(0, this, &MDIMain::UnloadResultWindows); });
     connect(bar_, &frmBar::closedByUser, this, [this] { QTimer::singleShot(0, this, &MDIMain::UnloadResultWindows); });
+    // Clearing the charts checks "&Line Chart" and updates the menu state.
+    ConnectChartsReset(line_, this, [this] {
+        if (QAction* item = MenuAction(QStringLiteral("mnuLineSwitch"))) item->setChecked(true);
+        UpdateMenu();
+    });
     subLine_ = AddChild(line_);
     subBar_ = AddChild(bar_);
     feed_ = MakeChartFeed(host_, *line_, *bar_);
