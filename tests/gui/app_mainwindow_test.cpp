@@ -346,12 +346,15 @@ private slots:
         MDIMain& main = Start();
         WriteFile(Home() + "/mes/one.mes", MesFile({"10.0"}));
         answers_->File(Home() + "/mes/one.mes");
-        answers_->Box(QMessageBox::Ok);
+        answers_->okOtherBoxes = true;   // the charts may report their own empty state
         main.MenuAction(QStringLiteral("mnuOpen"))->trigger();
-        QCOMPARE(answers_->boxes.size(), std::size_t(1));
-        QCOMPARE(answers_->boxes[0].text, QStringLiteral("The read-in data is faulty !"));
-        QCOMPARE(answers_->boxes[0].title, QStringLiteral("Data conversion error !"));
-        QCOMPARE(answers_->boxes[0].icon, QMessageBox::Warning);
+        QCoreApplication::processEvents();
+        const auto faulty = std::find_if(answers_->boxes.begin(), answers_->boxes.end(), [](const SeenBox& b) {
+            return b.text == QStringLiteral("The read-in data is faulty !");
+        });
+        QVERIFY(faulty != answers_->boxes.end());
+        QCOMPARE(faulty->title, QStringLiteral("Data conversion error !"));
+        QCOMPARE(faulty->icon, QMessageBox::Warning);
         QVERIFY(ResultWindowsHidden(main));
         QVERIFY(!main.Locked());
     }

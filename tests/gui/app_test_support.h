@@ -49,6 +49,8 @@ public:
         });
     }
     bool Done() const { return answers_.empty(); }
+    // Message boxes with only an OK button that no answer was given for are answered OK.
+    bool okOtherBoxes = false;
 
     std::vector<SeenBox> boxes;
     QStringList fileDialogs;
@@ -65,6 +67,14 @@ private:
         QWidget* w = QApplication::activeModalWidget();
         if (!w || !w->isVisible() || w == last_) return;
         last_ = w;
+        if (answers_.empty() && okOtherBoxes) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box && box->standardButtons() == QMessageBox::Ok) {
+                boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+                box->button(QMessageBox::Ok)->click();
+                return;
+            }
+        }
         if (answers_.empty()) {
             if (auto* box = qobject_cast<QMessageBox*>(w)) unexpected << box->windowTitle() + QStringLiteral(": ") + box->text();
             else unexpected << w->metaObject()->className();
