@@ -57,6 +57,21 @@ bool Transferring(W* window)
     else return false;
 }
 
+// The transfer window's serial port, where it has one: the stored port number goes to it,
+// and ending the program closes it when it is open.
+template <typename W>
+void SetLinkPort(W* window, int port)
+{
+    if constexpr (requires { window->Link().SetPort(port); }) window->Link().SetPort(port);
+}
+
+template <typename W>
+void CloseLink(W* window)
+{
+    if constexpr (requires { window->Link().IsOpen(); window->Link().Close(); })
+        if (window->Link().IsOpen()) window->Link().Close();
+}
+
 // Where the line chart window reports that the charts were cleared, `onReset` runs.
 template <typename L, typename F>
 void ConnectChartsReset(L* line, QObject* receiver, F onReset)
@@ -556,6 +571,7 @@ void MDIMain::Lese_ComPort()
     const std::filesystem::path folder = kalmio::ProgramFolder();
     if (const auto port = kalmio::ReadPortFile(folder); port && PortSupported(*port)) {
         comPortNumber_ = *port;
+        SetLinkPort(start1_, comPortNumber_);
         setWindowTitle(PortCaption(comPortNumber_));
         return;
     }
@@ -566,7 +582,10 @@ void MDIMain::Lese_ComPort()
     request.InitDir = folder.string();
     const auto chosen = host_.OpenFileDialog(request);
     if (!chosen) return;
-    if (const auto port = kalmio::ReadPortFileAt(*chosen); port && PortSupported(*port)) comPortNumber_ = *port;
+    if (const auto port = kalmio::ReadPortFileAt(*chosen); port && PortSupported(*port)) {
+        comPortNumber_ = *port;
+        SetLinkPort(start1_, comPortNumber_);
+    }
 }
 
 void MDIMain::Speichere_ComPort()
@@ -585,6 +604,7 @@ void MDIMain::Unload()
     if (ended_) return;
     ended_ = true;
     ending_ = true;
+    CloseLink(start1_);
     // The data window offers to save unsaved readings; No discards them.
     workspace_->UnloadDataWindow();
     workspace_->Set().Modified = false;
