@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDebug>
 #include <QLabel>
 #include <QDir>
 #include <QListWidget>
@@ -486,9 +485,9 @@ void MDIMain::Form_Resize()
     // The frame's menus and toolbars may take more than the table allows for: the windows
     // then share the client area the frame really has, in the same proportions.
     kalmio::gui::LayoutValues values = layout_;
-    // The client area without scroll bars: the layout must fit so that none are needed.
-    // The client area the frame has with its toolbars shown: the menu lock hides them only
-    // for a moment, and the frame's own layout may not have followed yet.
+    // The client area the frame has with its toolbars shown (the menu lock hides them only
+    // for a moment, and the frame's own layout may not have followed yet); the windows must
+    // fit in it so that no scroll bars are needed.
     const int frame = 2 * mdiArea_->frameWidth();
     QSize client(width() - frame, height() - menuBar()->sizeHint().height() - frame);
     for (QToolBar* bar : {toolbar1_, toolbar2_})
@@ -514,9 +513,6 @@ void MDIMain::Form_Resize()
     if (isVisible() && client.isValid())
         for (QMdiSubWindow* w : {subStat1_, subStatistic1_, subLine_, subBar_})
             w->setGeometry(w->geometry().intersected(QRect(QPoint(0, 0), client)));
-    if (qEnvironmentVariableIsSet("KALMIO_DEBUG_LAYOUT"))
-        qInfo() << "client" << client << mdiArea_->maximumViewportSize() << "W H f" << W << H << f << subStat1_->geometry()
-                << subStatistic1_->geometry() << subLine_->geometry() << subBar_->geometry();
 }
 
 // ---------------------------------------------------------------- start and end
