@@ -17,10 +17,7 @@
 #include "core/serial/BatchTransfer.h"
 #include "core/serial/ComPorts.h"
 #include "core/serial/InstrumentFamily.h"
-#if __has_include("core/serial/PortFile.h")
 #include "core/serial/PortFile.h"
-#define KALMIO_HAVE_PORT_FILE 1
-#endif
 
 #ifdef KALMIO_HAVE_SERIAL
 #include <QCoreApplication>
@@ -53,20 +50,6 @@ int TransferUsage(const std::string& problem)
 }
 
 #ifdef KALMIO_HAVE_SERIAL
-#ifndef KALMIO_HAVE_PORT_FILE
-// Port.txt: the first line holds the port number after optional blanks.
-const char* const kPortFileName = "Port.txt";
-std::optional<int> ReadPortFile(const std::filesystem::path& folder)
-{
-    std::ifstream in(folder / kPortFileName, std::ios::binary);
-    std::string line;
-    if (!in || !std::getline(in, line)) return std::nullopt;
-    const std::size_t at = line.find_first_not_of(' ');
-    if (at == std::string::npos) return std::nullopt;
-    return std::atoi(line.c_str() + at);
-}
-#endif
-
 volatile std::sig_atomic_t g_escape = 0;
 
 // The first Ctrl+C is the Escape key. A second one before the program has seen the first

@@ -228,7 +228,7 @@ private slots:
         QCOMPARE(tree, expected);
 
         // Commands that come with later work are there but cannot be chosen yet.
-        for (const char* name : {"mnuInterface1", "mnuKora1", "mnuFluxio3", "mnuOnlineKora1", "mnuDisplay", "mnuCalMem",
+        for (const char* name : {"mnuInterface1", "mnuOnlineKora1", "mnuDisplay", "mnuCalMem",
                                  "mnuCalTrans", "mnuWord", "mnuFilePrint", "mnuFileSavePictureLine"})
             QVERIFY2(!main.MenuAction(QString::fromLatin1(name))->isEnabled(), name);
         for (const char* name : {"mnuOpen", "mnuSpeichern", "mnuFormular", "mnuEnd", "mnuHelp1", "mnuInfo"})

@@ -31,6 +31,7 @@
 #include "gui/help/HelpWindow.h"
 #include "gui/help/frmInfo1.h"
 #include "gui/serial/Start1.h"
+#include "gui/serial/TransferMenu.h"
 
 #ifndef KALMIO_VERSION
 #define KALMIO_VERSION "17.2.0"
@@ -459,6 +460,7 @@ void MDIMain::Init_Forms()
         start1_ = new Start1(this);
         if (!start1_->isWindow()) start1_->setWindowFlags(start1_->windowFlags() | Qt::Window);
         start1_->installEventFilter(this);
+        ConnectTransfers();
         help_ = new HelpWindow(this);
         form_->installEventFilter(this);
         help_->installEventFilter(this);
@@ -782,4 +784,15 @@ void MDIMain::mnuInfo_Click()
     info_->show();
     info_->raise();
     info_->activateWindow();
+}
+
+// The "Data-&Transfer from.." entries run their transfers in the transfer window, which
+// owns the serial port; the port is the one the program works with at that moment.
+void MDIMain::ConnectTransfers()
+{
+    start1_->Attach(*workspace_, host_);
+    kalmio::gui::ConnectTransferMenu(
+        *start1_, {[this](const QString& name) { return MenuAction(name); },
+                   [this](QAction* item, std::function<void()> handler) { RegisterCommand(item, std::move(handler)); },
+                   [this] { return comPortNumber_; }});
 }

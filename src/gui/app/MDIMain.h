@@ -126,6 +126,7 @@ protected:
 
 private:
     void CreateMenus();
+    void ConnectTransfers();
     void CreateToolbars();
     void CreateChartWindows();
     QMdiSubWindow* AddChild(QWidget* widget);
