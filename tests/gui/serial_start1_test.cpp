@@ -117,17 +117,15 @@ private slots:
         window.Attach(ws, host);
         window.Link().SetPort(5);
         QStringList shown;
-        QTimer probe;
-        connect(&probe, &QTimer::timeout, [&] {
-            const QString t = window.WarnText2->toPlainText();
-            if (!t.isEmpty() && (shown.isEmpty() || shown.last() != t)) shown << t;
+        connect(window.WarnText2, &QPlainTextEdit::textChanged, [&] {
+            if (!window.WarnText2->toPlainText().isEmpty()) shown << window.WarnText2->toPlainText();
         });
-        probe.start(5);
 
         QVERIFY(window.RunTransfer(QStringLiteral("mnuKora1")));
         QCOMPARE(ws.Set().Lines.size(), std::size_t{3});
         QCOMPARE(instrument.received, std::string("$lima0i$\r\n"));
-        QVERIFY(shown.contains(QString::fromLatin1(kalmio::kTextKora1After.data())));
+        QCOMPARE(shown, QStringList({QString::fromLatin1(kalmio::kTextRequest.data()),
+                                     QString::fromLatin1(kalmio::kTextKora1After.data())}));
         QVERIFY(window.isHidden());
         QVERIFY(window.DatenScroll1->isHidden());
         QVERIFY(window.Picture2->isHidden());
