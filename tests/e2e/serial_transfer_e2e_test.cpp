@@ -331,9 +331,9 @@ TEST_F(SerialE2E, VantageGivesUpAfterTheHandshakeTimeOutUsingAlmostNoProcessorTi
     StartSim("kora2-vantage", {"--silent"});
     const auto start = std::chrono::steady_clock::now();
     Process cli = StartCli({"transfer", "kora2-vantage", "--port", "3"});
-    EXPECT_EQ(cli.Wait(40s), 3);
+    EXPECT_EQ(cli.Wait(40s), 3) << Err() << SimLog();
     const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GE(waited, 11.0);  // 1101 polls of at least 10 ms
+    EXPECT_GE(waited, 11.0) << Err() << SimLog();  // 1101 polls of at least 10 ms
     EXPECT_NE(Err().find("The read-in data is faulty !"), std::string::npos) << Err();
     StopSim();
     EXPECT_EQ(SimLog().find("$lima0i$"), std::string::npos);  // the request was never sent
