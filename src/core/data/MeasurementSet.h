@@ -35,7 +35,8 @@ extern const char* const kHeaderLabels[8];
 struct StatisticsSummary {
     std::int64_t n = 0;      // readings folded in (the set's ReadingCount)
     double sum = 0;
-    double mean = 0;
+    double mean = 0;         // sum / n
+    double runningMean = 0;  // Welford's running mean
     double m2 = 0;           // sum of squared deviations from the running mean
     double minimum = 0;      // valid when n > 0
     double maximum = 0;      // valid when n > 0

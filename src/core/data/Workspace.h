@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -43,8 +44,8 @@ public:
     void stat1_Delete();
     void Reset_Statistic();
     void Reevaluate();      // stat1_Refresh, Reset_Statistic, Auswerten
-    // The text the evaluation places on the clipboard.
-    std::string EvaluationText() const;
+    // The text the last evaluation placed on the clipboard.
+    const std::string& EvaluationText() const { return evaluationText_; }
     // Popup-menu commands on list line `index`; an index outside the list does nothing.
     void CopyMeasurement(std::size_t index);
     void InsertMeasurement();
@@ -62,18 +63,23 @@ public:
     void mnuOpen_Click();
     // The same without dialogs, for a path the caller already has.
     FileResult SaveToFile(const std::filesystem::path& path);
-    FileResult OpenFromFile(const std::filesystem::path& path);
+    // `beforeEvaluation` runs after the file was read and before it is evaluated.
+    FileResult OpenFromFile(const std::filesystem::path& path,
+                            const std::function<void()>& beforeEvaluation = {});
+    // Writes `content` beside `path` and renames it over `path`.
+    static FileResult WriteFileReplacing(const std::filesystem::path& path, const std::string& content);
     // The exact bytes Save as writes for the current set (after stat1_Refresh).
     std::string MesFileContent() const;
 
-    // Lets the last ReadingLine produced be picked up by online measurement.
+    // A data-window line: number, ": ", value text, " ", unit, substrate and tolerance marks.
     static std::string ReadingLineText(std::int64_t number, const std::string& valueText,
                                        const std::string& unit, const std::string& substrate,
                                        const std::string& toleranceMark);
 
 private:
     bool ReadMesFile(const std::filesystem::path& path, std::string& error);
-    void EvaluateOpenedFile(const std::filesystem::path& path);
+    void EvaluateLineQuiet();        // Evaluate_Line without writing the statistics text
+    void RefreshStatisticsText();    // writes the statistics text when readings came in
 
     Host& host_;
     ChartFeed& charts_;
@@ -82,6 +88,10 @@ private:
     bool accepted_ = false;
     bool numbered_ = false;     // the current line is the next numbered reading
     std::string dialogFileName_;  // the shared file dialog's name ("Test.mes" after an empty save)
+    std::string evaluationText_;
+    // What the statistics text is written with: the unit and tolerances of the last reading.
+    bool statsDirty_ = false;
+    std::string statsUnit_, statsTolMin_, statsTolMax_;
 };
 
 }  // namespace kalmio

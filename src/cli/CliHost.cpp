@@ -1,0 +1,60 @@
+#include "cli/CliHost.h"
+
+#include <chrono>
+#include <ctime>
+#include <iostream>
+#include <thread>
+
+#include "core/data/Encoding.h"
+
+namespace kalmio::cli {
+
+MsgAnswer CliHost::MessageBox(const std::string& text, const std::string&, MsgIcon, MsgButtons buttons)
+{
+    if (text == "The read-in data is faulty !") faulty_ = true;
+    std::string line = Cp1252ToUtf8(text);
+    for (char& c : line)
+        if (c == '\r' || c == '\n') c = ' ';
+    std::cerr << line << '\n' << std::flush;
+    return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+}
+
+std::string CliHost::Today()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[64];
+    std::size_t n = std::strftime(buf, sizeof buf, "%x", &tm);
+    return std::string(buf, n);
+}
+
+void CliHost::SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::string ToTerminalText(const std::string& cp1252)
+{
+    std::string utf8 = Cp1252ToUtf8(cp1252);
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
+        out += utf8[i];
+    }
+    return out;
+}
+
+int FinishEvaluation(Workspace& ws, CliHost& host, const std::optional<std::string>& savePath)
+{
+    const bool shown = host.FormsShown();
+    std::cout << ToTerminalText(host.Clipboard()) << std::flush;
+    if (savePath) {
+        FileResult r = ws.SaveToFile(*savePath);
+        if (!r.ok) {
+            host.MessageBox(r.error, "SAVE", MsgIcon::Exclamation, MsgButtons::Ok);
+            return 1;
+        }
+    }
+    return shown ? 0 : 3;
+}
+
+}  // namespace kalmio::cli
