@@ -166,8 +166,9 @@ void ChartsWidgetsTest::lineChartDrawsReadingsAndToleranceLinesInTheirColours()
     QCOMPARE(drawn.size(), 3);
     QCOMPARE(drawn[0]->name(), QStringLiteral("Coating thickness"));
     QCOMPARE(drawn[0]->count(), 40);
-    QCOMPARE(drawn[1]->name(), QStringLiteral("Tolerance < :"));
-    QCOMPARE(drawn[2]->name(), QStringLiteral("Tolerance > :"));
+    // Legend entries are rich text: the names are stored escaped.
+    QCOMPARE(drawn[1]->name(), QStringLiteral("Tolerance &lt; :"));
+    QCOMPARE(drawn[2]->name(), QStringLiteral("Tolerance &gt; :"));
     QCOMPARE(g.ValueAxis()->titleText(), QString::fromUtf8("\xC2\xB5m"));
     QCOMPARE(g.NumberAxis()->titleText(), QStringLiteral("Numbers [ N ]"));
     QCOMPARE(g.NumberAxis()->min(), 1.0);
@@ -195,7 +196,7 @@ void ChartsWidgetsTest::barChartShowsSelectedReadingsBesideToleranceBars()
     const QImage image = g.Picture();
 
     // One slot for the lower tolerance, then readings 11, 22, ... 99.
-    const QStringList expected = {"Tol. <", "11", "22", "33", "44", "55", "66", "77", "88", "99"};
+    const QStringList expected = {"Tol. &lt;", "11", "22", "33", "44", "55", "66", "77", "88", "99"};
     QCOMPARE(g.CategoryAxis()->categories(), expected);
     QCOMPARE(g.LabelsCount(), 9);
 
@@ -255,6 +256,34 @@ void ChartsWidgetsTest::valueAxisTicksFollowTheIncrement()
     const double ratio = y->tickInterval() / 0.6;
     QVERIFY(std::abs(ratio - std::round(ratio)) < 1e-9);
     QCOMPARE(y->labelFormat(), QStringLiteral("%.1f"));
+
+    // Whatever the data, each labelled tick value is one the label's decimals show exactly.
+    struct Data {
+        std::string unit;
+        std::vector<double> values;
+    };
+    const std::vector<Data> sets = {{kMicron, Zigzag(100)}, {kMicron, {3.0, 35.0}}, {"mT", {0.4, 0.9}},
+                                    {"kA/m", {3.0, 30.0}}, {kMicron, {100.0, 2000.0}}, {kMicron, {12.4, 13.1}}};
+    for (const Data& data : sets) {
+        Charts other;
+        other.set.Unit = data.unit;
+        other.Evaluate(data.values);
+        for (ChartBase* graph : {static_cast<ChartBase*>(other.line.LineGraph1), static_cast<ChartBase*>(other.bar.BarGraph1)}) {
+            graph->Picture();
+            QValueAxis* axis = graph->ValueAxis();
+            const int decimals = axis->labelFormat().mid(2, 1).toInt();
+            const double unit = std::pow(10.0, -decimals);
+            QCOMPARE(axis->tickType(), QValueAxis::TicksDynamic);
+            int ticks = 0;
+            for (double t = axis->tickAnchor(); t <= axis->max() + 1e-9; t += axis->tickInterval()) {
+                if (t < axis->min() - 1e-9) continue;
+                ++ticks;
+                const double q = t / unit;
+                QVERIFY2(std::abs(q - std::round(q)) < 1e-6, qPrintable(QString::number(t)));
+            }
+            QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks)));
+        }
+    }
 
     // On a tall window every increment gets its tick.
     c.line.resize(900, 1400);

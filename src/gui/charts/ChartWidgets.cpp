@@ -26,6 +26,11 @@ namespace {
 
 QString FromCp1252(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
 
+// Chart titles, legend entries and axis labels are rich text: "Tolerance < :" must not
+// open a tag.
+QString Shown(const QString& text) { return text.toHtmlEscaped(); }
+QString Shown(const std::string& text) { return Shown(FromCp1252(text)); }
+
 // Default size of a chart that has never been laid out on screen.
 constexpr QSize kDefaultPictureSize(800, 500);
 
@@ -174,21 +179,48 @@ void ChartBase::ApplyColours()
 
 void ChartBase::SyncCommon()
 {
-    chart_->setTitle(FromCp1252(title_));
-    axisY_->setTitleText(FromCp1252(yName_));
+    // Ticks of the old spacing over a new, wider range would create thousands of tick
+    // items for a moment: a fixed few until UpdateTicks sets the spacing for the range.
+    for (QAbstractAxis* axis : chart_->axes())
+        if (auto* value = qobject_cast<QValueAxis*>(axis)) {
+            value->setTickType(QValueAxis::TicksFixed);
+            value->setTickCount(2);
+        }
+    chart_->setTitle(Shown(title_));
+    axisY_->setTitleText(Shown(yName_));
     axisY_->setLabelFormat(QStringLiteral("%.%1f").arg(decimals_));
     double lo = yMin_, hi = yMax_;
     if (!(hi > lo)) hi = lo + 1;
     axisY_->setRange(lo, hi);
 }
 
-double ChartBase::ThinnedStep(double step, double range, double room, double extent)
+double ChartBase::ThinnedStep(double step, double range, double room, double extent, int decimals)
 {
     if (!(step > 0) || !std::isfinite(step) || !(range > 0)) return step;
     const double labels = range / step;
-    if (room <= extent) return step * std::max(1.0, std::ceil(labels));
-    const double k = std::ceil(labels * extent / room);
-    return k > 1 ? step * k : step;
+    double kmin = 1;
+    if (room <= extent) kmin = std::max(1.0, std::ceil(labels));
+    else kmin = std::max(1.0, std::ceil(labels * extent / room));
+    // A label must tell its tick's value: with 0 decimals a tick at 15.2 would read "15".
+    // Prefer the first multiple whose ticks the labels' decimals show exactly, as long as
+    // it leaves at least four intervals. A negative result asks for ticks anchored at 0.
+    const double unit = std::pow(10.0, -std::clamp(decimals, 0, 6));
+    auto exact = [&](double k) {
+        const double q = step * k / unit;
+        return std::abs(q - std::round(q)) <= 1e-6 * std::max(1.0, std::abs(q));
+    };
+    for (double k = kmin; k <= kmin + 1000 && range / (step * k) >= 4 - 1e-9; ++k)
+        if (exact(k)) return step * k;
+    // None: ticks on round values (1, 2 or 5 times a power of ten) at least as far apart,
+    // each of which the labels show exactly.
+    const double wanted = std::max(step * kmin, unit);
+    double nice = std::pow(10.0, std::floor(std::log10(wanted)));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (nice * m >= wanted * (1 - 1e-9)) {
+            nice *= m;
+            break;
+        }
+    return -nice;
 }
 
 void ChartBase::UpdateTicks(const QSizeF& size)
@@ -196,10 +228,10 @@ void ChartBase::UpdateTicks(const QSizeF& size)
     const double range = axisY_->max() - axisY_->min();
     if (tickStep_ > 0 && std::isfinite(tickStep_) && range > 0 && range / tickStep_ <= 100000) {
         const double extent = QFontMetricsF(axisY_->labelsFont()).height() * 1.3;
-        const double step = ThinnedStep(tickStep_, range, size.height() - kReservedHeight, extent);
+        const double step = ThinnedStep(tickStep_, range, size.height() - kReservedHeight, extent, decimals_);
         axisY_->setTickType(QValueAxis::TicksDynamic);
-        axisY_->setTickAnchor(axisY_->min());
-        axisY_->setTickInterval(step);
+        axisY_->setTickAnchor(step > 0 ? axisY_->min() : 0.0);
+        axisY_->setTickInterval(std::abs(step));
     } else {
         axisY_->setTickType(QValueAxis::TicksFixed);
         axisY_->setTickCount(5);
@@ -377,8 +409,7 @@ QList<QLineSeries*> LineGraphWidget::DrawnSeries() const
 void LineGraphWidget::Sync()
 {
     SyncCommon();
-    chart_->setTitle(FromCp1252(title_));
-    axisX_->setTitleText(FromCp1252(xName_));
+    axisX_->setTitleText(Shown(xName_));
 
     if (rebuild_) {
         chart_->removeAllSeries();
@@ -387,7 +418,7 @@ void LineGraphWidget::Sync()
     for (auto& s : series_) {
         if (s->drawn == nullptr) {
             s->drawn = new QLineSeries();
-            s->drawn->setName(s->name);
+            s->drawn->setName(Shown(s->name));
             chart_->addSeries(s->drawn);
             s->drawn->attachAxis(axisX_);
             s->drawn->attachAxis(axisY_);
@@ -425,9 +456,10 @@ void LineGraphWidget::UpdateTicks(const QSizeF& size)
     if (incHorz_ > 0 && std::isfinite(incHorz_) && range > 0) {
         const QFontMetricsF fm(axisX_->labelsFont());
         const double extent = fm.horizontalAdvance(QString::number(std::llround(axisX_->max()))) + 14;
+        const double step = ThinnedStep(incHorz_, range, size.width() - kReservedWidth, extent, 0);
         axisX_->setTickType(QValueAxis::TicksDynamic);
-        axisX_->setTickAnchor(axisX_->min());
-        axisX_->setTickInterval(ThinnedStep(incHorz_, range, size.width() - kReservedWidth, extent));
+        axisX_->setTickAnchor(step > 0 ? axisX_->min() : 0.0);
+        axisX_->setTickInterval(std::abs(step));
     } else {
         axisX_->setTickType(QValueAxis::TicksFixed);
         axisX_->setTickCount(2);
@@ -503,7 +535,7 @@ void BarGraphWidget::SetLabelText(int i, const std::string& text)
 void BarGraphWidget::Sync()
 {
     SyncCommon();
-    axisX_->setTitleText(FromCp1252(xName_));
+    axisX_->setTitleText(Shown(xName_));
     chart_->removeAllSeries();
 
     // A series before the last that holds a single value (a tolerance) gets a slot of its
@@ -521,10 +553,10 @@ void BarGraphWidget::Sync()
         QString label = s->name;
         label.replace(QStringLiteral("Tolerance"), QStringLiteral("Tol."));
         if (label.endsWith(QStringLiteral(" :"))) label.chop(2);
-        axisLabels << label;
+        axisLabels << Shown(label);
     }
     for (std::size_t i = 0; i < categories; ++i)
-        axisLabels << (i < labels_.size() && !labels_[i].isNull() ? labels_[i] : QString::number(i + 1));
+        axisLabels << (i < labels_.size() && !labels_[i].isNull() ? Shown(labels_[i]) : QString::number(i + 1));
     axisX_->clear();
 
     if (!axisLabels.isEmpty()) {
@@ -532,7 +564,7 @@ void BarGraphWidget::Sync()
         bars->setBarWidth(0.6);
         const qsizetype total = axisLabels.size();
         for (const auto& s : series_) {
-            auto* set = new QBarSet(s->name);
+            auto* set = new QBarSet(Shown(s->name));
             const QColor colour = ToQColor(s->colour);
             set->setColor(colour);
             set->setBorderColor(colour.darker(130));
@@ -555,7 +587,7 @@ void BarGraphWidget::Sync()
         // Keep the legend naming the series even while no bar is held.
         auto* bars = new QStackedBarSeries();
         for (const auto& s : series_) {
-            auto* set = new QBarSet(s->name);
+            auto* set = new QBarSet(Shown(s->name));
             set->setColor(ToQColor(s->colour));
             bars->append(set);
         }

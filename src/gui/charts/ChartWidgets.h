@@ -97,9 +97,11 @@ protected:
     void Changed();
     void ApplyColours();
     void StyleAxis(QAbstractAxis* axis) const;
-    // Smallest whole multiple of `step` that keeps `count` labels of `extent` pixels
-    // apart in `room` pixels.
-    static double ThinnedStep(double step, double range, double room, double extent);
+    // Tick distance for `step` over `range`: the smallest whole multiple of `step` that
+    // keeps labels `extent` pixels apart in `room` pixels, raised where needed to one
+    // whose ticks `decimals` decimals show exactly. Negative when no multiple does: then
+    // the ticks sit on round values of that distance, anchored at 0.
+    static double ThinnedStep(double step, double range, double room, double extent, int decimals);
 
     QChart* chart_ = nullptr;
     QValueAxis* axisY_ = nullptr;
