@@ -33,12 +33,16 @@ void CliHost::SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::millise
 
 std::string ToTerminalText(const std::string& cp1252)
 {
-    std::string utf8 = Cp1252ToUtf8(cp1252);
     std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
-        out += utf8[i];
+    out.reserve(cp1252.size() + cp1252.size() / 16);
+    std::size_t start = 0;
+    while (start < cp1252.size()) {
+        std::size_t cr = cp1252.find("\r\n", start);
+        std::size_t end = cr == std::string::npos ? cp1252.size() : cr;
+        AppendCp1252AsUtf8(out, std::string_view(cp1252).substr(start, end - start));
+        if (cr == std::string::npos) break;
+        out += '\n';
+        start = cr + 2;
     }
     return out;
 }

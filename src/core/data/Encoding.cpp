@@ -47,6 +47,12 @@ std::string Cp1252ToUtf8(std::string_view in)
 {
     std::string out;
     out.reserve(in.size() + in.size() / 8);
+    AppendCp1252AsUtf8(out, in);
+    return out;
+}
+
+void AppendCp1252AsUtf8(std::string& out, std::string_view in)
+{
     for (char ch : in) {
         auto c = static_cast<unsigned char>(ch);
         if (c < 0x80)
@@ -54,7 +60,6 @@ std::string Cp1252ToUtf8(std::string_view in)
         else
             AppendUtf8(out, ToCodePoint(c));
     }
-    return out;
 }
 
 std::string Utf8ToCp1252(std::string_view in)

@@ -1,7 +1,10 @@
 #include "core/data/Numbers.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace kalmio {
@@ -75,9 +78,44 @@ bool ScanNumber(std::string_view text, std::size_t& i, std::string& out, Skip sk
     return true;
 }
 
+constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Plain "-ddd.ddd" with at most 15 digits: the digits as an integer divided by a power of
+// ten is exact to the last bit (both are exact doubles and IEEE division rounds correctly).
+bool FastDouble(const std::string& plain, double& value)
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < plain.size() && plain[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    std::uint64_t mantissa = 0;
+    int digits = 0, fraction = -1;
+    for (; i < plain.size(); ++i) {
+        char c = plain[i];
+        if (c == '.') {
+            fraction = 0;
+            continue;
+        }
+        if (!IsDigit(c)) return false;  // exponent: the general reader
+        if (mantissa != 0 || c != '0') ++digits;
+        if (digits > 15) return false;
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+        if (fraction >= 0) ++fraction;
+    }
+    if (fraction > 22) return false;
+    value = static_cast<double>(mantissa);
+    if (fraction > 0) value /= kPow10[fraction];
+    if (negative) value = -value;
+    return true;
+}
+
 double ToDouble(const std::string& plain)
 {
     double value = 0;
+    if (FastDouble(plain, value)) return value;
     const char* first = plain.data();
     const char* last = plain.data() + plain.size();
     auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
@@ -86,13 +124,81 @@ double ToDouble(const std::string& plain)
     return value;
 }
 
+// The value's 15-significant-digit decimal form: `digits` gets exactly 15 digits, the
+// first standing at the 10^exponent place. Zero gives "000000000000000" and exponent 0.
+// When the shortest text that reads back as the value has at most 15 digits, padding it
+// with zeros is that form (a double is finer than 15 digits everywhere); only values
+// that need 16 or 17 digits take the slower rounding conversion.
+void Decimal15(double value, char (&digits)[15], int& exponent)
+{
+    std::fill(std::begin(digits), std::end(digits), '0');
+    exponent = 0;
+    if (value == 0) return;
+    char buf[40];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    (void)ec;
+    std::string_view sci(buf, static_cast<std::size_t>(end - buf));
+    std::size_t epos = sci.find('e');
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < epos; ++k)
+        if (sci[k] != '.' && sci[k] != '-') ++count;
+    if (count > 15) {
+        auto [end2, ec2] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+        (void)ec2;
+        sci = std::string_view(buf, static_cast<std::size_t>(end2 - buf));
+        epos = sci.find('e');
+    }
+    std::size_t n = 0;
+    for (std::size_t k = 0; k < epos && n < 15; ++k)
+        if (sci[k] != '.' && sci[k] != '-') digits[n++] = sci[k];
+    const char* e = sci.data() + epos + 1;
+    if (*e == '+') ++e;
+    std::from_chars(e, sci.data() + sci.size(), exponent);
+}
+
 }  // namespace
+
+// The common shape of instrument and value texts: blanks, an optional sign, at most 15
+// digits with an optional '.', and then nothing that could continue the number.
+static bool FastPointNumber(std::string_view text, double& value)
+{
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
+    std::size_t i = 0;
+    while (i < text.size() && blank(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    std::uint64_t mantissa = 0;
+    int digits = 0, fraction = -1, seen = 0;
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '.' && fraction < 0) {
+            fraction = 0;
+            continue;
+        }
+        if (!IsDigit(c)) break;
+        ++seen;
+        if (mantissa != 0 || c != '0') ++digits;
+        if (digits > 15) return false;
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+        if (fraction >= 0) ++fraction;
+    }
+    if (seen == 0 || fraction > 22) return false;
+    while (i < text.size() && blank(text[i])) ++i;
+    if (i < text.size()) {
+        char c = text[i];
+        if (IsDigit(c) || c == '.' || c == ',' || c == 'E' || c == 'e' || c == 'D' || c == 'd') return false;
+    }
+    value = static_cast<double>(mantissa);
+    if (fraction > 0) value /= kPow10[fraction];
+    if (negative) value = -value;
+    return true;
+}
 
 double ReadPointNumber(std::string_view text)
 {
+    if (double fast = 0; FastPointNumber(text, fast)) return fast;
     std::size_t i = 0;
     std::string plain;
-    plain.reserve(24);
     if (!ScanNumber(text, i, plain, [](char c) { return c == ' ' || c == '\t' || c == '\n'; }))
         return 0;
     return ToDouble(plain);
@@ -119,14 +225,43 @@ std::optional<double> ReadOwnNumber(std::string_view text)
 
 std::string DecimalText(double value)
 {
-    if (!std::isfinite(value)) return "0";
-    if (value == 0) return "0";
-    char buf[40];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
-    (void)ec;
-    std::string s(buf, end);
-    // Exponent form as "1.5E+20" / "1E-05".
-    if (auto e = s.find('e'); e != std::string::npos) s[e] = 'E';
+    if (!std::isfinite(value) || value == 0) return "0";
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {  // whole numbers, the usual case
+        char buf[24];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
+        (void)ec;
+        return std::string(buf, end);
+    }
+    char digits[15];
+    int exponent = 0;
+    Decimal15(value, digits, exponent);
+    int count = 15;
+    while (count > 1 && digits[count - 1] == '0') --count;
+    std::string s;
+    if (value < 0) s += '-';
+    if (exponent < -4 || exponent >= 15) {  // as "%.15g" does, with "1.5E+20" / "1E-05"
+        s += digits[0];
+        if (count > 1) {
+            s += '.';
+            s.append(digits + 1, static_cast<std::size_t>(count - 1));
+        }
+        s += 'E';
+        s += exponent < 0 ? '-' : '+';
+        int a = exponent < 0 ? -exponent : exponent;
+        if (a < 10) s += '0';
+        s += std::to_string(a);
+    } else if (exponent < 0) {
+        s += "0.";
+        s.append(static_cast<std::size_t>(-exponent - 1), '0');
+        s.append(digits, static_cast<std::size_t>(count));
+    } else {
+        const int whole = exponent + 1;
+        for (int k = 0; k < whole; ++k) s += k < count ? digits[k] : '0';
+        if (count > whole) {
+            s += '.';
+            s.append(digits + whole, static_cast<std::size_t>(count - whole));
+        }
+    }
     return s;
 }
 
@@ -135,25 +270,16 @@ std::string FormatFixed(double value, int decimals)
     if (!std::isfinite(value)) value = 0;
     const bool negative = value < 0;
     value = std::fabs(value);
-    // 15 significant digits: d.dddddddddddddde±x
-    char buf[40];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
-    (void)ec;
-    std::string_view sci(buf, static_cast<std::size_t>(end - buf));
-    const std::size_t epos = sci.find('e');
-    std::string digits;
-    digits.reserve(16);
-    for (std::size_t k = 0; k < epos; ++k)
-        if (sci[k] != '.') digits += sci[k];
+    char d15[15];
     int exponent = 0;
-    std::from_chars(sci.data() + epos + 1 + (sci[epos + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
-    if (value == 0) exponent = 0;
+    Decimal15(value, d15, exponent);
+    const std::string digits(d15, 15);
 
     // digits[0] is the 10^exponent place. Keep the places down to 10^-decimals.
     const long keep = static_cast<long>(exponent) + 1 + decimals;  // digits kept
     std::string kept;                                               // the kept digits, scaled by 10^decimals
     if (keep <= 0) {
-        kept = (keep == 0 && digits[0] >= '5') ? "1" : "0";
+        kept.assign(1, (keep == 0 && digits[0] >= '5') ? '1' : '0');
     } else {
         if (static_cast<std::size_t>(keep) >= digits.size()) {
             kept = digits + std::string(static_cast<std::size_t>(keep) - digits.size(), '0');
@@ -163,14 +289,14 @@ std::string FormatFixed(double value, int decimals)
                 int k = static_cast<int>(kept.size()) - 1;
                 while (k >= 0 && kept[static_cast<std::size_t>(k)] == '9') kept[static_cast<std::size_t>(k--)] = '0';
                 if (k < 0)
-                    kept.insert(kept.begin(), '1');
+                    kept = "1" + kept;
                 else
                     ++kept[static_cast<std::size_t>(k)];
             }
         }
     }
     if (kept.size() < static_cast<std::size_t>(decimals) + 1)
-        kept.insert(0, static_cast<std::size_t>(decimals) + 1 - kept.size(), '0');
+        kept = std::string(static_cast<std::size_t>(decimals) + 1 - kept.size(), '0') + kept;
     std::string out;
     if (negative && kept.find_first_not_of('0') != std::string::npos) out += '-';
     out.append(kept, 0, kept.size() - static_cast<std::size_t>(decimals));

@@ -76,12 +76,22 @@ std::string PathText(const std::filesystem::path& p) { return Utf8ToCp1252(p.str
 
 }  // namespace
 
+std::optional<double> Workspace::CachedNumber::Read(const std::string& t)
+{
+    if (!valid || t != text) {
+        text = t;
+        value = ReadOwnNumber(t);
+        valid = true;
+    }
+    return value;
+}
+
 Workspace::Workspace(Host& host, ChartFeed& charts, std::filesystem::path programFolder)
     : host_(host), charts_(charts), programFolder_(std::move(programFolder))
 {
 }
 
-std::string Workspace::ReadingLineText(std::int64_t number, const std::string& valueText,
+std::string Workspace::ReadingLine(std::int64_t number, const std::string& valueText,
                                        const std::string& unit, const std::string& substrate,
                                        const std::string& toleranceMark)
 {
@@ -138,7 +148,7 @@ void Workspace::EvaluateLineQuiet()
     else if (Contains(s.CurrentLine, "FE"))
         substrate = "  FE";
     if (!s.ValueText.empty() && numbered_)
-        s.TransferBuffer = ReadingLineText(s.ReadingNumber, s.ValueText, s.Unit, substrate, s.ToleranceMark);
+        s.TransferBuffer = ReadingLine(s.ReadingNumber, s.ValueText, s.Unit, substrate, s.ToleranceMark);
     s.CurrentLine.clear();
 }
 
@@ -212,8 +222,8 @@ void Workspace::Parse_Line()
     ++s.ReadingCount;
 
     s.ToleranceMark.clear();
-    if (auto lo = ReadOwnNumber(s.Header.TolMin); lo && *lo > s.CurrentValue) s.ToleranceMark = "     <";
-    if (auto hi = ReadOwnNumber(s.Header.TolMax); hi && *hi < s.CurrentValue) s.ToleranceMark = "     >";
+    if (auto lo = tolMin_.Read(s.Header.TolMin); lo && *lo > s.CurrentValue) s.ToleranceMark = "     <";
+    if (auto hi = tolMax_.Read(s.Header.TolMax); hi && *hi < s.CurrentValue) s.ToleranceMark = "     >";
 
     Update_Statistic();
     charts_.Linien_diagramm(s);
@@ -294,10 +304,10 @@ void Workspace::stat1_Write()
         EvaluateLineQuiet();
         if (!s.TransferBuffer.empty()) {
             std::size_t at = std::min(s.ListPosition, s.Lines.size());
-            s.Lines.insert(s.Lines.begin() + static_cast<std::ptrdiff_t>(at), s.TransferBuffer);
-            ++s.ListPosition;
             collected += s.TransferBuffer;
             collected += CRLF;
+            s.Lines.insert(s.Lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(s.TransferBuffer));
+            ++s.ListPosition;
             s.TransferBuffer.clear();
         }
     }
@@ -502,20 +512,25 @@ FileResult Workspace::WriteFileReplacing(const std::filesystem::path& path, cons
     return {true, {}};
 }
 
-FileResult Workspace::SaveToFile(const std::filesystem::path& path)
+FileResult Workspace::SaveRefreshed(const std::filesystem::path& path)
 {
-    host_.MenueGesperrt();
-    stat1_Refresh();
     FileResult r = WriteFileReplacing(path, MesFileContent());
     if (!r.ok) {
-        set_.TransferBuffer.clear();
-        host_.MenueFrei();
+        set_.TransferBuffer.clear();  // the lines are untouched; nothing is lost
         return r;
     }
     host_.ClipboardClear();
     Reset_Statistic();
     Auswerten();
     set_.Modified = false;
+    return r;
+}
+
+FileResult Workspace::SaveToFile(const std::filesystem::path& path)
+{
+    host_.MenueGesperrt();
+    stat1_Refresh();
+    FileResult r = SaveRefreshed(path);
     host_.MenueFrei();
     return r;
 }
@@ -526,14 +541,12 @@ void Workspace::mnuSpeichern_Click()
     stat1_Refresh();
     FileDialogRequest request{kDataFilter, (programFolder_ / "mes").string(), ""};
     std::optional<std::string> chosen = host_.SaveFileDialog(request);
-    if (!chosen || chosen->empty()) {
-        if (chosen) dialogFileName_ = "Test.mes";
+    if (chosen && !chosen->empty()) {
+        FileResult r = SaveRefreshed(*chosen);
+        if (!r.ok) host_.MessageBox(r.error, "SAVE", MsgIcon::Exclamation, MsgButtons::Ok);
+    } else {
         set_.TransferBuffer.clear();
-        host_.MenueFrei();
-        return;
     }
-    FileResult r = SaveToFile(*chosen);
-    if (!r.ok) host_.MessageBox(r.error, "SAVE", MsgIcon::Exclamation, MsgButtons::Ok);
     host_.MenueFrei();
 }
 
@@ -608,7 +621,7 @@ bool Workspace::ReadMesFile(const std::filesystem::path& path, std::string& erro
     return true;
 }
 
-FileResult Workspace::OpenFromFile(const std::filesystem::path& path, const std::function<void()>& beforeEvaluation)
+void Workspace::BeginOpen()
 {
     host_.Close_Form();
     host_.MenueGesperrt();
@@ -617,11 +630,14 @@ FileResult Workspace::OpenFromFile(const std::filesystem::path& path, const std:
     set_.CurrentLine.clear();
     set_.TransferBuffer.clear();
     set_.MillimetreMode = false;
+}
+
+FileResult Workspace::ReadAndEvaluate(const std::filesystem::path& path, const std::function<void()>& beforeEvaluation)
+{
     FileResult r;
     if (!ReadMesFile(path, r.error)) {
         set_.TransferBuffer.clear();
         host_.HeaderChanged();
-        host_.MenueFrei();
         return r;
     }
     r.ok = true;
@@ -629,27 +645,26 @@ FileResult Workspace::OpenFromFile(const std::filesystem::path& path, const std:
     Auswerten();
     host_.SetFileToolTip(path.string());
     host_.DoEvents();
+    return r;
+}
+
+FileResult Workspace::OpenFromFile(const std::filesystem::path& path, const std::function<void()>& beforeEvaluation)
+{
+    BeginOpen();
+    FileResult r = ReadAndEvaluate(path, beforeEvaluation);
     host_.MenueFrei();
     return r;
 }
 
 void Workspace::mnuOpen_Click()
 {
-    host_.Close_Form();
-    host_.MenueGesperrt();
-    Reset_Statistic();
-    set_.HeaderText.clear();
-    set_.CurrentLine.clear();
-    set_.TransferBuffer.clear();
-    set_.MillimetreMode = false;
+    BeginOpen();
     FileDialogRequest request{kDataFilter, (programFolder_ / "mes").string(), ""};
     std::optional<std::string> chosen = host_.OpenFileDialog(request);
-    if (!chosen || chosen->empty()) {
-        host_.MenueFrei();
-        return;
+    if (chosen && !chosen->empty()) {
+        FileResult r = ReadAndEvaluate(*chosen, {});
+        if (!r.ok) host_.MessageBox(r.error, "", MsgIcon::Exclamation, MsgButtons::Ok);
     }
-    FileResult r = OpenFromFile(*chosen);
-    if (!r.ok) host_.MessageBox(r.error, "", MsgIcon::Exclamation, MsgButtons::Ok);
     host_.MenueFrei();
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -72,12 +73,15 @@ public:
     std::string MesFileContent() const;
 
     // A data-window line: number, ": ", value text, " ", unit, substrate and tolerance marks.
-    static std::string ReadingLineText(std::int64_t number, const std::string& valueText,
+    static std::string ReadingLine(std::int64_t number, const std::string& valueText,
                                        const std::string& unit, const std::string& substrate,
                                        const std::string& toleranceMark);
 
 private:
     bool ReadMesFile(const std::filesystem::path& path, std::string& error);
+    FileResult SaveRefreshed(const std::filesystem::path& path);  // after stat1_Refresh
+    void BeginOpen();  // hides the results and empties the set before a file is read
+    FileResult ReadAndEvaluate(const std::filesystem::path& path, const std::function<void()>& beforeEvaluation);
     void EvaluateLineQuiet();        // Evaluate_Line without writing the statistics text
     void RefreshStatisticsText();    // writes the statistics text when readings came in
 
@@ -87,11 +91,18 @@ private:
     MeasurementSet set_;
     bool accepted_ = false;
     bool numbered_ = false;     // the current line is the next numbered reading
-    std::string dialogFileName_;  // the shared file dialog's name ("Test.mes" after an empty save)
     std::string evaluationText_;
     // What the statistics text is written with: the unit and tolerances of the last reading.
     bool statsDirty_ = false;
     std::string statsUnit_, statsTolMin_, statsTolMax_;
+    // A tolerance text and its number, read again only when the text changes.
+    struct CachedNumber {
+        std::string text;
+        std::optional<double> value;
+        bool valid = false;
+        std::optional<double> Read(const std::string& t);
+    };
+    CachedNumber tolMin_, tolMax_;
 };
 
 }  // namespace kalmio

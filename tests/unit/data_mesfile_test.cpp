@@ -1,0 +1,219 @@
+// Saving and opening .mes files.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+
+#include "FakeHost.h"
+#include "core/data/Workspace.h"
+
+using namespace kalmio;
+using kalmio::test::FakeHost;
+using kalmio::test::RecordingCharts;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string um = "\xB5m";
+
+std::string ReadAll(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteAll(const fs::path& p, const std::string& s)
+{
+    std::ofstream out(p, std::ios::binary);
+    out << s;
+}
+
+class MesFile : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("kalmio-mes-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    FakeHost host;
+    RecordingCharts charts;
+    Workspace ws{host, charts, dir};
+    MeasurementSet& set = ws.Set();
+
+    void SetUp() override { fs::create_directories(dir / "mes"); }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void Load(const std::string& text, bool mm = false)
+    {
+        set.MillimetreMode = mm;
+        ws.Reset_Statistic();
+        set.TransferBuffer = text;
+        ws.Auswerten();
+    }
+    void SaveAs(const fs::path& p)
+    {
+        host.dialogPaths.push_back(p.string());
+        ws.mnuSpeichern_Click();
+    }
+    void Open(const fs::path& p)
+    {
+        host.dialogPaths.push_back(p.string());
+        ws.mnuOpen_Click();
+    }
+};
+
+}  // namespace
+
+TEST_F(MesFile, SaveWritesTheExactFileAndReEvaluates)
+{
+    set.Header.Customer = "ACME";
+    set.Header.TolMax = "12.5";
+    ws.Formular_Texteingabe();
+    Load("1: 12.3 ym\r\n2: 13 ym\r\n");
+    set.Modified = true;
+    SaveAs(dir / "mes" / "a.mes");
+    ASSERT_EQ(host.dialogs.size(), 1u);
+    EXPECT_EQ(host.dialogs[0].Filter, "Data Files (*.mes)|*.mes|");
+    EXPECT_EQ(host.dialogs[0].InitDir, (dir / "mes").string());
+    EXPECT_EQ(ReadAll(dir / "mes" / "a.mes"),
+              "Customer :ACME\r\nTitel    :\r\nBatch No.:\r\nInspector:\r\nDate     :\r\nCompany  :\r\n"
+              "Tolerance < :\r\nTolerance > :12.5\r\n\r\n\r\n\r\n\r\n\r\n"
+              "1: 12.3 " + um + "\r\n2: 13.0 " + um + "     >\r\n\r\n");
+    EXPECT_FALSE(set.Modified);
+    EXPECT_EQ(set.Lines.size(), 2u);
+    EXPECT_TRUE(host.formsShown);
+    EXPECT_EQ(host.locks, host.unlocks);
+}
+
+TEST_F(MesFile, WithoutHeaderTheBlockIsThreeEmptyLines)
+{
+    Load("1: 1 " + um + "\r\n2: 2 " + um + "\r\n");
+    SaveAs(dir / "b.mes");
+    EXPECT_EQ(ReadAll(dir / "b.mes"), "\r\n\r\n\r\n1: 1.0 " + um + "\r\n2: 2.0 " + um + "\r\n\r\n");
+}
+
+TEST_F(MesFile, RoundTripKeepsReadingsUnitAndHeader)
+{
+    ReportHeader h;
+    h.Customer = "ACME GmbH  ";
+    h.Titel = "Hull 4";
+    h.BatchNo = "B-17";
+    h.Inspector = "J. Doe";
+    h.Date = "01.02.2026";
+    h.Company = "Shipyard";
+    h.TolMin = "10";
+    h.TolMax = "9.5";
+    set.Header = h;
+    ws.Formular_Texteingabe();
+    const std::string headerText = set.HeaderText;
+    Load("1: 10 mils\r\n2: 11 mils\r\n3: 9 mils\r\n");
+    host.answers.push_back(MsgAnswer::Yes);
+    ws.DeleteMeasurement(1);
+    const std::vector<std::string> lines = set.Lines;
+    SaveAs(dir / "c.mes");
+
+    set.Header = ReportHeader{};
+    set.Unit.clear();
+    Open(dir / "c.mes");
+    EXPECT_EQ(set.Header, h);
+    EXPECT_EQ(set.HeaderText, headerText);
+    EXPECT_EQ(set.Lines, lines);
+    EXPECT_EQ(set.Unit, "mils");
+    EXPECT_EQ(host.toolTip, (dir / "c.mes").string());
+    EXPECT_NE(host.clipboard.find("Customer :ACME GmbH  \r\n"), std::string::npos);
+}
+
+TEST_F(MesFile, MillimetreModeIsSavedAndRestored)
+{
+    Load("1: 0.82 mm\r\n2: 1.5 mm\r\n", true);
+    EXPECT_EQ(set.Lines[0], "1: 0.8 mm");
+    SaveAs(dir / "d.mes");
+    EXPECT_EQ(ReadAll(dir / "d.mes").substr(0, 11), "unit_mm\r\n\r\n");
+    set.MillimetreMode = false;
+    Open(dir / "d.mes");
+    EXPECT_TRUE(set.MillimetreMode);
+    EXPECT_EQ(set.Lines, (std::vector<std::string>{"1: 0.8 mm", "2: 1.5 mm"}));
+}
+
+TEST_F(MesFile, OpenAcceptsForeignLineEndsAndEmptiesTheHeader)
+{
+    set.Header.Customer = "old";
+    WriteAll(dir / "e.mes", "\n\n1: 12.3 " + um + "\n2: 13.0 " + um + "\r3: 14 " + um + "\r\n");
+    Open(dir / "e.mes");
+    EXPECT_EQ(set.Lines.size(), 3u);
+    EXPECT_EQ(set.Header.Customer, "");
+    EXPECT_EQ(set.Header.Date, "12.12.2026");
+    EXPECT_EQ(set.HeaderText, "");
+}
+
+TEST_F(MesFile, OneReadingIsFaulty)
+{
+    WriteAll(dir / "f.mes", "1: 12.3 " + um + "\r\n");
+    Open(dir / "f.mes");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "The read-in data is faulty !");
+    EXPECT_FALSE(host.formsShown);
+}
+
+TEST_F(MesFile, CancelledDialogsLeaveNothingBehind)
+{
+    Load("1: 1 " + um + "\r\n2: 2 " + um + "\r\n");
+    ws.mnuSpeichern_Click();  // cancelled
+    EXPECT_EQ(set.Lines.size(), 2u);
+    EXPECT_TRUE(host.messages.empty());
+    ws.mnuOpen_Click();  // cancelled: an empty set
+    EXPECT_TRUE(set.Lines.empty());
+    EXPECT_FALSE(host.formsShown);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(host.locks, host.unlocks);
+}
+
+TEST_F(MesFile, FailuresAreReportedAndLoseNothing)
+{
+    Load("1: 1 " + um + "\r\n2: 2 " + um + "\r\n");
+    set.Modified = true;
+    SaveAs(dir / "missing" / "x.mes");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].title, "SAVE");
+    EXPECT_NE(host.messages[0].text.find("missing/x.mes"), std::string::npos);
+    EXPECT_NE(host.messages[0].text.find("No such file or directory"), std::string::npos);
+    EXPECT_EQ(set.Lines.size(), 2u);
+    EXPECT_TRUE(set.Modified);
+
+    host.messages.clear();
+    Open(dir / "nope.mes");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].text.find("nope.mes"), std::string::npos);
+    EXPECT_EQ(host.locks, host.unlocks);
+}
+
+TEST_F(MesFile, AFullDiskNeverLeavesACutOffFile)
+{
+    Load("1: 1 " + um + "\r\n2: 2 " + um + "\r\n");
+    const fs::path target = dir / "keep.mes";
+    WriteAll(target, "precious");
+    // A file size limit makes the write fail part-way, as a full disk would.
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4;
+    setrlimit(RLIMIT_FSIZE, &small);
+    SaveAs(target);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(ReadAll(target), "precious");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 2);  // mes/ and keep.mes
+}
+
+TEST_F(MesFile, GarbageFilesOpenWithoutHarm)
+{
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    WriteAll(dir / "g.mes", all + all);
+    Open(dir / "g.mes");
+    EXPECT_EQ(host.locks, host.unlocks);
+    WriteAll(dir / "h.mes", "unit_mm\r\nunit_mm\r\nCustomer :x\r\n");
+    Open(dir / "h.mes");
+    EXPECT_TRUE(set.MillimetreMode);
+}
