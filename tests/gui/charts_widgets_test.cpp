@@ -1,6 +1,7 @@
 // The chart windows on Qt Charts, rendered offscreen: the steps' series appear where the
 // data lie, in their colours; the colour commands recolour; the bitmap reads back.
 #include <QBarCategoryAxis>
+#include <QCategoryAxis>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -243,53 +244,60 @@ void ChartsWidgetsTest::nothingIsDrawnWhileRedrawIsOff()
 void ChartsWidgetsTest::valueAxisTicksFollowTheIncrement()
 {
     Charts c;
-    c.Evaluate({10.0, 20.0, 15.0});  // yMin 9, yMax 21, increment 0.6
+    c.Evaluate({10.0, 20.0, 15.0});  // yMin 9, yMax 21, increment 0.6, one decimal
     LineGraphWidget& g = *c.line.LineGraph1;
     g.Picture();
-    QValueAxis* y = g.ValueAxis();
+    QCategoryAxis* y = g.ValueAxis();
     QCOMPARE(y->min(), 9.0);
     QCOMPARE(y->max(), 21.0);
-    QCOMPARE(y->tickType(), QValueAxis::TicksDynamic);
-    QCOMPARE(y->tickAnchor(), 9.0);
-    // The tick distance is the increment, or a whole multiple of it where labels would
-    // otherwise overlap.
-    const double ratio = y->tickInterval() / 0.6;
-    QVERIFY(std::abs(ratio - std::round(ratio)) < 1e-9);
-    QCOMPARE(y->labelFormat(), QStringLiteral("%.1f"));
-
-    // Whatever the data, each labelled tick value is one the label's decimals show exactly.
-    struct Data {
-        std::string unit;
-        std::vector<double> values;
+    auto ticks = [](QCategoryAxis* axis) {
+        std::vector<std::pair<QString, double>> out;
+        for (const QString& label : axis->categoriesLabels()) out.emplace_back(label, axis->endValue(label));
+        return out;
     };
-    const std::vector<Data> sets = {{kMicron, Zigzag(100)}, {kMicron, {3.0, 35.0}}, {"mT", {0.4, 0.9}},
-                                    {"kA/m", {3.0, 30.0}}, {kMicron, {100.0, 2000.0}}, {kMicron, {12.4, 13.1}}};
-    for (const Data& data : sets) {
-        Charts other;
-        other.set.Unit = data.unit;
-        other.Evaluate(data.values);
-        for (ChartBase* graph : {static_cast<ChartBase*>(other.line.LineGraph1), static_cast<ChartBase*>(other.bar.BarGraph1)}) {
-            graph->Picture();
-            QValueAxis* axis = graph->ValueAxis();
-            const int decimals = axis->labelFormat().mid(2, 1).toInt();
-            const double unit = std::pow(10.0, -decimals);
-            QCOMPARE(axis->tickType(), QValueAxis::TicksDynamic);
-            int ticks = 0;
-            for (double t = axis->tickAnchor(); t <= axis->max() + 1e-9; t += axis->tickInterval()) {
-                if (t < axis->min() - 1e-9) continue;
-                ++ticks;
-                const double q = t / unit;
-                QVERIFY2(std::abs(q - std::round(q)) < 1e-6, qPrintable(QString::number(t)));
-            }
-            QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks)));
-        }
-    }
+    // The tick distance is the increment, or a whole multiple of it where labels would
+    // otherwise overlap; the first tick is the axis' start.
+    const auto small = ticks(y);
+    QVERIFY(small.size() >= 5);
+    QCOMPARE(small.front().first, QStringLiteral("9.0"));
+    const double distance = small[1].second - small[0].second;
+    QVERIFY(std::abs(distance / 0.6 - std::round(distance / 0.6)) < 1e-9);
 
     // On a tall window every increment gets its tick.
     c.line.resize(900, 1400);
     c.line.show();
     QVERIFY(QTest::qWaitForWindowExposed(&c.line));
-    QCOMPARE(y->tickInterval(), 0.6);
+    const auto tall = ticks(y);
+    QCOMPARE(tall.size(), size_t(21));
+    QCOMPARE(tall[1].first, QStringLiteral("9.6"));
+    QCOMPARE(tall.back().first, QStringLiteral("21.0"));
+
+    // Whatever the data, each label states its tick's value exactly, with the decimals the
+    // steps asked for, and never as a negative zero.
+    struct Data {
+        std::string unit, tolMin;
+        std::vector<double> values;
+    };
+    const std::vector<Data> sets = {{kMicron, "", Zigzag(100)},   {kMicron, "", {3.0, 35.0}},
+                                    {"mT", "0.5", {0.76, 0.7}},    {"kA/m", "", {3.0, 30.0}},
+                                    {kMicron, "", {100.0, 2000.0}}, {kMicron, "", {12.4, 13.1}}};
+    for (const Data& data : sets) {
+        Charts other;
+        other.set.Unit = data.unit;
+        other.set.Header.TolMin = data.tolMin;
+        other.Evaluate(data.values);
+        const int decimals = ChartAxisDecimals(data.unit, dynamic_cast<ChartSteps&>(*other.feed).Scale());
+        for (ChartBase* graph : {static_cast<ChartBase*>(other.line.LineGraph1), static_cast<ChartBase*>(other.bar.BarGraph1)}) {
+            graph->Picture();
+            const auto labelled = ticks(graph->ValueAxis());
+            QVERIFY(labelled.size() >= 3);
+            for (const auto& [label, value] : labelled) {
+                QVERIFY2(!label.startsWith(QStringLiteral("-0")) || label.toDouble() != 0, qPrintable(label));
+                QCOMPARE(label, QString::number(value, 'f', decimals).replace(QStringLiteral("-0.00"), QStringLiteral("0.00")));
+                QVERIFY2(std::abs(label.toDouble() - value) < 1e-9, qPrintable(label));
+            }
+        }
+    }
 }
 
 void ChartsWidgetsTest::colourCommandsRecolourAndCancelLeavesColoursAlone()

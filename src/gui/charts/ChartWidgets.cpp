@@ -2,6 +2,7 @@
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
@@ -59,7 +60,7 @@ ChartBase::ChartBase(QWidget* parent) : QChartView(parent)
     chart_->setBackgroundRoundness(0);
     chart_->setAnimationOptions(QChart::NoAnimation);
     chart_->layout()->setContentsMargins(0, 0, 0, 0);
-    chart_->setMargins(QMargins(6, 6, 12, 6));
+    chart_->setMargins(QMargins(6, 10, 12, 6));
     chart_->legend()->setVisible(true);
     chart_->legend()->setAlignment(Qt::AlignBottom);
     QFont titleFont = chart_->titleFont();
@@ -67,9 +68,9 @@ ChartBase::ChartBase(QWidget* parent) : QChartView(parent)
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.15);
     chart_->setTitleFont(titleFont);
 
-    axisY_ = new QValueAxis(chart_);
+    axisY_ = new QCategoryAxis(chart_);
+    axisY_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     axisY_->setRange(0, 1);
-    axisY_->setLabelFormat(QStringLiteral("%.1f"));
     chart_->addAxis(axisY_, Qt::AlignLeft);
 }
 
@@ -188,7 +189,6 @@ void ChartBase::SyncCommon()
         }
     chart_->setTitle(Shown(title_));
     axisY_->setTitleText(Shown(yName_));
-    axisY_->setLabelFormat(QStringLiteral("%.%1f").arg(decimals_));
     double lo = yMin_, hi = yMax_;
     if (!(hi > lo)) hi = lo + 1;
     axisY_->setRange(lo, hi);
@@ -223,18 +223,60 @@ double ChartBase::ThinnedStep(double step, double range, double room, double ext
     return -nice;
 }
 
-void ChartBase::UpdateTicks(const QSizeF& size)
+double ChartBase::TickAnchor(double min, double step)
 {
-    const double range = axisY_->max() - axisY_->min();
+    // Ticks counted from 0 where they fall on the axis' start anyway: a tick at zero is
+    // then exactly 0 and not a rounding residue such as -4e-16 ("-0.00").
+    if (step < 0) return 0.0;
+    const double q = min / step;
+    return std::abs(q - std::round(q)) <= 1e-9 * std::max(1.0, std::abs(q)) ? 0.0 : min;
+}
+
+QSizeF ChartBase::TickSize(const QSizeF& size) const
+{
+    // A chart not laid out yet has no size of its own: take the window's, or the default.
+    if (size.width() >= 100 && size.height() >= 100) return size;
+    if (width() >= 100 && height() >= 100) return QSizeF(this->size());
+    return QSizeF(kDefaultPictureSize);
+}
+
+QString ChartBase::TickText(double value, int decimals)
+{
+    QString text = QString::number(value, 'f', std::clamp(decimals, 0, 6));
+    // A residue just below zero must not read "-0.00".
+    if (text.startsWith(QLatin1Char('-')) && text.count(QLatin1Char('0')) == text.size() - 1 - text.count(QLatin1Char('.')))
+        text.remove(0, 1);
+    return text;
+}
+
+void ChartBase::UpdateTicks(const QSizeF& requested)
+{
+    const QSizeF size = TickSize(requested);
+    const double lo = axisY_->min(), hi = axisY_->max();
+    const double range = hi - lo;
+    std::vector<double> ticks;
     if (tickStep_ > 0 && std::isfinite(tickStep_) && range > 0 && range / tickStep_ <= 100000) {
         const double extent = QFontMetricsF(axisY_->labelsFont()).height() * 1.3;
         const double step = ThinnedStep(tickStep_, range, size.height() - kReservedHeight, extent, decimals_);
-        axisY_->setTickType(QValueAxis::TicksDynamic);
-        axisY_->setTickAnchor(step > 0 ? axisY_->min() : 0.0);
-        axisY_->setTickInterval(std::abs(step));
-    } else {
-        axisY_->setTickType(QValueAxis::TicksFixed);
-        axisY_->setTickCount(5);
+        const double interval = std::abs(step);
+        // Each tick is computed from its index, not by adding up: no drift.
+        const double first = step > 0 ? lo : std::ceil(lo / interval - 1e-9) * interval;
+        for (int i = 0; i <= 100000; ++i) {
+            const double t = first + i * interval;
+            if (t > hi + interval * 1e-9) break;
+            ticks.push_back(t);
+        }
+    } else if (range > 0) {
+        for (int i = 0; i <= 4; ++i) ticks.push_back(lo + range * i / 4);
+    }
+    for (const QString& label : axisY_->categoriesLabels()) axisY_->remove(label);
+    axisY_->setStartValue(lo);
+    QString previous;
+    for (const double t : ticks) {
+        const QString text = TickText(t, decimals_);
+        if (text == previous || axisY_->categoriesLabels().contains(text)) continue;
+        axisY_->append(text, std::clamp(t, lo, hi));
+        previous = text;
     }
 }
 
@@ -449,16 +491,17 @@ void LineGraphWidget::Sync()
     ApplyColours();
 }
 
-void LineGraphWidget::UpdateTicks(const QSizeF& size)
+void LineGraphWidget::UpdateTicks(const QSizeF& requested)
 {
-    ChartBase::UpdateTicks(size);
+    ChartBase::UpdateTicks(requested);
+    const QSizeF size = TickSize(requested);
     const double range = axisX_->max() - axisX_->min();
     if (incHorz_ > 0 && std::isfinite(incHorz_) && range > 0) {
         const QFontMetricsF fm(axisX_->labelsFont());
         const double extent = fm.horizontalAdvance(QString::number(std::llround(axisX_->max()))) + 14;
         const double step = ThinnedStep(incHorz_, range, size.width() - kReservedWidth, extent, 0);
         axisX_->setTickType(QValueAxis::TicksDynamic);
-        axisX_->setTickAnchor(step > 0 ? axisX_->min() : 0.0);
+        axisX_->setTickAnchor(TickAnchor(axisX_->min(), step));
         axisX_->setTickInterval(std::abs(step));
     } else {
         axisX_->setTickType(QValueAxis::TicksFixed);

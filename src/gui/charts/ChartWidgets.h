@@ -22,6 +22,7 @@ class QPrinter;
 class QAbstractAxis;
 class QBarCategoryAxis;
 class QValueAxis;
+class QCategoryAxis;
 class QLineSeries;
 
 namespace kalmio::gui {
@@ -82,7 +83,8 @@ public:
     void PaintInto(QPainter& painter, const QRectF& target);
 
     QChart* Chart() const { return chart_; }
-    QValueAxis* ValueAxis() const { return axisY_; }
+    // Value axis: its labels stand on the ticks, one per category end value.
+    QCategoryAxis* ValueAxis() const { return axisY_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -90,6 +92,11 @@ protected:
     virtual void Sync() = 0;
     // Ticks of the axes follow the size the chart is drawn at.
     virtual void UpdateTicks(const QSizeF& size);
+    QSizeF TickSize(const QSizeF& size) const;
+    // Where ticks of distance |step| are counted from (ThinnedStep's sign convention).
+    static double TickAnchor(double min, double step);
+    // A tick's label: `decimals` decimals, never a negative zero.
+    static QString TickText(double value, int decimals);
     // Titles, label formats and the value range, as gathered.
     void SyncCommon();
     // The chart laid out at `size` without showing it.
@@ -104,7 +111,7 @@ protected:
     static double ThinnedStep(double step, double range, double room, double extent, int decimals);
 
     QChart* chart_ = nullptr;
-    QValueAxis* axisY_ = nullptr;
+    QCategoryAxis* axisY_ = nullptr;
     bool redraw_ = true;
     bool pending_ = false;
     int decimals_ = 1;
