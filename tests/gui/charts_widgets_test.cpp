@@ -148,6 +148,7 @@ private slots:
     void savedBitmapReadsBack();
     void savingFailuresAndCancelling();
     void printsOnAPrinter();
+    void windowsCaptionAndFill();
 };
 
 void ChartsWidgetsTest::lineChartDrawsReadingsAndToleranceLinesInTheirColours()
@@ -357,7 +358,11 @@ void ChartsWidgetsTest::savedBitmapReadsBack()
                                       std::pair<QString, ChartBase*>{barPath, c.bar.BarGraph1}}) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.read(2), QByteArray("BM"));
+        const QByteArray header = file.read(54);
+        QCOMPARE(header.left(2), QByteArray("BM"));
+        // A plain 24-bit Windows bitmap, as every image viewer reads it.
+        QCOMPARE(int(quint8(header[28])) | int(quint8(header[29])) << 8, 24);
+        QCOMPARE(header.mid(30, 4), QByteArray(4, '\0'));  // no compression
         QImage back;
         QVERIFY(back.load(path));
         const QImage shown = graph->Picture();
@@ -432,6 +437,32 @@ void ChartsWidgetsTest::printsOnAPrinter()
         QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A4);
         QVERIFY(QFileInfo(path).size() > 1000);
     }
+}
+
+void ChartsWidgetsTest::windowsCaptionAndFill()
+{
+    frmLine line;
+    frmBar bar;
+    QCOMPARE(line.windowTitle(), QStringLiteral("Line Chart"));
+    QCOMPARE(bar.windowTitle(), QStringLiteral("Bar Chart"));
+    QCOMPARE(line.FileName(), QString());
+    for (QWidget* w : {static_cast<QWidget*>(&line), static_cast<QWidget*>(&bar)}) {
+        w->resize(700, 320);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->resize(520, 410);
+        QApplication::processEvents();
+        QWidget* graph = w == &line ? static_cast<QWidget*>(line.LineGraph1) : static_cast<QWidget*>(bar.BarGraph1);
+        QCOMPARE(graph->geometry(), w->rect());
+    }
+    // FileName becomes the caption; the title passes through to the component.
+    line.SetFileName(QStringLiteral("C:\\mes\\Batch 7.mes"));
+    QCOMPARE(line.windowTitle(), QStringLiteral("C:\\mes\\Batch 7.mes"));
+    bar.SetGraphTitle(QString::fromUtf8("Batch No.:7 \xC2\xB5"));
+    QCOMPARE(bar.BarGraph1->GraphTitle(), std::string("Batch No.:7 \xB5"));
+    QCOMPARE(bar.GraphTitle(), QString::fromUtf8("Batch No.:7 \xC2\xB5"));
+    bar.SetDirty(true);
+    QVERIFY(bar.Dirty());
 }
 
 QTEST_MAIN(ChartsWidgetsTest)
