@@ -1,5 +1,6 @@
 #include "gui/charts/ChartCommands.h"
 
+#include <QAction>
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -115,6 +116,42 @@ void mnuFileSavePicture_Click(ChartKind kind, frmLine* line, frmBar* bar, QWidge
     }
     if (const auto error = graph->SavePicture(*path))
         dialogs.ReportError(parent, error->number, error->description, QString::fromLatin1(kSavePictureProcName));
+}
+
+namespace {
+
+// Owns the dialogs for as long as the main window lives.
+class ChartDialogsHolder final : public QObject {
+public:
+    ChartDialogsHolder(QObject* parent, QtChartDialogs::Reporter reporter)
+        : QObject(parent), dialogs(std::move(reporter)) {}
+    QtChartDialogs dialogs;
+};
+
+}  // namespace
+
+void ConnectChartCommands(const ChartCommandHost& host)
+{
+    if (host.parent == nullptr || !host.registerCommand) return;
+    auto* holder = new ChartDialogsHolder(host.parent, host.reportError);
+    QtChartDialogs* dialogs = &holder->dialogs;
+    const ChartCommandHost h = host;
+    auto line = [h] { return h.line ? h.line() : nullptr; };
+    auto bar = [h] { return h.bar ? h.bar() : nullptr; };
+    for (QAction* item : host.parent->findChildren<QAction*>(QStringLiteral("mnuColorSub"))) {
+        const int index = item->data().toInt();
+        host.registerCommand(item, [h, line, bar, dialogs, index] {
+            mnuColorSub_Click(index, h.childActive && h.childActive(), line(), bar(), h.parent, *dialogs);
+        });
+    }
+    if (auto* item = host.parent->findChild<QAction*>(QStringLiteral("mnuFileSavePictureLine")))
+        host.registerCommand(item, [h, line, bar, dialogs] {
+            mnuFileSavePicture_Click(ChartKind::Line, line(), bar(), h.parent, *dialogs);
+        });
+    if (auto* item = host.parent->findChild<QAction*>(QStringLiteral("mnuFileSavePictureBar")))
+        host.registerCommand(item, [h, line, bar, dialogs] {
+            mnuFileSavePicture_Click(ChartKind::Bar, line(), bar(), h.parent, *dialogs);
+        });
 }
 
 }  // namespace kalmio::gui

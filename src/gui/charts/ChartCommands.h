@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class QAction;
 class QWidget;
 class frmLine;
 class frmBar;
@@ -61,5 +62,20 @@ enum class ChartKind { Line, Bar };
 // Cancelling writes nothing and says nothing; a failure goes to the error box.
 void mnuFileSavePicture_Click(ChartKind kind, frmLine* line, frmBar* bar, QWidget* parent,
                               ChartDialogs& dialogs);
+
+// What the main window lends the chart commands of its menus.
+struct ChartCommandHost {
+    QWidget* parent = nullptr;                             // the main window
+    std::function<frmLine*()> line;                         // the chart windows of the moment
+    std::function<frmBar*()> bar;
+    std::function<bool()> childActive;                      // a child window is active
+    std::function<void(QAction*, std::function<void()>)> registerCommand;  // enables and connects
+    QtChartDialogs::Reporter reportError;                   // the main window's error box
+};
+
+// Gives the six colour items (QActions named "mnuColorSub", index in their data) and the
+// two picture items ("mnuFileSavePictureLine", "mnuFileSavePictureBar") found under
+// host.parent their commands. The dialogs live as long as host.parent.
+void ConnectChartCommands(const ChartCommandHost& host);
 
 }  // namespace kalmio::gui
