@@ -1,5 +1,6 @@
 // The chart windows on Qt Charts, rendered offscreen: the steps' series appear where the
 // data lie, in their colours; the colour commands recolour; the bitmap reads back.
+#include <QAction>
 #include <QBarCategoryAxis>
 #include <QCategoryAxis>
 #include <QDir>
@@ -149,6 +150,7 @@ private slots:
     void savingFailuresAndCancelling();
     void printsOnAPrinter();
     void windowsCaptionAndFill();
+    void menuItemsGetTheirCommands();
 };
 
 void ChartsWidgetsTest::lineChartDrawsReadingsAndToleranceLinesInTheirColours()
@@ -463,6 +465,32 @@ void ChartsWidgetsTest::windowsCaptionAndFill()
     QCOMPARE(bar.GraphTitle(), QString::fromUtf8("Batch No.:7 \xC2\xB5"));
     bar.SetDirty(true);
     QVERIFY(bar.Dirty());
+}
+
+void ChartsWidgetsTest::menuItemsGetTheirCommands()
+{
+    QWidget main;
+    for (int i = 0; i < 6; ++i) {
+        auto* item = new QAction(QString::fromLatin1(kColorSubCaptions[i]), &main);
+        item->setObjectName(QStringLiteral("mnuColorSub"));
+        item->setData(i);
+    }
+    new QAction(&main);  // an unrelated item
+    for (const char* name : {"mnuFileSavePictureLine", "mnuFileSavePictureBar"}) {
+        auto* item = new QAction(&main);
+        item->setObjectName(QString::fromLatin1(name));
+    }
+    QStringList registered;
+    ConnectChartCommands({&main, [] { return nullptr; }, [] { return nullptr; }, [] { return false; },
+                          [&](QAction* a, std::function<void()> command) {
+                              registered << a->objectName() + a->data().toString();
+                              // Colour items without an active child window: no dialog, nothing.
+                              if (a->objectName() == QStringLiteral("mnuColorSub")) command();
+                          },
+                          {}});
+    registered.sort();
+    QCOMPARE(registered, (QStringList{"mnuColorSub0", "mnuColorSub1", "mnuColorSub2", "mnuColorSub3", "mnuColorSub4",
+                                      "mnuColorSub5", "mnuFileSavePictureBar", "mnuFileSavePictureLine"}));
 }
 
 QTEST_MAIN(ChartsWidgetsTest)
