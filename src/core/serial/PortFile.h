@@ -1,0 +1,35 @@
+// Port.txt: the COM port the program works with, kept in the program folder.
+// One line: the port number printed with a leading blank (the sign position), the digits,
+// one trailing blank, CR LF — " 3 \r\n" for port 3.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kalmio {
+
+inline const char* const kPortFileName = "Port.txt";
+
+// The port number held by the first line of `text`: leading blanks skipped, the leading
+// number read up to the first character that cannot continue it (no number gives 0), and
+// rounded to a whole number with halves to the even neighbour. Nothing when the text has
+// no first line or the number lies outside 0..255.
+std::optional<int> ParsePortText(std::string_view text);
+
+// The bytes WritePortFile stores for `port`.
+std::string PortFileText(int port);
+
+// Reads <programFolder>/Port.txt. Nothing when the file is missing, empty, unreadable or
+// holds a number outside 0..255. 0 is returned as read; the serial link rejects it.
+std::optional<int> ReadPortFile(const std::filesystem::path& programFolder);
+// Reads a port file chosen by the user, with the same rules.
+std::optional<int> ReadPortFileAt(const std::filesystem::path& file);
+
+// Creates or replaces <programFolder>/Port.txt with `port` (0..255). On failure returns
+// false and, when `error` is given, a message naming the file and the reason; an existing
+// file is then left as it was.
+bool WritePortFile(const std::filesystem::path& programFolder, int port, std::string* error);
+
+}  // namespace kalmio

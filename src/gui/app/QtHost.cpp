@@ -1,0 +1,147 @@
+#include "gui/app/QtHost.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDate>
+#include <QFile>
+#include <QFileDialog>
+#include <QLocale>
+#include <QMessageBox>
+#include <QThread>
+
+#include "gui/app/MDIMain.h"
+#include "gui/app/Text1252.h"
+
+using kalmio::gui::From1252;
+using kalmio::gui::To1252;
+
+namespace kalmio::gui {
+
+QStringList NameFilters(const std::string& filter)
+{
+    QStringList parts = From1252(filter).split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i].trimmed();
+        QString patterns = parts[i + 1].trimmed();
+        if (description.isEmpty() && patterns.isEmpty()) continue;
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        if (!description.contains(QLatin1Char('(')))
+            description += QStringLiteral(" (") + patterns + QLatin1Char(')');
+        out << description;
+    }
+    if (out.isEmpty()) out << QStringLiteral("All Files (*)");
+    return out;
+}
+
+}  // namespace kalmio::gui
+
+// Without a window manager nobody gives the keyboard back to the main window when a
+// dialog closes; the menus' access keys would then be dead.
+void QtHost::ReturnFocus()
+{
+    QWidget* active = QApplication::activeModalWidget();
+    if (!active) active = &main_;
+    active->activateWindow();
+}
+
+kalmio::MsgAnswer QtHost::MessageBox(const std::string& text, const std::string& title,
+                                     kalmio::MsgIcon icon, kalmio::MsgButtons buttons)
+{
+    QMessageBox::Icon qicon = QMessageBox::NoIcon;
+    switch (icon) {
+    case kalmio::MsgIcon::None: qicon = QMessageBox::NoIcon; break;
+    case kalmio::MsgIcon::Information: qicon = QMessageBox::Information; break;
+    case kalmio::MsgIcon::Question: qicon = QMessageBox::Question; break;
+    case kalmio::MsgIcon::Exclamation: qicon = QMessageBox::Warning; break;
+    case kalmio::MsgIcon::Critical: qicon = QMessageBox::Critical; break;
+    }
+    QString body = From1252(text);
+    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString caption = title.empty() ? MDIMain::AppTitle() : From1252(title);
+    const bool yesNo = buttons == kalmio::MsgButtons::YesNo;
+    QMessageBox box(qicon, caption, body,
+                    yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, &main_);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
+    const int answer = box.exec();
+    box.hide();
+    ReturnFocus();
+    if (!yesNo) return kalmio::MsgAnswer::Ok;
+    return answer == QMessageBox::Yes ? kalmio::MsgAnswer::Yes : kalmio::MsgAnswer::No;
+}
+
+std::optional<std::string> QtHost::FileDialog(const kalmio::FileDialogRequest& request, bool save)
+{
+    QFileDialog dialog(&main_);
+    // Qt's own dialog: the same on every platform, and a typed path with Enter is taken.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const QStringList filters = kalmio::gui::NameFilters(request.Filter);
+    dialog.setNameFilters(filters);
+    if (save) {
+        // "*.mes" → a typed name without extension is saved as .mes.
+        const QString first = filters.first();
+        const qsizetype star = first.indexOf(QStringLiteral("(*."));
+        if (star >= 0) {
+            const QString ext = first.mid(star + 3).section(QLatin1Char(')'), 0, 0).section(QLatin1Char(' '), 0, 0);
+            if (!ext.isEmpty() && !ext.contains(QLatin1Char('*'))) dialog.setDefaultSuffix(ext);
+        }
+    }
+    if (!request.InitDir.empty()) dialog.setDirectory(QFile::decodeName(request.InitDir.c_str()));
+    if (!request.FileName.empty()) dialog.selectFile(QFile::decodeName(request.FileName.c_str()));
+    dialog.setWindowTitle(save ? QStringLiteral("Save As") : QStringLiteral("Open"));
+    const int result = dialog.exec();
+    dialog.hide();
+    ReturnFocus();
+    if (result != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty() || files.first().isEmpty()) return std::nullopt;
+    return QFile::encodeName(files.first()).toStdString();
+}
+
+std::optional<std::string> QtHost::SaveFileDialog(const kalmio::FileDialogRequest& request)
+{
+    return FileDialog(request, true);
+}
+
+std::optional<std::string> QtHost::OpenFileDialog(const kalmio::FileDialogRequest& request)
+{
+    return FileDialog(request, false);
+}
+
+void QtHost::ClipboardClear() { QGuiApplication::clipboard()->clear(); }
+
+void QtHost::ClipboardSetText(const std::string& text)
+{
+    QGuiApplication::clipboard()->setText(From1252(text));
+}
+
+void QtHost::MenueGesperrt() { main_.MenueGesperrt(); }
+void QtHost::MenueFrei() { main_.MenueFrei(); }
+void QtHost::Open_Form() { main_.Open_Form(); }
+void QtHost::Close_Form() { main_.Close_Form(); }
+void QtHost::DoEvents() { QCoreApplication::processEvents(); }
+
+std::string QtHost::Today()
+{
+    return To1252(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+}
+
+void QtHost::SleepMs(int ms)
+{
+    if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+void QtHost::LinesChanged() { main_.LinesChanged(); }
+void QtHost::StatisticsChanged() { main_.StatisticsChanged(); }
+void QtHost::HeaderChanged() { main_.HeaderChanged(); }
+
+void QtHost::SetFileToolTip(const std::string& path)
+{
+    main_.SetFileToolTip(QFile::decodeName(path.c_str()));
+}
+
+void QtHost::FocusDataWindow() { main_.FocusDataWindow(); }
+void QtHost::FocusMainWindow() { main_.FocusMainWindow(); }

@@ -1,0 +1,48 @@
+// The user interface the evaluation and file commands talk to, over Qt.
+#pragma once
+
+#include <QStringList>
+
+#include "core/data/Host.h"
+
+class MDIMain;
+
+class QtHost final : public kalmio::Host {
+public:
+    explicit QtHost(MDIMain& main) : main_(main) {}
+
+    kalmio::MsgAnswer MessageBox(const std::string& text, const std::string& title,
+                                 kalmio::MsgIcon icon, kalmio::MsgButtons buttons) override;
+    std::optional<std::string> SaveFileDialog(const kalmio::FileDialogRequest& request) override;
+    std::optional<std::string> OpenFileDialog(const kalmio::FileDialogRequest& request) override;
+
+    void ClipboardClear() override;
+    void ClipboardSetText(const std::string& text) override;
+
+    void MenueGesperrt() override;
+    void MenueFrei() override;
+    void Open_Form() override;
+    void Close_Form() override;
+    void DoEvents() override;
+    std::string Today() override;
+    void SleepMs(int ms) override;
+
+    void LinesChanged() override;
+    void StatisticsChanged() override;
+    void HeaderChanged() override;
+    void SetFileToolTip(const std::string& path) override;
+    void FocusDataWindow() override;
+    void FocusMainWindow() override;
+
+private:
+    void ReturnFocus();
+    std::optional<std::string> FileDialog(const kalmio::FileDialogRequest& request, bool save);
+
+    MDIMain& main_;
+};
+
+namespace kalmio::gui {
+// "Data Files (*.mes)|*.mes|" → "Data Files (*.mes)": description|pattern pairs as Qt
+// name filters; a description that does not show its pattern gets it in parentheses.
+QStringList NameFilters(const std::string& filter);
+}  // namespace kalmio::gui

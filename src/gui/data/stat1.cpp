@@ -1,0 +1,122 @@
+#include "gui/data/stat1.h"
+
+#include <QAction>
+#include <QFontDatabase>
+#include <QListWidget>
+#include <QMenu>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <limits>
+
+#include "core/data/Workspace.h"
+#include "gui/app/Text1252.h"
+
+stat1::stat1(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("stat1"));
+    setWindowTitle(QStringLiteral("Datas"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("stat1Mess"));
+    list_->setUniformItemSizes(true);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(list_);
+
+    popup_ = new QMenu(QStringLiteral("&Measurement:"), this);
+    popup_->setObjectName(QStringLiteral("mnuData"));
+    auto item = [this](const char* name, const QString& caption, const QKeySequence& key) {
+        auto* a = popup_->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);   // the keys work while the data window has the focus
+        return a;
+    };
+    delete_ = item("mnuDelete", QStringLiteral("Delete Measurement"), QKeySequence(Qt::Key_Delete));
+    copy_ = item("mnuCopy", QStringLiteral("Copy Measurement"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    insert_ = item("mnuInsert", QStringLiteral("Insert Measurement"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    insert_->setEnabled(false);
+    connect(delete_, &QAction::triggered, this, &stat1::mnuDelete_Click);
+    connect(copy_, &QAction::triggered, this, &stat1::mnuCopy_Click);
+    connect(insert_, &QAction::triggered, this, &stat1::mnuInsert_Click);
+
+    connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        // The right button selects the line under the pointer before the menu opens.
+        if (QListWidgetItem* it = list_->itemAt(pos)) list_->setCurrentItem(it);
+        UpdateInsert();
+        popup_->popup(list_->viewport()->mapToGlobal(pos));
+    });
+}
+
+void stat1::MarkDirty()
+{
+    dirty_ = true;
+    if (pending_) return;
+    pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        pending_ = false;
+        if (dirty_) Sync();
+    });
+}
+
+void stat1::Sync()
+{
+    dirty_ = false;
+    if (!workspace_) return;
+    const auto& lines = workspace_->Set().Lines;
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(lines.size()));
+    for (const auto& line : lines) texts << kalmio::gui::From1252(line);
+    list_->setUpdatesEnabled(false);
+    list_->clear();
+    list_->addItems(texts);
+    list_->setCurrentRow(-1);
+    list_->clearSelection();
+    list_->setUpdatesEnabled(true);
+    UpdateInsert();
+}
+
+void stat1::showEvent(QShowEvent* event)
+{
+    if (dirty_) Sync();
+    QWidget::showEvent(event);
+}
+
+std::size_t stat1::Selected() const
+{
+    const int row = list_->currentRow();
+    if (row < 0 || !list_->currentItem() || !list_->currentItem()->isSelected())
+        return std::numeric_limits<std::size_t>::max();
+    return static_cast<std::size_t>(row);
+}
+
+void stat1::UpdateInsert()
+{
+    insert_->setEnabled(workspace_ && workspace_->Set().InsertEnabled);
+}
+
+void stat1::mnuDelete_Click()
+{
+    if (!workspace_) return;
+    workspace_->DeleteMeasurement(Selected());
+    UpdateInsert();
+}
+
+void stat1::mnuCopy_Click()
+{
+    if (!workspace_) return;
+    workspace_->CopyMeasurement(Selected());
+    UpdateInsert();
+    // Back to the list after the message, for the next key.
+    if (isVisible()) list_->setFocus();
+}
+
+void stat1::mnuInsert_Click()
+{
+    if (!workspace_ || !workspace_->Set().InsertEnabled) return;
+    workspace_->InsertMeasurement();
+    UpdateInsert();
+}

@@ -1,0 +1,49 @@
+// Data window "Datas": one list line per reading, and the popup menu that copies,
+// inserts and deletes readings.
+#pragma once
+
+#include <QWidget>
+
+class QAction;
+class QListWidget;
+class QMenu;
+
+namespace kalmio { class Workspace; }
+
+class stat1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit stat1(QWidget* parent = nullptr);
+
+    void Bind(kalmio::Workspace* workspace) { workspace_ = workspace; }
+    // The set's lines changed; shown now or when the window is next shown.
+    void MarkDirty();
+    // Shows the set's lines.
+    void Sync();
+
+    QListWidget* stat1Mess() const { return list_; }
+    QMenu* mnuData() const { return popup_; }
+    QAction* mnuDelete() const { return delete_; }
+    QAction* mnuCopy() const { return copy_; }
+    QAction* mnuInsert() const { return insert_; }
+
+    void mnuDelete_Click();
+    void mnuCopy_Click();
+    void mnuInsert_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::size_t Selected() const;
+    void UpdateInsert();
+
+    kalmio::Workspace* workspace_ = nullptr;
+    QListWidget* list_ = nullptr;
+    QMenu* popup_ = nullptr;
+    QAction* delete_ = nullptr;
+    QAction* copy_ = nullptr;
+    QAction* insert_ = nullptr;
+    bool dirty_ = false;
+    bool pending_ = false;
+};

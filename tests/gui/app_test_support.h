@@ -1,0 +1,91 @@
+// Answers the modal dialogs the program opens while a test drives it.
+#pragma once
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <deque>
+#include <functional>
+
+struct SeenBox {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+};
+
+class DialogAnswerer : public QObject {
+public:
+    DialogAnswerer()
+    {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
+        timer_.start();
+    }
+
+    // The next message box is answered with `button`.
+    void Box(QMessageBox::StandardButton button)
+    {
+        answers_.push_back([this, button](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box) { unexpected << w->metaObject()->className(); return Close(w); }
+            boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+            box->button(button)->click();
+        });
+    }
+    // The next file dialog is answered with `path`, or cancelled when it is empty.
+    void File(const QString& path)
+    {
+        answers_.push_back([this, path](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (!dialog) { unexpected << w->metaObject()->className(); return Close(w); }
+            fileDialogs << dialog->nameFilters().join(QStringLiteral(";;")) + QStringLiteral(" @ ") +
+                               dialog->directory().absolutePath();
+            if (path.isEmpty()) return dialog->reject();
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+    }
+    bool Done() const { return answers_.empty(); }
+    // Message boxes with only an OK button that no answer was given for are answered OK.
+    bool okOtherBoxes = false;
+
+    std::vector<SeenBox> boxes;
+    QStringList fileDialogs;
+    QStringList unexpected;
+
+private:
+    static void Close(QWidget* w)
+    {
+        if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+        else w->close();
+    }
+    void Poll()
+    {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || w == last_) return;
+        last_ = w;
+        if (answers_.empty() && okOtherBoxes) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box && box->standardButtons() == QMessageBox::Ok) {
+                boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+                box->button(QMessageBox::Ok)->click();
+                return;
+            }
+        }
+        if (answers_.empty()) {
+            if (auto* box = qobject_cast<QMessageBox*>(w)) unexpected << box->windowTitle() + QStringLiteral(": ") + box->text();
+            else unexpected << w->metaObject()->className();
+            return Close(w);
+        }
+        auto answer = std::move(answers_.front());
+        answers_.pop_front();
+        answer(w);
+    }
+
+    QTimer timer_;
+    QPointer<QWidget> last_;
+    std::deque<std::function<void(QWidget*)>> answers_;
+};

@@ -1,0 +1,56 @@
+// Port.txt: reading what the program and users write, writing exactly what it reads back.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/serial/PortFile.h"
+
+namespace fs = std::filesystem;
+using kalmio::ParsePortText;
+
+TEST(PortFile, ReadsTheFirstLinesLeadingNumber)
+{
+    const struct { const char* text; std::optional<int> port; } cases[] = {
+        {" 3 \r\n", 3},        {" 3\r\n", 3},         {" 12 \r\n", 12},  {"12", 12},
+        {"  7 trailing\r\n", 7}, {"\t4\r\n", 4},       {" 2.5 \r\n", 2},  {" 3.5 \r\n", 4},
+        {"1e1\r\n", 10},       {"abc\r\n", 0},        {"\r\n 5 \r\n", 0}, {" 255 \r\n", 255},
+        {" 256 \r\n", std::nullopt}, {" -1 \r\n", std::nullopt}, {"", std::nullopt}, {" 1 2 \r\n", 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParsePortText(c.text), c.port) << '"' << c.text << '"';
+}
+
+class PortFileFolder : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("kalmio-port-" + std::to_string(::getpid()));
+    void SetUp() override { fs::create_directories(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Bytes() const
+    {
+        std::ifstream in(dir / "Port.txt", std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+};
+
+TEST_F(PortFileFolder, WritesFiveBytesAndReadsThemBack)
+{
+    std::string error;
+    ASSERT_TRUE(kalmio::WritePortFile(dir, 3, &error)) << error;
+    EXPECT_EQ(Bytes(), std::string(" 3 \r\n"));
+    EXPECT_EQ(kalmio::ReadPortFile(dir), 3);
+    ASSERT_TRUE(kalmio::WritePortFile(dir, 12, &error));
+    EXPECT_EQ(Bytes(), std::string(" 12 \r\n"));
+    EXPECT_EQ(kalmio::ReadPortFile(dir), 12);
+    EXPECT_FALSE(fs::exists(dir / "Port.txt.new"));
+}
+
+TEST_F(PortFileFolder, MissingFileAndFailuresAreReported)
+{
+    EXPECT_EQ(kalmio::ReadPortFile(dir), std::nullopt);
+    std::string error;
+    EXPECT_FALSE(kalmio::WritePortFile(dir, 300, &error));
+    EXPECT_NE(error.find("Port.txt"), std::string::npos);
+    EXPECT_FALSE(kalmio::WritePortFile(dir / "no-such-folder", 1, &error));
+    EXPECT_NE(error.find("Port.txt"), std::string::npos);
+}
