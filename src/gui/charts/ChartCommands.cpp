@@ -144,14 +144,21 @@ void ConnectChartCommands(const ChartCommandHost& host)
             mnuColorSub_Click(index, h.childActive && h.childActive(), line(), bar(), h.parent, *dialogs);
         });
     }
-    if (auto* item = host.parent->findChild<QAction*>(QStringLiteral("mnuFileSavePictureLine")))
+    // The picture items are usable exactly while a child window is active; the File menu
+    // keeps them so when it opens.
+    const bool active = host.childActive && host.childActive();
+    if (auto* item = host.parent->findChild<QAction*>(QStringLiteral("mnuFileSavePictureLine"))) {
         host.registerCommand(item, [h, line, bar, dialogs] {
             mnuFileSavePicture_Click(ChartKind::Line, line(), bar(), h.parent, *dialogs);
         });
-    if (auto* item = host.parent->findChild<QAction*>(QStringLiteral("mnuFileSavePictureBar")))
+        item->setEnabled(active);
+    }
+    if (auto* item = host.parent->findChild<QAction*>(QStringLiteral("mnuFileSavePictureBar"))) {
         host.registerCommand(item, [h, line, bar, dialogs] {
             mnuFileSavePicture_Click(ChartKind::Bar, line(), bar(), h.parent, *dialogs);
         });
+        item->setEnabled(active);
+    }
 }
 
 }  // namespace kalmio::gui
