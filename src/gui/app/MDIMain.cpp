@@ -22,6 +22,7 @@
 #include "core/serial/PortFile.h"
 #include "gui/app/ProgramSetup.h"
 #include "gui/app/Text1252.h"
+#include "gui/charts/ChartCommands.h"
 #include "gui/charts/ChartFeedFactory.h"
 #include "gui/charts/frmBar.h"
 #include "gui/charts/frmLine.h"
@@ -111,6 +112,13 @@ MDIMain::MDIMain(QWidget* parent) : QMainWindow(parent), host_(*this)
     workspace_ = std::make_unique<kalmio::Workspace>(host_, feedProxy_, kalmio::ProgramFolder());
     CreateMenus();
     CreateToolbars();
+    // The six colour items and the two picture items act on the chart windows of the moment.
+    kalmio::gui::ConnectChartCommands(
+        {this, [this] { return line_; }, [this] { return bar_; }, [this] { return HasActiveChild(); },
+         [this](QAction* item, std::function<void()> command) { RegisterCommand(item, std::move(command)); },
+         [this](long number, const QString& description, const QString& procName) {
+             ReportError(number, description, procName);
+         }});
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { UpdateMenu(); });
 }
 
@@ -442,6 +450,8 @@ void MDIMain::CreateChartWindows()
     subLine_ = AddChild(line_);
     subBar_ = AddChild(bar_);
     feed_ = MakeChartFeed(host_, *line_, *bar_);
+    // The bar selection follows the main window's own layout factor.
+    SetChartLayoutFactor(*feed_, [this] { return layout_.LayoutFactor; });
     feedProxy_.SetTarget(feed_.get());
 }
 

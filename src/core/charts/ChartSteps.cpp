@@ -1,0 +1,212 @@
+#include "core/charts/ChartSteps.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "core/data/MeasurementSet.h"
+#include "core/data/Numbers.h"
+
+namespace kalmio {
+
+namespace {
+
+const std::string kBatchTitle = "Batch No.:";
+const std::string kNeutralSeriesName = "Readings";
+
+// Whole number, halves to even, held in 32 bits: values beyond the range stop at its ends.
+std::int32_t Round32(double v)
+{
+    if (std::isnan(v)) return 0;
+    const double r = RoundHalfEven(v);
+    if (r >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    if (r <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(r);
+}
+
+std::int32_t Clamp32(std::int64_t v)
+{
+    if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+    if (v < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(v);
+}
+
+std::optional<double> Tolerance(const std::string& text) { return ReadOwnNumber(text); }
+
+double Span(const ChartScale& s) { return static_cast<double>(s.yMax) - static_cast<double>(s.yMin); }
+
+}  // namespace
+
+UnitLabels ChartUnitLabels(const std::string& unit)
+{
+    if (unit == kMicron) return {"Coating thickness", kMicron};
+    if (unit == "mils") return {"Coating thickness", "mils"};
+    if (unit == "mm") return {"Material thickness", "mm"};
+    if (unit == "A/cm") return {"Field Strength", "A/cm"};
+    if (unit == "Oe(G)" || unit == "G") return {"Field Strength", "Oe-G"};
+    if (unit == "mT") return {"Field Strength", "mT"};
+    if (unit == "kA/m") return {"Field Strength", "kA/m"};
+    // A unit word the table does not know still charts, under a neutral name.
+    return {kNeutralSeriesName, unit};
+}
+
+int ChartAxisDecimals(const std::string& unit, const ChartScale& scale)
+{
+    if (unit == "kA/m" || unit == "mT") return Span(scale) <= 10 ? 2 : 1;
+    return Span(scale) <= 20 ? 1 : 0;
+}
+
+std::int64_t ChartBarStep(std::int64_t count, double layoutFactor)
+{
+    if (!(layoutFactor > 0) || !std::isfinite(layoutFactor)) layoutFactor = 1.0;
+    const double step = RoundHalfEven(static_cast<double>(count) / 9.0 / layoutFactor);
+    if (!(step >= 1)) return 1;
+    if (step > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int64_t>(step);
+}
+
+ChartSteps::ChartSteps(Host& host, LineGraph& line, BarGraph& bar)
+    : host_(host), line_(line), bar_(bar), values_(1, 0.0)
+{
+}
+
+double ChartSteps::LayoutFactor() const
+{
+    const double f = layoutFactor_ ? layoutFactor_() : 1.0;
+    return (f > 0 && std::isfinite(f)) ? f : 1.0;
+}
+
+void ChartSteps::ResetCharts()
+{
+    line_.SetRedraw(false);
+    bar_.SetRedraw(false);
+    scale_ = ChartScale{};
+    values_.assign(1, 0.0);
+    line_.SeriesClear();
+    bar_.SeriesClear();
+    lineSeries_ = nullptr;
+    barSeries_ = nullptr;
+    if (resetHook_) resetHook_();
+    line_.Refresh();
+    bar_.Refresh();
+    line_.SetRedraw(true);
+    bar_.SetRedraw(true);
+}
+
+void ChartSteps::Linien_diagramm(const MeasurementSet& set)
+{
+    pointNumber_ = set.ReadingCount;
+    pointValue_ = set.CurrentValue;
+    Berechne_MinMax(set);
+    Zeichne_Linie(set);
+}
+
+void ChartSteps::Berechne_MinMax(const MeasurementSet& set)
+{
+    const double v = pointValue_;
+    if (pointNumber_ > scale_.xMax) scale_.xMax = Clamp32(pointNumber_);
+    if (v < scale_.yMin) {
+        scale_.yMin = Round32(v);
+        if (scale_.yMin > 5) scale_.yMin = Round32(v - 1);
+        if (scale_.yMin < 1) scale_.yMin = 0;
+    }
+    if (v > scale_.yMax) scale_.yMax = v < 1 ? 1 : Round32(v + 1);
+    if (scale_.yMin == scale_.yMax && scale_.yMax < std::numeric_limits<std::int32_t>::max())
+        scale_.yMax = scale_.yMax + 1;
+    if (const auto t = Tolerance(set.Header.TolMin); t && *t < scale_.yMin) scale_.yMin = Round32(*t - 2);
+    if (const auto t = Tolerance(set.Header.TolMax); t && *t > scale_.yMax) scale_.yMax = Round32(*t + 2);
+}
+
+void ChartSteps::Zeichne_Linie(const MeasurementSet& set)
+{
+    const std::int64_t n = pointNumber_;
+    const double v = pointValue_;
+    const int decimals = ChartAxisDecimals(set.Unit, scale_);
+    const double incrementVert = Span(scale_) / 20.0;
+    const std::string title = kBatchTitle + set.Header.BatchNo;
+    const UnitLabels labels = ChartUnitLabels(set.Unit);
+
+    // Line half.
+    line_.SetRedraw(false);
+    line_.SetAxisDecimals(decimals);
+    line_.SetIncrementHorz(RoundHalfEven(static_cast<double>(scale_.xMax) / 50.0 + 1.0));
+    line_.SetIncrementVert(incrementVert);
+    line_.SetRangeX(1.0, static_cast<double>(scale_.xMax));
+    line_.SetRangeY(static_cast<double>(scale_.yMin), static_cast<double>(scale_.yMax));
+    line_.SetAutoRange(false);
+    line_.SetGraphTitle(title);
+    if (n == 1 || lineSeries_ == nullptr) {
+        // A set whose first reading was not number 1 still gets its series.
+        lineSeries_ = &line_.SeriesAdd(labels.SeriesName, kChartBlue);
+        line_.SetYAxisName(labels.AxisTitle);
+        line_.SetXAxisName(kNumbersAxisName);
+    }
+    lineSeries_->PointsAdd(static_cast<double>(n), v);
+
+    // Bar half.
+    bar_.SetRedraw(false);
+    bar_.SetAxisDecimals(decimals);
+    bar_.SetIncrementVert(incrementVert);
+    bar_.SetRangeY(scale_.yMin, scale_.yMax);
+    bar_.SetGraphTitle(title);
+    if (n == 1 || barSeries_ == nullptr) {
+        if (const auto t = Tolerance(set.Header.TolMin)) {
+            barSeries_ = &bar_.SeriesAdd(kTolLowName, kChartRed, 0);
+            barSeries_->ValuesAdd(*t);
+        }
+        if (const auto t = Tolerance(set.Header.TolMax)) {
+            barSeries_ = &bar_.SeriesAdd(kTolHighName, kChartMagenta, 0);
+            barSeries_->ValuesAdd(*t);
+        }
+        barSeries_ = &bar_.SeriesAdd(labels.SeriesName, kChartBlue, 0);
+        bar_.SetYAxisName(labels.AxisTitle);
+        bar_.SetXAxisName(kNumbersAxisName);
+    }
+
+    if (n >= 1) {
+        const auto index = static_cast<std::size_t>(n);
+        if (index >= values_.size()) values_.resize(index + 1, 0.0);
+        values_[index] = v;
+    }
+}
+
+void ChartSteps::Zeichne_Toleranz(const MeasurementSet& set)
+{
+    if (!set.OnlineActive) {
+        const double xMax = static_cast<double>(scale_.xMax);
+        if (const auto t = Tolerance(set.Header.TolMin)) {
+            LineSeries& s = line_.SeriesAdd(kTolLowName, kChartRed);
+            s.PointsAdd(1.0, *t);
+            s.PointsAdd(xMax, *t);
+        }
+        if (const auto t = Tolerance(set.Header.TolMax)) {
+            LineSeries& s = line_.SeriesAdd(kTolHighName, kChartMagenta);
+            s.PointsAdd(1.0, *t);
+            s.PointsAdd(xMax, *t);
+        }
+    }
+
+    std::int64_t count = 0;
+    for (const double v : values_)
+        if (v > 0) ++count;
+    const std::int64_t step = ChartBarStep(count, LayoutFactor());
+
+    if (set.ReadingNumber > 1) {
+        if (barSeries_ != nullptr) {
+            barSeries_->ValuesClear();
+            for (std::int64_t k = step; k <= count; k += step)
+                barSeries_->ValuesAdd(values_[static_cast<std::size_t>(k)]);
+            const int labels = bar_.LabelsCount();
+            for (int i = 1; i <= labels; ++i) bar_.SetLabelText(i, std::to_string(i * step));
+        }
+        line_.SetRedraw(true);
+        bar_.SetRedraw(true);
+        return;
+    }
+    host_.MessageBox(kNoDataMessage, "", MsgIcon::Exclamation, MsgButtons::Ok);
+}
+
+}  // namespace kalmio

@@ -1,0 +1,85 @@
+// The chart steps behind the real evaluation: what a printout with tolerance lines
+// leaves in both charts.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "charts_fake_graphs.h"
+#include "core/charts/ChartSteps.h"
+#include "core/data/Workspace.h"
+
+using namespace charts_test;
+
+namespace {
+
+struct Evaluated {
+    std::vector<std::string> log;
+    FakeLineGraph line{log};
+    FakeBarGraph bar{log};
+    FakeHost host;
+    kalmio::ChartSteps steps{host, line, bar};
+    kalmio::Workspace ws{host, steps, "/nonexistent-kalmio"};
+
+    void Printout(const std::string& text)
+    {
+        ws.Reset_Statistic();
+        ws.Set().TransferBuffer = text;
+        ws.Auswerten();
+    }
+};
+
+}  // namespace
+
+TEST(ChartsEvaluation, PrintoutWithTolerancesFillsBothCharts)
+{
+    Evaluated e;
+    std::string text = "HOLTAR-SENSOR\r\nLow  :    20 ym\r\nHigh :    40 ym\r\n";
+    for (int i = 1; i <= 30; ++i) text += std::to_string(i) + ":  " + std::to_string(20 + i % 17) + " ym FE\r\n";
+    text += "End\r\n";
+    e.Printout(text);
+
+    ASSERT_EQ(e.ws.Set().Lines.size(), 30u);
+    ASSERT_EQ(e.line.series.size(), 3u);
+    const auto& readings = e.line.series[0]->points;
+    ASSERT_EQ(readings.size(), 30u);
+    for (int i = 1; i <= 30; ++i) {
+        EXPECT_EQ(readings[static_cast<std::size_t>(i - 1)].first, i);
+        EXPECT_EQ(readings[static_cast<std::size_t>(i - 1)].second, 20 + i % 17);
+    }
+    EXPECT_EQ(e.line.series[1]->points, (std::vector<std::pair<double, double>>{{1, 20}, {30, 20}}));
+    EXPECT_EQ(e.line.series[2]->points, (std::vector<std::pair<double, double>>{{1, 40}, {30, 40}}));
+    // Scale: first reading 21 gives yMin 20, which the lower tolerance 20 does not undercut;
+    // the upper tolerance 40 lifts yMax to 42.
+    EXPECT_EQ(e.steps.Scale(), (kalmio::ChartScale{30, 20, 42}));
+    EXPECT_EQ(e.line.yName, "\xB5m");
+
+    ASSERT_EQ(e.bar.series.size(), 3u);
+    EXPECT_EQ(e.bar.series[2]->values.size(), 10u);  // step 3
+    EXPECT_EQ(e.bar.labels.back(), "30");
+    EXPECT_TRUE(e.line.redraw);
+    EXPECT_TRUE(e.bar.redraw);
+    EXPECT_TRUE(e.host.messages.empty());
+}
+
+TEST(ChartsEvaluation, SingleReadingShowsBothMessagesInOrder)
+{
+    Evaluated e;
+    e.Printout("1:  12.4 ym\r\nEnd\r\n");
+    ASSERT_EQ(e.host.messages.size(), 2u);
+    EXPECT_EQ(e.host.messages[0].text, " No datas in the memory of the device !");
+    EXPECT_EQ(e.host.messages[1].text, "The read-in data is faulty !");
+    EXPECT_FALSE(e.line.redraw);
+    EXPECT_FALSE(e.bar.redraw);
+}
+
+TEST(ChartsEvaluation, ReevaluationRebuildsTheChartsFromScratch)
+{
+    Evaluated e;
+    e.Printout("1:  50 ym\r\n2:  10 ym\r\n3:  30 ym\r\nEnd\r\n");
+    EXPECT_EQ(e.steps.Scale().yMin, 9);
+    // A second, narrower set does not inherit the first one's scale or points.
+    e.Printout("1:  30 ym\r\n2:  31 ym\r\nEnd\r\n");
+    EXPECT_EQ(e.steps.Scale(), (kalmio::ChartScale{2, 29, 31}));
+    ASSERT_EQ(e.line.series.size(), 1u);
+    EXPECT_EQ(e.line.series[0]->points.size(), 2u);
+}
