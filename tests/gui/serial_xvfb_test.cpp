@@ -60,7 +60,8 @@ xdotool windowfocus --sync $(xdotool search --name "^xmessage$" | head -1)
 sleep 0.3
 xdotool key Escape
 until_ok 'grep -q "^close" "$OUT/sim2.log"' || exit 15
-until_ok 'xdotool search --name "Data conversion error !" >/dev/null 2>&1' || exit 16
+# The empty set is reported (the chart windows may report it before the evaluation does).
+until_ok 'xdotool search --onlyvisible --name "^(KALMIO|Data conversion error !)$" >/dev/null 2>&1' || exit 16
 kill $XM $SIM2 $PID 2>/dev/null
 exit 0
 )");
