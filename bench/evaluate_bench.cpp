@@ -5,31 +5,13 @@
 #include <fstream>
 #include <string>
 
+#include "FakeHost.h"
 #include "core/data/ChartFeed.h"
 #include "core/data/Host.h"
 #include "core/data/Workspace.h"
 
 namespace {
 
-class SilentHost : public kalmio::Host {
-public:
-    kalmio::MsgAnswer MessageBox(const std::string&, const std::string&, kalmio::MsgIcon,
-                                 kalmio::MsgButtons) override
-    {
-        return kalmio::MsgAnswer::No;
-    }
-    std::optional<std::string> SaveFileDialog(const kalmio::FileDialogRequest&) override { return {}; }
-    std::optional<std::string> OpenFileDialog(const kalmio::FileDialogRequest&) override { return {}; }
-    void ClipboardClear() override {}
-    void ClipboardSetText(const std::string& t) override { benchmark::DoNotOptimize(t.data()); }
-    void MenueGesperrt() override {}
-    void MenueFrei() override {}
-    void Open_Form() override {}
-    void Close_Form() override {}
-    void DoEvents() override {}
-    std::string Today() override { return "12.12.2026"; }
-    void SleepMs(int) override {}
-};
 
 std::string Printout(int n)
 {
@@ -42,7 +24,7 @@ std::string Printout(int n)
 void BM_EvaluatePrintout(benchmark::State& state)
 {
     const std::string text = Printout(static_cast<int>(state.range(0)));
-    SilentHost host;
+    kalmio::test::FakeHost host;
     kalmio::NullChartFeed charts;
     kalmio::Workspace ws(host, charts, std::filesystem::temp_directory_path());
     for (auto _ : state) {
@@ -57,7 +39,7 @@ void BM_EvaluatePrintout(benchmark::State& state)
 BENCHMARK(BM_EvaluatePrintout)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 struct MesFixture {
-    SilentHost host;
+    kalmio::test::FakeHost host;
     kalmio::NullChartFeed charts;
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "kalmio-bench";
     kalmio::Workspace ws{host, charts, dir};

@@ -1,5 +1,6 @@
 // Receive loop throughput on an in-memory link, and the processor time kalmio-cli spends
 // while a transfer waits on a silent instrument (needs the serial build).
+#include "FakeHost.h"
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -50,21 +51,6 @@ public:
     void WaitForInput(int) override {}
 };
 
-class QuietHost final : public Host {
-public:
-    MsgAnswer MessageBox(const std::string&, const std::string&, MsgIcon, MsgButtons) override { return MsgAnswer::Ok; }
-    std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override { return {}; }
-    std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override { return {}; }
-    void ClipboardClear() override {}
-    void ClipboardSetText(const std::string&) override {}
-    void MenueGesperrt() override {}
-    void MenueFrei() override {}
-    void Open_Form() override {}
-    void Close_Form() override {}
-    void DoEvents() override {}
-    std::string Today() override { return {}; }
-    void SleepMs(int) override {}
-};
 
 class QuietWindow final : public TransferHost {
 public:
@@ -94,7 +80,7 @@ void BM_ReceivePrintout10k(benchmark::State& state)
     for (auto _ : state) {
         MemoryLink link;
         link.input = printout;
-        QuietHost host;
+        kalmio::test::FakeHost host;
         QuietWindow window;
         SetOnly target;
         BatchTransfer transfer(link, host, window, target);

@@ -1,4 +1,5 @@
 // Feeding a whole evaluation into both chart windows and drawing them once.
+#include "FakeHost.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,30 +14,13 @@
 
 namespace {
 
-struct NoHost : kalmio::Host {
-    kalmio::MsgAnswer MessageBox(const std::string&, const std::string&, kalmio::MsgIcon, kalmio::MsgButtons) override
-    {
-        return kalmio::MsgAnswer::Ok;
-    }
-    std::optional<std::string> SaveFileDialog(const kalmio::FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> OpenFileDialog(const kalmio::FileDialogRequest&) override { return std::nullopt; }
-    void ClipboardClear() override {}
-    void ClipboardSetText(const std::string&) override {}
-    void MenueGesperrt() override {}
-    void MenueFrei() override {}
-    void Open_Form() override {}
-    void Close_Form() override {}
-    void DoEvents() override {}
-    std::string Today() override { return {}; }
-    void SleepMs(int) override {}
-};
 
 // Reset, n readings, finish; then the line and bar charts are drawn into an image of
 // the windows' size.
 void BM_ChartsFeedAndDraw(benchmark::State& state)
 {
     const auto n = static_cast<int>(state.range(0));
-    NoHost host;
+    kalmio::test::FakeHost host;
     frmLine line;
     frmBar bar;
     line.resize(900, 450);

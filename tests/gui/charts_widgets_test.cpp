@@ -1,5 +1,6 @@
 // The chart windows on Qt Charts, rendered offscreen: the steps' series appear where the
 // data lie, in their colours; the colour commands recolour; the bitmap reads back.
+#include "FakeHost.h"
 #include <QAction>
 #include <QBarCategoryAxis>
 #include <QCategoryAxis>
@@ -28,25 +29,6 @@ using namespace kalmio::gui;
 
 namespace {
 
-struct QuietHost : Host {
-    MsgAnswer MessageBox(const std::string& text, const std::string&, MsgIcon, MsgButtons) override
-    {
-        messages.push_back(text);
-        return MsgAnswer::Ok;
-    }
-    std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override { return std::nullopt; }
-    void ClipboardClear() override {}
-    void ClipboardSetText(const std::string&) override {}
-    void MenueGesperrt() override {}
-    void MenueFrei() override {}
-    void Open_Form() override {}
-    void Close_Form() override {}
-    void DoEvents() override {}
-    std::string Today() override { return "01.01.2026"; }
-    void SleepMs(int) override {}
-    std::vector<std::string> messages;
-};
 
 // Answers the dialogs from queues; an empty queue means the user cancelled.
 struct ScriptedDialogs : ChartDialogs {
@@ -102,7 +84,7 @@ bool ColourNear(const QImage& image, QPointF at, const QColor& want, int radius 
 const QColor kBlue(0, 0, 255), kRed(255, 0, 0), kMagenta(255, 0, 255);
 
 struct Charts {
-    QuietHost host;
+    kalmio::test::FakeHost host;
     frmLine line;
     frmBar bar;
     std::unique_ptr<ChartFeed> feed = MakeChartFeed(host, line, bar);
@@ -236,7 +218,7 @@ void ChartsWidgetsTest::nothingIsDrawnWhileRedrawIsOff()
     QVERIFY(!g.RedrawOn());
     QCOMPARE(g.DrawnSeries().size(), 0);
     c.feed->Zeichne_Toleranz(c.set);
-    QCOMPARE(c.host.messages, std::vector<std::string>{" No datas in the memory of the device !"});
+    QCOMPARE(c.host.MessageTexts(), std::vector<std::string>{" No datas in the memory of the device !"});
     QCOMPARE(g.DrawnSeries().size(), 0);
     // Switching it on draws what was gathered, in one go.
     g.SetRedraw(true);

@@ -2,6 +2,8 @@
 // and the series, points, values and labels are kept so that tests can look at them.
 #pragma once
 
+#include "FakeHost.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -124,33 +126,6 @@ struct FakeBarGraph : FakeGraphCommon<kalmio::BarGraph> {
     std::vector<std::string> labels;
 };
 
-struct MessageRecord {
-    std::string text, title;
-    kalmio::MsgIcon icon;
-    kalmio::MsgButtons buttons;
-};
-
-// Only the message box matters to the chart steps.
-struct FakeHost : kalmio::Host {
-    kalmio::MsgAnswer MessageBox(const std::string& text, const std::string& title, kalmio::MsgIcon icon,
-                                 kalmio::MsgButtons buttons) override
-    {
-        messages.push_back({text, title, icon, buttons});
-        return kalmio::MsgAnswer::Ok;
-    }
-    std::optional<std::string> SaveFileDialog(const kalmio::FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> OpenFileDialog(const kalmio::FileDialogRequest&) override { return std::nullopt; }
-    void ClipboardClear() override {}
-    void ClipboardSetText(const std::string&) override {}
-    void MenueGesperrt() override {}
-    void MenueFrei() override {}
-    void Open_Form() override {}
-    void Close_Form() override {}
-    void DoEvents() override {}
-    std::string Today() override { return "01.01.2026"; }
-    void SleepMs(int) override {}
-
-    std::vector<MessageRecord> messages;
-};
+using FakeHost = kalmio::test::FakeHost;
 
 }  // namespace charts_test
