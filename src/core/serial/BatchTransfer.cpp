@@ -190,6 +190,26 @@ void BatchTransfer::CommonEnd()
     Finish_Transfer();
 }
 
+bool BatchTransfer::ConfigurePort(const InstrumentFamily& f)
+{
+    link_.SetSettings(std::string(f.Settings));
+    SetLines(f);
+    if (std::string error = link_.TakeConfigurationError(); !error.empty()) {
+        AbortAfterConfigurationError(error);
+        return false;
+    }
+    return true;
+}
+
+void BatchTransfer::StartReception(const InstrumentFamily& f)
+{
+    window_.ShowProgress(true);
+    window_.ShowPicture(true);
+    host_.DoEvents();
+    SetProgress(0, f.ProgressMaximum);
+    ClearDataList();
+}
+
 void BatchTransfer::SetLines(const InstrumentFamily& f)
 {
     if (!f.Lines) return;
@@ -212,10 +232,7 @@ bool BatchTransfer::Wait_For_Start()
 void BatchTransfer::RunRequest(const InstrumentFamily& f, bool handshake, bool kora1Texts)
 {
     link_.SetDiscardNulls(true);
-    link_.SetSettings(std::string(f.Settings));
-    SetLines(f);
-    if (std::string error = link_.TakeConfigurationError(); !error.empty())
-        return AbortAfterConfigurationError(error);
+    if (!ConfigurePort(f)) return;
     window_.SetInstruction(std::string(f.Instruction));
     SetHelpTopic(f.HelpTopic);
     window_.SetInstructionVisible(true);
@@ -226,11 +243,7 @@ void BatchTransfer::RunRequest(const InstrumentFamily& f, bool handshake, bool k
     if (!handshake || Wait_For_Start()) {
         window_.SetInstruction({});
         window_.SetInstruction(std::string(kora1Texts ? kTextKora1After : kTextHandshakeAfter));
-        window_.ShowProgress(true);
-        window_.ShowPicture(true);
-        host_.DoEvents();
-        SetProgress(0, f.ProgressMaximum);
-        ClearDataList();
+        StartReception(f);
         link_.ClearInput();
         link_.ClearOutput();
         link_.Write(std::string(kRequestCommand));
@@ -241,10 +254,7 @@ void BatchTransfer::RunRequest(const InstrumentFamily& f, bool handshake, bool k
 
 void BatchTransfer::RunKey(const InstrumentFamily& f)
 {
-    link_.SetSettings(std::string(f.Settings));
-    SetLines(f);
-    if (std::string error = link_.TakeConfigurationError(); !error.empty())
-        return AbortAfterConfigurationError(error);
+    if (!ConfigurePort(f)) return;
     if (f.ClearInputAfterSettings) link_.ClearInput();
     Delay(host_, f.SettleDelayMs);
     if (!f.StartCommandT4) link_.SetReceiveMode(ReceiveMode::Text);
@@ -284,10 +294,7 @@ void BatchTransfer::RunKey(const InstrumentFamily& f)
 
 void BatchTransfer::RunPolled(const InstrumentFamily& f)
 {
-    link_.SetSettings(std::string(f.Settings));
-    SetLines(f);
-    if (std::string error = link_.TakeConfigurationError(); !error.empty())
-        return AbortAfterConfigurationError(error);
+    if (!ConfigurePort(f)) return;
     window_.SetInstruction(std::string(f.Instruction));
     SetHelpTopic(f.HelpTopic);
     window_.SetInstructionVisible(true);
@@ -302,11 +309,7 @@ void BatchTransfer::RunPolled(const InstrumentFamily& f)
             // The instrument has answered: the answer and whatever came with it are dropped.
             link_.ClearOutput();
             link_.ClearInput();
-            window_.ShowProgress(true);
-            window_.ShowPicture(true);
-            host_.DoEvents();
-            SetProgress(0, f.ProgressMaximum);
-            ClearDataList();
+            StartReception(f);
             Receive_Printout(0);
             break;
         }

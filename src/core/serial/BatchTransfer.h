@@ -69,6 +69,10 @@ private:
     void RunPolled(const InstrumentFamily& f);
     bool Wait_For_Start();
     void SetLines(const InstrumentFamily& f);
+    // Settings and modem lines; false (after telling the user) when the port refused them.
+    bool ConfigurePort(const InstrumentFamily& f);
+    // Progress bar and picture shown, data list cleared: reception is about to start.
+    void StartReception(const InstrumentFamily& f);
     void SetHelpTopic(int topic);
     void SetProgress(float value, float maximum);
     void ClearDataList();

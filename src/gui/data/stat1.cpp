@@ -51,20 +51,11 @@ stat1::stat1(QWidget* parent) : QWidget(parent)
     });
 }
 
-void stat1::MarkDirty()
-{
-    dirty_ = true;
-    if (pending_) return;
-    pending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        pending_ = false;
-        if (dirty_) Sync();
-    });
-}
+void stat1::MarkDirty() { sync_.Mark(); }
 
 void stat1::Sync()
 {
-    dirty_ = false;
+    sync_.Clear();
     if (!workspace_) return;
     const auto& lines = workspace_->Set().Lines;
     QStringList texts;
@@ -81,7 +72,7 @@ void stat1::Sync()
 
 void stat1::showEvent(QShowEvent* event)
 {
-    if (dirty_) Sync();
+    if (sync_.Dirty()) Sync();
     QWidget::showEvent(event);
 }
 

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include "gui/app/DeferredSync.h"
+
 class QAction;
 class QListWidget;
 class QMenu;
@@ -44,6 +46,5 @@ private:
     QAction* delete_ = nullptr;
     QAction* copy_ = nullptr;
     QAction* insert_ = nullptr;
-    bool dirty_ = false;
-    bool pending_ = false;
+    DeferredSync sync_{this, [this] { Sync(); }};
 };

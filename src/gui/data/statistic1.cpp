@@ -22,20 +22,11 @@ statistic1::statistic1(QWidget* parent) : QWidget(parent)
     layout->addWidget(text_);
 }
 
-void statistic1::MarkDirty()
-{
-    dirty_ = true;
-    if (pending_) return;
-    pending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        pending_ = false;
-        if (dirty_) Sync();
-    });
-}
+void statistic1::MarkDirty() { sync_.Mark(); }
 
 void statistic1::Sync()
 {
-    dirty_ = false;
+    sync_.Clear();
     if (!workspace_) return;
     QString text = kalmio::gui::From1252(workspace_->Set().Statistics.StatisticsText);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -44,6 +35,6 @@ void statistic1::Sync()
 
 void statistic1::showEvent(QShowEvent* event)
 {
-    if (dirty_) Sync();
+    if (sync_.Dirty()) Sync();
     QWidget::showEvent(event);
 }

@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include "gui/app/DeferredSync.h"
+
 class QPlainTextEdit;
 
 namespace kalmio { class Workspace; }
@@ -23,6 +25,5 @@ protected:
 private:
     kalmio::Workspace* workspace_ = nullptr;
     QPlainTextEdit* text_ = nullptr;
-    bool dirty_ = false;
-    bool pending_ = false;
+    DeferredSync sync_{this, [this] { Sync(); }};
 };
