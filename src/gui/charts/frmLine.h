@@ -1,37 +1,16 @@
 // Line chart window: the line graph fills its client area.
 #pragma once
 
-#include <QString>
-#include <QWidget>
+#include "gui/charts/ChartWindow.h"
 
 namespace kalmio::gui {
 class LineGraphWidget;
 }
 
-class frmLine : public QWidget {
+class frmLine : public ChartWindow {
     Q_OBJECT
 public:
     explicit frmLine(QWidget* parent = nullptr);
 
     kalmio::gui::LineGraphWidget* LineGraph1 = nullptr;
-
-    QString GraphTitle() const;
-    void SetGraphTitle(const QString& title);
-    bool Dirty() const;
-    void SetDirty(bool dirty);
-    QString FileName() const { return fileName_; }
-    // Stores the name and makes it the window caption.
-    void SetFileName(const QString& name);
-
-signals:
-    // The user closed the window through its close box.
-    void closedByUser();
-    // The chart steps emptied both charts.
-    void chartsReset();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    QString fileName_;
 };
