@@ -1,6 +1,7 @@
 #include "cli/CliHost.h"
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <iostream>
 #include <thread>
@@ -31,26 +32,27 @@ std::string CliHost::Today()
 
 void CliHost::SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-std::string ToTerminalText(const std::string& cp1252)
+void WriteTerminalText(std::FILE* out, const std::string& cp1252)
 {
-    std::string out;
-    out.reserve(cp1252.size() + cp1252.size() / 16);
+    std::string piece;
     std::size_t start = 0;
     while (start < cp1252.size()) {
         std::size_t cr = cp1252.find("\r\n", start);
         std::size_t end = cr == std::string::npos ? cp1252.size() : cr;
-        AppendCp1252AsUtf8(out, std::string_view(cp1252).substr(start, end - start));
+        piece.clear();
+        AppendCp1252AsUtf8(piece, std::string_view(cp1252).substr(start, end - start));
+        if (cr != std::string::npos) piece += '\n';
+        std::fwrite(piece.data(), 1, piece.size(), out);
         if (cr == std::string::npos) break;
-        out += '\n';
         start = cr + 2;
     }
-    return out;
+    std::fflush(out);
 }
 
 int FinishEvaluation(Workspace& ws, CliHost& host, const std::optional<std::string>& savePath)
 {
     const bool shown = host.FormsShown();
-    std::cout << ToTerminalText(host.Clipboard()) << std::flush;
+    WriteTerminalText(stdout, host.Clipboard());
     if (savePath) {
         FileResult r = ws.SaveToFile(*savePath);
         if (!r.ok) {

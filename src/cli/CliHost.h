@@ -3,6 +3,7 @@
 // what the tool prints.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -37,8 +38,8 @@ private:
     bool faulty_ = false;
 };
 
-// Windows-1252 to UTF-8, CR LF to LF: how evaluation texts reach the terminal.
-std::string ToTerminalText(const std::string& cp1252);
+// Writes an evaluation text to the terminal: Windows-1252 as UTF-8, CR LF as LF.
+void WriteTerminalText(std::FILE* out, const std::string& cp1252);
 
 // What every evaluating command does after the evaluation: optionally save the set as
 // Save as does, print the evaluation text to stdout, and return the exit status

@@ -1,5 +1,9 @@
 // kalmio-cli: the evaluation and the instrument transfers from a terminal.
 #include <cstdio>
+#include <filesystem>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -82,6 +86,11 @@ int Evaluate(int argc, char** argv)
             std::cerr << "The file " << *file << " could not be opened: " << std::strerror(errno) << ".\n";
             return 1;
         }
+        std::error_code sizeError;
+        if (f != stdin) {
+            const auto size = std::filesystem::file_size(*file, sizeError);
+            if (!sizeError) bytes.reserve(static_cast<std::size_t>(size) + 2);
+        }
         char buf[1 << 16];
         std::size_t got;
         while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, got);
@@ -113,6 +122,12 @@ int Evaluate(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+#ifdef __GLIBC__
+    // One evaluation allocates a few large texts: keep them on the heap instead of mapping
+    // fresh pages for each, which costs more than the evaluation itself on small sets.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+#endif
     if (argc < 2) return Usage("a command is needed");
     std::string cmd = argv[1];
     if (cmd == "--help" || cmd == "-h" || cmd == "help") {

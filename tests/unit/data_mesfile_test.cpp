@@ -206,6 +206,28 @@ TEST_F(MesFile, AFullDiskNeverLeavesACutOffFile)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 2);  // mes/ and keep.mes
 }
 
+TEST_F(MesFile, ReadOnlyFilesStayAndLinksAreWrittenThrough)
+{
+    Load("1: 1 " + um + "\r\n2: 2 " + um + "\r\n");
+    const fs::path locked = dir / "locked.mes";
+    WriteAll(locked, "precious");
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read);
+    SaveAs(locked);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].text.find("Permission denied"), std::string::npos);
+    EXPECT_EQ(ReadAll(locked), "precious");
+
+    const fs::path real = dir / "real.mes", link = dir / "link.mes";
+    WriteAll(real, "old");
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(real.filename(), link);
+    SaveAs(link);
+    EXPECT_EQ(host.messages.size(), 1u);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(ReadAll(real).substr(0, 6), "\r\n\r\n\r\n");
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(MesFile, GarbageFilesOpenWithoutHarm)
 {
     std::string all;

@@ -16,11 +16,12 @@ TEST(PointReader, ReadsInstrumentText)
         double value;
     } cases[] = {
         {"  125 ym FE", 125},     {" 98.46 ym", 98.46},   {"1 2 . 5", 12.5},      {"\t-5 \xB5m", -5},
-        {"9,5", 9.5},             {"1.5K A/cm", 1.5},     {"1e3", 1000},          {"2D2", 200},
+        {"9,5", 9.5},             {"1.5K A/cm", 1.5},     {"1e3", 1},          {"2D2", 200},
         {"1E", 1},                {"1E+", 1},             {"3.", 3},              {".5", 0.5},
         {"1.2.3", 1.2},           {"abc", 0},             {"", 0},                {"-", 0},
-        {"+7", 7},                {"1\n2", 12},           {"12\r3", 12},          {"1e999", 0},
-        {"0.000", 0},             {"1,5.5", 1.5},         {" 4 e 1", 40},         {"--3", 0},
+        {"+7", 7},                {"1\n2", 12},           {"12\r3", 12},          {"1E999", 0},
+        {"0.000", 0},             {"1,5.5", 1.5},         {" 4 E 1", 40},         {"--3", 0},
+        {"1.5e2", 1.5},           {"2d2", 2},             {"1.5E2 ym", 150},
     };
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(ReadPointNumber(c.text), c.value) << '"' << c.text << '"';
 }
@@ -30,9 +31,9 @@ TEST(OwnNumberReader, WholeTextMustBeANumber)
     EXPECT_EQ(ReadOwnNumber(" 9.5 "), 9.5);
     EXPECT_EQ(ReadOwnNumber("9,5"), 9.5);
     EXPECT_EQ(ReadOwnNumber("-3"), -3);
-    EXPECT_EQ(ReadOwnNumber("1e2"), 100);
+    EXPECT_EQ(ReadOwnNumber("1E2"), 100);
     EXPECT_EQ(ReadOwnNumber("12"), 12);
-    for (const char* bad : {"", "  ", "abc", "9.5x", "1 2", "1e", "-", ".", "1.2.3", "12 mm"})
+    for (const char* bad : {"", "  ", "abc", "9.5x", "1 2", "1E", "1e2", "-", ".", "1.2.3", "12 mm"})
         EXPECT_FALSE(ReadOwnNumber(bad).has_value()) << '"' << bad << '"';
 }
 

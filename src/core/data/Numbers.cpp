@@ -55,7 +55,7 @@ bool ScanNumber(std::string_view text, std::size_t& i, std::string& out, Skip sk
         }
     }
     if (!digits) return false;
-    if (j < text.size() && (text[j] == 'E' || text[j] == 'e' || text[j] == 'D' || text[j] == 'd')) {
+    if (j < text.size() && (text[j] == 'E' || text[j] == 'D')) {
         std::size_t k = next(j + 1);
         std::string exp = "e";
         if (k < text.size() && (text[k] == '+' || text[k] == '-')) {
@@ -186,7 +186,7 @@ static bool FastPointNumber(std::string_view text, double& value)
     while (i < text.size() && blank(text[i])) ++i;
     if (i < text.size()) {
         char c = text[i];
-        if (IsDigit(c) || c == '.' || c == ',' || c == 'E' || c == 'e' || c == 'D' || c == 'd') return false;
+        if (IsDigit(c) || c == '.' || c == ',' || c == 'E' || c == 'D') return false;
     }
     value = static_cast<double>(mantissa);
     if (fraction > 0) value /= kPow10[fraction];

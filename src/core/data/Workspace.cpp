@@ -287,7 +287,10 @@ void Workspace::stat1_Write()
     std::string text = std::move(s.TransferBuffer);
     text += CRLF;
     s.TransferBuffer.clear();
+    // The reading lines are collected where the whole evaluation text is then built, so a
+    // large set is copied as few times as possible.
     std::string collected;
+    collected.reserve(text.size() + s.HeaderText.size() + 1024);
 
     // Lines end at CR or CR LF; a line feed without a carriage return stays in the line.
     std::size_t start = 0;
@@ -314,14 +317,13 @@ void Workspace::stat1_Write()
     RefreshStatisticsText();
     host_.LinesChanged();
 
-    evaluationText_.clear();
-    evaluationText_.reserve(s.HeaderText.size() + s.Statistics.StatisticsText.size() + collected.size() + 10);
-    evaluationText_ += s.HeaderText;
-    evaluationText_ += CRLF + CRLF;
-    evaluationText_ += s.Statistics.StatisticsText;
-    evaluationText_ += CRLF;
-    evaluationText_ += collected;
-    evaluationText_ += CRLF + CRLF;
+    std::string head = s.HeaderText;
+    head += CRLF + CRLF;
+    head += s.Statistics.StatisticsText;
+    head += CRLF;
+    collected.insert(0, head);
+    collected += CRLF + CRLF;
+    evaluationText_ = std::move(collected);
     host_.ClipboardSetText(evaluationText_);
 }
 
@@ -475,18 +477,37 @@ std::string Workspace::MesFileContent() const
 
 FileResult Workspace::WriteFileReplacing(const std::filesystem::path& path, const std::string& content)
 {
-    // Written beside the target and renamed over it, so that a failed write never leaves
-    // a cut-off file behind.
-    std::filesystem::path dir = path.parent_path();
-    std::random_device rd;
-    std::filesystem::path tmp =
-        (dir.empty() ? std::filesystem::path(".") : dir) /
-        ("." + path.filename().string() + ".tmp" + std::to_string(rd() % 1000000u));
+    namespace fs = std::filesystem;
     auto fail = [&](int err) {
         FileResult r;
         r.error = "The file " + PathText(path) + " could not be saved: " + ErrnoText(err) + ".";
         return r;
     };
+    // A link is written through, to the file it names.
+    fs::path target = path;
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        fs::path resolved = fs::weakly_canonical(target, ec);
+        if (!ec) target = resolved;
+    }
+    // An existing file keeps its permissions, and one without any write permission is
+    // not replaced, as opening it for writing would be refused.
+    std::optional<fs::perms> keep;
+    const fs::file_status existing = fs::status(target, ec);
+    if (!ec && fs::exists(existing)) {
+        if (fs::is_directory(existing)) return fail(EISDIR);
+        const fs::perms p = existing.permissions();
+        if ((p & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) == fs::perms::none)
+            return fail(EACCES);
+        keep = p;
+    }
+
+    // Written beside the target and renamed over it, so that a failed write never leaves
+    // a cut-off file behind.
+    const fs::path dir = target.parent_path();
+    std::random_device rd;
+    const fs::path tmp = (dir.empty() ? fs::path(".") : dir) /
+                         ("." + target.filename().string() + ".tmp" + std::to_string(rd() % 1000000u));
     errno = 0;
     std::FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) return fail(errno ? errno : EIO);
@@ -498,16 +519,16 @@ FileResult Workspace::WriteFileReplacing(const std::filesystem::path& path, cons
         ok = false;
         err = errno;
     }
+    if (ok && keep) fs::permissions(tmp, *keep, ec);
     if (!ok) {
-        std::error_code ec;
-        std::filesystem::remove(tmp, ec);
+        fs::remove(tmp, ec);
         return fail(err ? err : EIO);
     }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
+    fs::rename(tmp, target, ec);
     if (ec) {
-        std::filesystem::remove(tmp, ec);
-        return fail(ec.value());
+        const int renameError = ec.value();
+        fs::remove(tmp, ec);
+        return fail(renameError);
     }
     return {true, {}};
 }
@@ -560,6 +581,9 @@ bool Workspace::ReadMesFile(const std::filesystem::path& path, std::string& erro
             error = "The file " + PathText(path) + " could not be opened: " + ErrnoText(errno ? errno : EIO) + ".";
             return false;
         }
+        std::error_code sizeError;
+        const auto size = std::filesystem::file_size(path, sizeError);
+        if (!sizeError) data.reserve(static_cast<std::size_t>(size) + 2);
         char buf[1 << 16];
         std::size_t got;
         while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, got);
