@@ -473,9 +473,14 @@ private slots:
         WriteFile(Home() + "/mes/view.mes", MesFile({"1.0", "2.0"}));
         OpenThroughMenu(Home() + "/mes/view.mes");
         QAction* datas = main.MenuAction(QStringLiteral("mnustat1"));
+        auto* area = main.findChild<QMdiArea*>();
+        area->setActiveSubWindow(main.DataSub());
         datas->trigger();
         QVERIFY(!main.DataSub()->isVisible());
         QVERIFY(!datas->isChecked());
+        // Hiding the active window leaves another one active: the Color menu stays usable.
+        QVERIFY(area->activeSubWindow() && area->activeSubWindow()->isVisible());
+        QVERIFY(main.MenuAction(QStringLiteral("mnuColor"))->isEnabled());
         datas->trigger();
         QVERIFY(main.DataSub()->isVisible());
         QVERIFY(datas->isChecked());

@@ -408,7 +408,18 @@ void MDIMain::ViewSwitch(QAction* item, QMdiSubWindow* window, bool checked)
 {
     // The item was checked before this click exactly when it is unchecked now.
     if (!checked) {
-        if (window) window->hide();
+        if (window) {
+            window->hide();
+            // As in any MDI frame, hiding the active child makes the next visible one active.
+            if (!mdiArea_->activeSubWindow() || mdiArea_->activeSubWindow() == window) {
+                const auto history = mdiArea_->subWindowList(QMdiArea::ActivationHistoryOrder);
+                for (auto it = history.rbegin(); it != history.rend(); ++it)
+                    if (*it != window && (*it)->isVisible()) {
+                        mdiArea_->setActiveSubWindow(*it);
+                        break;
+                    }
+            }
+        }
         item->setChecked(false);
     } else {
         if (window) {

@@ -39,14 +39,15 @@ bool SetUpProgramFolder(const std::filesystem::path& folder, QString* error)
     const QString dir = QFile::decodeName(folder.c_str());
     std::error_code ec;
     const bool fresh = !std::filesystem::exists(folder, ec) || std::filesystem::is_empty(folder, ec);
-    if (!fresh) return CopyHelp(dir, error);
-
+    // The folders for measurement and calibration files are there in any case; only a new
+    // folder also gets the Port.txt naming COM 1.
     if (!QDir().mkpath(dir) || !QDir().mkpath(QDir(dir).filePath(QStringLiteral("mes"))) ||
         !QDir().mkpath(QDir(dir).filePath(QStringLiteral("cal")))) {
         if (error) *error = QStringLiteral("Cannot create the program folder %1").arg(dir);
         return false;
     }
     if (!CopyHelp(dir, error)) return false;
+    if (!fresh) return true;
     std::string portError;
     if (!kalmio::WritePortFile(folder, 1, &portError)) {
         if (error) *error = QString::fromLocal8Bit(portError.c_str());
