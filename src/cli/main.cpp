@@ -1,4 +1,5 @@
 // kalmio-cli: the evaluation and the instrument transfers from a terminal.
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #ifdef __GLIBC__
@@ -8,9 +9,13 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
+
+#if defined(__unix__)
+#include <unistd.h>
+#endif
 
 #include "cli/CliHost.h"
-#include "cli/Transfer.h"
 #include "core/ProgramFolder.h"
 #include "core/data/ChartFeed.h"
 #include "core/data/Encoding.h"
@@ -118,6 +123,39 @@ int Evaluate(int argc, char** argv)
     return kalmio::cli::FinishEvaluation(ws, host, save);
 }
 
+// `transfer` is carried out by kalmio-transfer, which holds the serial link; it stands beside
+// this program (build tree) or in ../libexec/kalmio (installed).
+int Transfer(int argc, char** argv, const char* argv0)
+{
+#if defined(__unix__)
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec && std::strchr(argv0, '/')) self = std::filesystem::absolute(argv0, ec);
+    if (!self.empty()) {
+        const std::filesystem::path dir = self.parent_path();
+        for (const std::filesystem::path& helper :
+             {dir / "kalmio-transfer", dir / ".." / "libexec" / "kalmio" / "kalmio-transfer"}) {
+            if (::access(helper.c_str(), X_OK) != 0) continue;
+            std::vector<char*> args;
+            std::string path = helper.string();
+            args.push_back(path.data());
+            for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+            args.push_back(nullptr);
+            ::execv(path.c_str(), args.data());
+            std::cerr << "kalmio-cli: " << path << " could not be started: " << std::strerror(errno) << ".\n";
+            return 1;
+        }
+    }
+#else
+    (void)argc;
+    (void)argv;
+    (void)argv0;
+#endif
+    std::cerr << "kalmio-cli: transfer is not available: this build has no serial link "
+                 "(kalmio-transfer, built with Qt, was not found).\n";
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -135,6 +173,6 @@ int main(int argc, char** argv)
         return 0;
     }
     if (cmd == "evaluate") return Evaluate(argc - 1, argv + 1);
-    if (cmd == "transfer") return kalmio::cli::RunTransfer(argc - 1, argv + 1);
+    if (cmd == "transfer") return Transfer(argc - 1, argv + 1, argv[0]);
     return Usage("unknown command " + cmd);
 }

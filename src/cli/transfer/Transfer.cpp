@@ -19,11 +19,9 @@
 #include "core/serial/InstrumentFamily.h"
 #include "core/serial/PortFile.h"
 
-#ifdef KALMIO_HAVE_SERIAL
 #include <QCoreApplication>
 
 #include "platform/QtSerialLink.h"
-#endif
 
 namespace kalmio::cli {
 
@@ -49,7 +47,6 @@ int TransferUsage(const std::string& problem)
     return 2;
 }
 
-#ifdef KALMIO_HAVE_SERIAL
 volatile std::sig_atomic_t g_escape = 0;
 
 // The first Ctrl+C is the Escape key. A second one before the program has seen the first
@@ -121,7 +118,6 @@ private:
     std::optional<std::string> capture_;
     bool captureFailed_ = false;
 };
-#endif
 
 }  // namespace
 
@@ -172,15 +168,6 @@ int RunTransfer(int argc, char** argv)
     }
     if (!family) return TransferUsage("transfer needs an INSTRUMENT");
 
-#ifndef KALMIO_HAVE_SERIAL
-    (void)port;
-    (void)save;
-    (void)capture;
-    (void)timeout;
-    std::cerr << "kalmio-cli: this build has no serial link (it was built without Qt), so "
-                 "transfer is not available.\n";
-    return 1;
-#else
     const std::filesystem::path folder = ProgramFolder();
     if (!port) {
         port = ReadPortFile(folder);
@@ -217,7 +204,6 @@ int RunTransfer(int argc, char** argv)
     if (target.CaptureFailed())
         std::cerr << "kalmio-cli: the received text could not be written to " << *capture << ".\n";
     return FinishEvaluation(ws, host, save);
-#endif
 }
 
 }  // namespace kalmio::cli
