@@ -53,13 +53,15 @@ std::string Cp1252ToUtf8(std::string_view in)
 
 void AppendCp1252AsUtf8(std::string& out, std::string_view in)
 {
-    for (char ch : in) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80)
-            out += ch;
-        else
-            AppendUtf8(out, ToCodePoint(c));
+    std::size_t plain = 0;  // start of the run of ASCII not yet appended
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        auto c = static_cast<unsigned char>(in[i]);
+        if (c < 0x80) continue;
+        out.append(in, plain, i - plain);
+        AppendUtf8(out, ToCodePoint(c));
+        plain = i + 1;
     }
+    out.append(in, plain, std::string_view::npos);
 }
 
 std::string Utf8ToCp1252(std::string_view in)

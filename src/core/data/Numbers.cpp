@@ -134,6 +134,22 @@ void Decimal15(double value, char (&digits)[15], int& exponent)
     std::fill(std::begin(digits), std::end(digits), '0');
     exponent = 0;
     if (value == 0) return;
+    // Readings have a few decimals: when the value is exactly the double nearest to
+    // m / 10^k with m below 10^15, the decimal m·10^-k is that form.
+    const double magnitude = std::fabs(value);
+    for (int k = 0; k <= 6; ++k) {
+        const double scaled = magnitude * kPow10[k];
+        if (scaled >= 1e15) break;
+        const double m = std::nearbyint(scaled);
+        if (m == 0 || m / kPow10[k] != magnitude) continue;
+        char text[24];
+        auto [end, ec] = std::to_chars(text, text + sizeof text, static_cast<std::uint64_t>(m));
+        (void)ec;
+        const int length = static_cast<int>(end - text);
+        std::copy(text, end, digits);
+        exponent = length - 1 - k;
+        return;
+    }
     char buf[40];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
     (void)ec;
