@@ -1,6 +1,7 @@
 // The program on a real X server, driven by the keyboard alone as an inspector would:
 // Alt+F, Open, a typed path, Enter; the header form through its menu; End.
 // Needs Xvfb, xdotool and xclip; skipped where they are missing.
+#include "XvfbScript.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -59,19 +60,14 @@ sleep 1; xdotool key n
 for i in $(seq 1 100); do kill -0 $PID 2>/dev/null || exit 0; sleep 0.1; done
 kill $PID; exit 15
 )");
-        QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME_DIR"), home);
-        env.insert(QStringLiteral("PROGRAM"), program);
-        env.insert(QStringLiteral("MES"), mes);
-        env.insert(QStringLiteral("OUT"), dir.path());
-        run.setProcessEnvironment(env);
-        run.start(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QStringLiteral("-s"),
-                                               QStringLiteral("-screen 0 1280x1024x24"), QStringLiteral("bash"),
-                                               QStringLiteral("-c"), script});
-        QVERIFY(run.waitForFinished(90000));
-        QVERIFY2(run.exitCode() == 0, qPrintable(QStringLiteral("step %1 failed: %2").arg(run.exitCode())
-                                                      .arg(QString::fromLocal8Bit(run.readAllStandardError()))));
+        const XvfbScriptResult run = RunXvfbScript(script, {{QStringLiteral("HOME_DIR"), home},
+                                                             {QStringLiteral("PROGRAM"), program},
+                                                             {QStringLiteral("MES"), mes},
+                                                             {QStringLiteral("OUT"), dir.path()}},
+                                                   90000);
+        QVERIFY(run.finished);
+        QVERIFY2(run.exitCode == 0,
+                 qPrintable(QStringLiteral("step %1 failed: %2").arg(run.exitCode).arg(run.errors)));
 
         auto read = [&](const char* name) {
             QFile f(dir.filePath(QString::fromLatin1(name)));

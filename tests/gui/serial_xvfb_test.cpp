@@ -2,6 +2,7 @@
 // would: a KORA-2 Vantage transfer through the menu, then a transfer from a silent
 // instrument ended by Escape while another application has the keyboard focus.
 // Needs Xvfb, xdotool, xclip and xmessage; skipped where they are missing.
+#include "XvfbScript.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -65,19 +66,14 @@ until_ok 'xdotool search --onlyvisible --name "^(KALMIO|Data conversion error !)
 kill $XM $SIM2 $PID 2>/dev/null
 exit 0
 )");
-        QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME_DIR"), home);
-        env.insert(QStringLiteral("PROGRAM"), program);
-        env.insert(QStringLiteral("SIM"), sim);
-        env.insert(QStringLiteral("OUT"), dir.path());
-        run.setProcessEnvironment(env);
-        run.start(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QStringLiteral("-s"),
-                                               QStringLiteral("-screen 0 1280x1024x24"), QStringLiteral("bash"),
-                                               QStringLiteral("-c"), script});
-        QVERIFY(run.waitForFinished(120000));
-        QVERIFY2(run.exitCode() == 0, qPrintable(QStringLiteral("step %1 failed: %2").arg(run.exitCode())
-                                                      .arg(QString::fromLocal8Bit(run.readAllStandardError()))));
+        const XvfbScriptResult run = RunXvfbScript(script, {{QStringLiteral("HOME_DIR"), home},
+                                                             {QStringLiteral("PROGRAM"), program},
+                                                             {QStringLiteral("SIM"), sim},
+                                                             {QStringLiteral("OUT"), dir.path()}},
+                                                   120000);
+        QVERIFY(run.finished);
+        QVERIFY2(run.exitCode == 0,
+                 qPrintable(QStringLiteral("step %1 failed: %2").arg(run.exitCode).arg(run.errors)));
         QFile transfer(dir.filePath(QStringLiteral("transfer.txt")));
         QVERIFY(transfer.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(transfer.readAll());

@@ -32,9 +32,8 @@ void BatchTransfer::Prepare_TextPort()
     target_.Set().CurrentLine.clear();
 }
 
-void BatchTransfer::Finish_Transfer()
+void BatchTransfer::ReleasePort()
 {
-    host_.MenueFrei();
     link_.SetRts(false);
     link_.SetDtr(false);
     link_.Close();
@@ -42,6 +41,12 @@ void BatchTransfer::Finish_Transfer()
     SetHelpTopic(1);
     window_.ShowProgress(false);
     window_.ShowPicture(false);
+}
+
+void BatchTransfer::Finish_Transfer()
+{
+    host_.MenueFrei();
+    ReleasePort();
     host_.FocusMainWindow();
     host_.DoEvents();
     target_.Auswerten();
@@ -173,13 +178,7 @@ void BatchTransfer::AbortAfterConfigurationError(const std::string& error)
 {
     window_.HideTransferWindow();
     host_.MenueFrei();
-    link_.SetRts(false);
-    link_.SetDtr(false);
-    link_.Close();
-    window_.SetInstruction({});
-    SetHelpTopic(1);
-    window_.ShowProgress(false);
-    window_.ShowPicture(false);
+    ReleasePort();
     host_.MessageBox(error, kInterfaceErrorTitle, MsgIcon::Exclamation, MsgButtons::Ok);
 }
 

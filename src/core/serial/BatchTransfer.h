@@ -64,6 +64,8 @@ private:
     bool CommonStart(const InstrumentFamily& f);
     void CommonEnd();
     void AbortAfterConfigurationError(const std::string& error);
+    // Modem lines off, port closed, transfer window back to its idle texts.
+    void ReleasePort();
     void RunRequest(const InstrumentFamily& f, bool handshake, bool kora1Texts);
     void RunKey(const InstrumentFamily& f);
     void RunPolled(const InstrumentFamily& f);
