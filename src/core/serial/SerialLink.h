@@ -3,6 +3,7 @@
 // Text is Windows-1252: one received byte is one character with the same code.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -49,8 +50,12 @@ public:
     // Removes and returns at most ReadLength waiting characters (all when 0); empty when
     // nothing is waiting. Never waits.
     virtual std::string Read() = 0;
-    // Queues the bytes for sending, in order.
-    virtual void Write(const std::string& bytes) = 0;
+    // Removes and returns at most `max` waiting characters, whatever ReadLength is; empty
+    // when nothing is waiting. Never waits.
+    virtual std::string ReadAtMost(std::size_t max) = 0;
+    // Queues the bytes for sending, in order. False when the port is not open or the
+    // bytes could not be queued; the reason is then reported by TakeLinkError.
+    virtual bool Write(const std::string& bytes) = 0;
     virtual int LastEvent() = 0;
 
     // Settings or modem-line changes the port refused since the last call (empty when
