@@ -6,6 +6,7 @@
 #include <string>
 
 #include "FakeHost.h"
+#include "VirtualClock.h"
 #include "core/data/ChartFeed.h"
 #include "core/data/Host.h"
 #include "core/data/Workspace.h"
@@ -26,7 +27,8 @@ void BM_EvaluatePrintout(benchmark::State& state)
     const std::string text = Printout(static_cast<int>(state.range(0)));
     kalmio::test::FakeHost host;
     kalmio::NullChartFeed charts;
-    kalmio::Workspace ws(host, charts, std::filesystem::temp_directory_path());
+    kalmio::test::VirtualClock clock;
+    kalmio::Workspace ws(host, clock, charts, std::filesystem::temp_directory_path());
     for (auto _ : state) {
         ws.Reset_Statistic();
         ws.Set().TransferBuffer = text;
@@ -42,7 +44,8 @@ struct MesFixture {
     kalmio::test::FakeHost host;
     kalmio::NullChartFeed charts;
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "kalmio-bench";
-    kalmio::Workspace ws{host, charts, dir};
+    kalmio::test::VirtualClock clock;
+    kalmio::Workspace ws{host, clock, charts, dir};
     MesFixture()
     {
         std::filesystem::create_directories(dir);

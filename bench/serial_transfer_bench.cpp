@@ -1,8 +1,10 @@
 // Receive loop throughput on an in-memory link, and the processor time kalmio-cli spends
 // while a transfer waits on a silent instrument (needs the serial build).
 #include "FakeHost.h"
+#include "VirtualClock.h"
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "core/serial/BatchTransfer.h"
@@ -45,8 +47,15 @@ public:
     int InputCount() override { return static_cast<int>(input.size() - pos); }
     void ClearInput() override { pos = input.size(); }
     void ClearOutput() override {}
-    std::string Read() override { return pos < input.size() ? std::string(1, input[pos++]) : std::string(); }
-    void Write(const std::string&) override {}
+    std::string Read() override { return ReadAtMost(1); }
+    std::string ReadAtMost(std::size_t max) override
+    {
+        const std::size_t n = std::min(max, input.size() - pos);
+        std::string out = input.substr(pos, n);
+        pos += n;
+        return out;
+    }
+    bool Write(const std::string&) override { return true; }
     int LastEvent() override { return kEventReceive; }
     void WaitForInput(int) override {}
 };
@@ -61,15 +70,6 @@ public:
     void ShowProgress(bool) override {}
     void ShowPicture(bool) override {}
     void SetProgress(float, float) override {}
-    bool EscapePressed() override { return false; }
-};
-
-class SetOnly final : public EvaluationTarget {
-public:
-    MeasurementSet set;
-    MeasurementSet& Set() override { return set; }
-    void Reset_Statistic() override {}
-    void Auswerten() override {}
 };
 
 void BM_ReceivePrintout10k(benchmark::State& state)
@@ -78,15 +78,16 @@ void BM_ReceivePrintout10k(benchmark::State& state)
     for (int i = 1; i <= 10000; ++i) printout += "  " + std::to_string(i) + ":     125.5 ym FE\r\n";
     printout += "End\r\n";
     for (auto _ : state) {
-        MemoryLink link;
-        link.input = printout;
+        auto link = std::make_unique<MemoryLink>();
+        link->input = printout;
         kalmio::test::FakeHost host;
+        kalmio::test::VirtualClock clock;
+        Session session(host, clock, std::move(link), "/nonexistent-kalmio");
         QuietWindow window;
-        SetOnly target;
-        BatchTransfer transfer(link, host, window, target);
+        BatchTransfer transfer(session, window);
         transfer.ProgressMaximum = 300;
         transfer.Receive_Printout(0);
-        benchmark::DoNotOptimize(target.set.TransferBuffer.size());
+        benchmark::DoNotOptimize(session.Work().Set().TransferBuffer.size());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(printout.size()));
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/ProgramFolder.h"
+#include "gui/app/Application.h"
 #include "gui/app/MDIMain.h"
 #include "gui/app/ProgramSetup.h"
 
@@ -37,10 +38,10 @@ void DrawResultWindows(MDIMain& main)
 void BM_StartupToIdle(benchmark::State& state)
 {
     for (auto _ : state) {
-        auto main = std::make_unique<MDIMain>();
-        main->Begin(MDIMain::Options{false});
+        auto app = std::make_unique<KalmioApplication>();
+        app->Main().Begin(MDIMain::Options{false});
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(main.get());
+        benchmark::DoNotOptimize(app.get());
     }
 }
 BENCHMARK(BM_StartupToIdle)->Unit(benchmark::kMillisecond);
@@ -48,7 +49,8 @@ BENCHMARK(BM_StartupToIdle)->Unit(benchmark::kMillisecond);
 void BM_Open10kReadings(benchmark::State& state)
 {
     const QString path = WriteMes(QFile::decodeName(kalmio::ProgramFolder().c_str()), 10000);
-    MDIMain main;
+    KalmioApplication app;
+    MDIMain& main = app.Main();
     main.Begin(MDIMain::Options{false});
     for (auto _ : state) {
         auto r = main.Workspace().OpenFromFile(QFile::encodeName(path).toStdString());

@@ -27,7 +27,8 @@ void BM_ChartsFeedAndDraw(benchmark::State& state)
     bar.resize(900, 450);
     line.show();
     bar.show();
-    auto feed = MakeChartFeed(host, line, bar);
+    kalmio::ChartState chartState;
+    auto feed = MakeChartFeed(host, chartState, line, bar);
     SetChartLayoutFactor(*feed, [] { return 1.0; });
     kalmio::MeasurementSet set;
     set.Unit = kalmio::kMicron;

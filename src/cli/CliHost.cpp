@@ -30,7 +30,6 @@ std::string CliHost::Today()
     return std::string(buf, n);
 }
 
-void CliHost::SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 void WriteTerminalText(std::FILE* out, const std::string& cp1252)
 {

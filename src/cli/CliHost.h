@@ -24,9 +24,7 @@ public:
     void MenueFrei() override {}
     void Open_Form() override { formsShown_ = true; }
     void Close_Form() override { formsShown_ = false; }
-    void DoEvents() override {}
     std::string Today() override;
-    void SleepMs(int ms) override;
 
     const std::string& Clipboard() const { return clipboard_; }
     bool FormsShown() const { return formsShown_; }

@@ -16,6 +16,7 @@
 #endif
 
 #include "cli/CliHost.h"
+#include "core/app/WaitClock.h"
 #include "core/ProgramFolder.h"
 #include "core/data/ChartFeed.h"
 #include "core/data/Encoding.h"
@@ -76,8 +77,9 @@ int Evaluate(int argc, char** argv)
     if (!file) return Usage("evaluate needs a FILE");
 
     kalmio::cli::CliHost host;
+    kalmio::SystemWaitClock clock;
     kalmio::NullChartFeed charts;
-    kalmio::Workspace ws(host, charts, kalmio::ProgramFolder());
+    kalmio::Workspace ws(host, clock, charts, kalmio::ProgramFolder());
     kalmio::MeasurementSet& set = ws.Set();
     auto setTolerances = [&] {
         if (low) set.Header.TolMin = kalmio::Utf8ToCp1252(*low);

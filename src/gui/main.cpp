@@ -3,7 +3,7 @@
 #include <QMessageBox>
 
 #include "core/ProgramFolder.h"
-#include "gui/app/MDIMain.h"
+#include "gui/app/Application.h"
 #include "gui/app/ProgramSetup.h"
 
 int main(int argc, char** argv)
@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     if (!kalmio::gui::SetUpProgramFolder(kalmio::ProgramFolder(), &error))
         QMessageBox::warning(nullptr, MDIMain::AppTitle(), error);
 
-    MDIMain main;
-    main.Begin();
+    KalmioApplication kalmio;
+    kalmio.Main().Begin();
     return app.exec();
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "FakeHost.h"
+#include "VirtualClock.h"
 #include "core/data/Workspace.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     kalmio::test::FakeHost host;
     kalmio::test::RecordingCharts charts;
-    kalmio::Workspace ws(host, charts, dir);
+    kalmio::test::VirtualClock clock;
+    kalmio::Workspace ws(host, clock, charts, dir);
     if (!ws.OpenFromFile(dir / "in.mes").ok) std::abort();
     const auto lines = ws.Set().Lines;
     const auto header = ws.Set().Header;

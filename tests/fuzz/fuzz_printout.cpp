@@ -6,13 +6,15 @@
 #include <string>
 
 #include "FakeHost.h"
+#include "VirtualClock.h"
 #include "core/data/Workspace.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     kalmio::test::FakeHost host;
     kalmio::test::RecordingCharts charts;
-    kalmio::Workspace ws(host, charts, "/nonexistent-kalmio");
+    kalmio::test::VirtualClock clock;
+    kalmio::Workspace ws(host, clock, charts, "/nonexistent-kalmio");
     auto& set = ws.Set();
     std::string text(reinterpret_cast<const char*>(data), size);
     set.MillimetreMode = size > 0 && (data[0] & 1);

@@ -24,6 +24,7 @@
 #include "app_test_support.h"
 #include "core/ProgramFolder.h"
 #include "gui/app/Layout.h"
+#include "gui/app/Application.h"
 #include "gui/app/MDIMain.h"
 #include "gui/app/ProgramSetup.h"
 #include "gui/app/Text1252.h"
@@ -102,12 +103,14 @@ class AppMainWindowTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir home_;
-    std::unique_ptr<MDIMain> main_;
+    std::unique_ptr<KalmioApplication> app_;
+    MDIMain* main_ = nullptr;
     std::unique_ptr<DialogAnswerer> answers_;
 
     MDIMain& Start()
     {
-        main_ = std::make_unique<MDIMain>();
+        app_ = std::make_unique<KalmioApplication>();
+        main_ = &app_->Main();
         answers_ = std::make_unique<DialogAnswerer>();
         main_->Begin(MDIMain::Options{false});
         return *main_;
@@ -136,8 +139,9 @@ private slots:
             QVERIFY2(answers_->unexpected.isEmpty(), qPrintable(answers_->unexpected.join(QStringLiteral(" / "))));
             QVERIFY(answers_->Done());
         }
-        if (main_) main_->Workspace().Set().Modified = false;
-        main_.reset();
+        if (main_) main_->Workspace().SetModified(false);
+        main_ = nullptr;
+        app_.reset();
         answers_.reset();
     }
 
@@ -595,7 +599,8 @@ private slots:
         QFile::remove(Home() + "/Port.txt");
         // The user points to a port file elsewhere: its port is taken, the caption stays.
         WriteFile(Home() + "/other.txt", " 7 \r\n");
-        main_ = std::make_unique<MDIMain>();
+        app_ = std::make_unique<KalmioApplication>();
+        main_ = &app_->Main();
         answers_ = std::make_unique<DialogAnswerer>();
         answers_->File(Home() + "/other.txt");
         main_->Begin(MDIMain::Options{false});
@@ -607,7 +612,8 @@ private slots:
         // A number the serial link does not take is no port either.
         for (const QByteArray& bad : {QByteArray(" 0 \r\n"), QByteArray(" 17 \r\n"), QByteArray("")}) {
             WriteFile(Home() + "/Port.txt", bad);
-            main_ = std::make_unique<MDIMain>();
+            app_ = std::make_unique<KalmioApplication>();
+        main_ = &app_->Main();
             answers_ = std::make_unique<DialogAnswerer>();
             answers_->File(QString());
             main_->Begin(MDIMain::Options{false});
@@ -618,7 +624,8 @@ private slots:
         QFile::remove(Home() + "/Port.txt");
 
         // Cancelled: the program carries on with the port it had.
-        main_ = std::make_unique<MDIMain>();
+        app_ = std::make_unique<KalmioApplication>();
+        main_ = &app_->Main();
         answers_ = std::make_unique<DialogAnswerer>();
         answers_->File(QString());
         main_->Begin(MDIMain::Options{false});
@@ -695,7 +702,8 @@ private slots:
 
     void startupPictureEndsIdleWithMenusFree()
     {
-        main_ = std::make_unique<MDIMain>();
+        app_ = std::make_unique<KalmioApplication>();
+        main_ = &app_->Main();
         answers_ = std::make_unique<DialogAnswerer>();
         QElapsedTimer clock;
         clock.start();

@@ -87,7 +87,8 @@ struct Charts {
     kalmio::test::FakeHost host;
     frmLine line;
     frmBar bar;
-    std::unique_ptr<ChartFeed> feed = MakeChartFeed(host, line, bar);
+    kalmio::ChartState state;
+    std::unique_ptr<ChartFeed> feed = MakeChartFeed(host, state, line, bar);
     MeasurementSet set;
     int resets = 0;
 

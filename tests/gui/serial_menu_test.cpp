@@ -16,6 +16,7 @@
 
 #include "core/ProgramFolder.h"
 #include "core/serial/InstrumentFamily.h"
+#include "gui/app/Application.h"
 #include "gui/app/MDIMain.h"
 #include "gui/app/ProgramSetup.h"
 #include "gui/serial/Start1.h"
@@ -129,7 +130,8 @@ private slots:
         const kalmio::InstrumentFamily& f = *kalmio::FindInstrumentFamily(item.toStdString());
         Instrument instrument(f);
         qputenv("KALMIO_COM3", QByteArray::fromStdString(instrument.slavePath));
-        MDIMain main;
+        KalmioApplication app;
+        MDIMain& main = app.Main();
         main.Begin(MDIMain::Options{false});
         QAction* entry = main.MenuAction(item);
         QVERIFY(entry && entry->isEnabled());
@@ -138,7 +140,7 @@ private slots:
         QVERIFY(!main.Locked());
         QVERIFY(main.DataSub()->isVisible());
         QVERIFY(main.TransferWindow()->isHidden());
-        QVERIFY(!main.TransferWindow()->Link().IsOpen());
+        QVERIFY(!app.Session().Link().IsOpen());
         QCOMPARE(main.Workspace().Set().MillimetreMode, f.MillimetreMode);
     }
 };

@@ -18,12 +18,13 @@
 #include <filesystem>
 #include <thread>
 
-#include "core/data/ChartFeed.h"
-#include "core/data/Workspace.h"
+#include "core/app/Session.h"
 #include "core/serial/BatchTransfer.h"
 #include "core/serial/InstrumentFamily.h"
+#include "gui/app/QtWaitClock.h"
 #include "gui/serial/Start1.h"
-#include "gui/serial/TransferMenu.h"
+#include "gui/serial/TransferCommands.h"
+#include "platform/QtSerialLink.h"
 
 namespace {
 
@@ -45,9 +46,7 @@ public:
     void MenueFrei() override { ++unlocks; }
     void Open_Form() override {}
     void Close_Form() override {}
-    void DoEvents() override { QCoreApplication::processEvents(); }
     std::string Today() override { return "12.12.26"; }
-    void SleepMs(int ms) override { QThread::msleep(static_cast<unsigned long>(ms)); }
 };
 
 // A pseudo-terminal whose master side plays the instrument from a thread.
@@ -95,6 +94,19 @@ struct Instrument {
     }
 };
 
+// A session on the serial port over QSerialPort, with the transfer window as the view.
+struct Rig {
+    RecordingHost host;
+    QtWaitClock clock;
+    kalmio::Session session{host, clock, std::make_unique<kalmio::QtSerialLink>(),
+                            std::filesystem::temp_directory_path()};
+    Start1 window;
+    kalmio::gui::TransferCommands transfers{session, window, clock};
+    kalmio::Workspace& ws = session.Work();
+
+    explicit Rig(int port) { session.SetComPortNumber(port); }
+};
+
 }  // namespace
 
 class Start1Test : public QObject {
@@ -110,18 +122,15 @@ private slots:
             "   3:     110.0 ym FE\r\nEnd\r\n";
         instrument.Answer("$lima0i$\r\n", printout);
 
-        RecordingHost host;
-        kalmio::NullChartFeed charts;
-        kalmio::Workspace ws(host, charts, std::filesystem::temp_directory_path());
-        Start1 window;
-        window.Attach(ws, host);
-        window.Link().SetPort(5);
+        Rig rig(5);
+        kalmio::Workspace& ws = rig.ws;
+        Start1& window = rig.window;
         QStringList shown;
         connect(window.WarnText2, &QPlainTextEdit::textChanged, [&] {
             if (!window.WarnText2->toPlainText().isEmpty()) shown << window.WarnText2->toPlainText();
         });
 
-        QVERIFY(window.RunTransfer(QStringLiteral("mnuKora1")));
+        QVERIFY(rig.transfers.Run(QStringLiteral("mnuKora1")));
         QCOMPARE(ws.Set().Lines.size(), std::size_t{3});
         QCOMPARE(instrument.received, std::string("$lima0i$\r\n"));
         QCOMPARE(shown, QStringList({QString::fromLatin1(kalmio::kTextRequest.data()),
@@ -131,43 +140,41 @@ private slots:
         QVERIFY(window.Picture2->isHidden());
         QCOMPARE(window.WarnText2->toPlainText(), QString());
         QCOMPARE(window.TransferHelpTopic(), 1);
-        QVERIFY(!window.Link().IsOpen());
-        QCOMPARE(window.Transfer()->Kora1Flag, std::uint8_t{255});
+        QVERIFY(!rig.session.Link().IsOpen());
+        QCOMPARE(rig.session.Online.Kora1Flag, std::uint8_t{255});
     }
 
     void escapeInAnotherWindowEndsReception()
     {
         Instrument instrument;  // never answers
         qputenv("KALMIO_COM5", QByteArray::fromStdString(instrument.slavePath));
-        RecordingHost host;
-        kalmio::NullChartFeed charts;
-        kalmio::Workspace ws(host, charts, std::filesystem::temp_directory_path());
-        Start1 window;
-        window.Attach(ws, host);
-        window.Link().SetPort(5);
+        Rig rig(5);
+        RecordingHost& host = rig.host;
+        Start1& window = rig.window;
         QLineEdit other;
         other.show();
         QTimer::singleShot(400, [&] { QTest::keyClick(&other, Qt::Key_Escape); });
         QElapsedTimer timer;
         timer.start();
-        QVERIFY(window.RunTransfer(QStringLiteral("mnuKora2FN")));
+        QVERIFY(rig.transfers.Run(QStringLiteral("mnuKora2FN")));
         QVERIFY(timer.elapsed() < 5000);
         QVERIFY(host.messages.contains(QStringLiteral("The read-in data is faulty !")));
-        QVERIFY(!window.Link().IsOpen());
+        QVERIFY(!rig.session.Link().IsOpen());
         QVERIFY(window.isHidden());
     }
 
     void missingPortIsReportedByName()
     {
         qputenv("KALMIO_COM5", "/nonexistent/ttyX");
-        RecordingHost host;
-        kalmio::NullChartFeed charts;
-        kalmio::Workspace ws(host, charts, std::filesystem::temp_directory_path());
-        ws.Set().Lines = {"1: 5.0 \xB5m", "2: 6.0 \xB5m"};
-        Start1 window;
-        window.Attach(ws, host);
-        window.Link().SetPort(5);
-        QVERIFY(!window.RunTransfer(QStringLiteral("mnuFluxio3")));
+        Rig rig(5);
+        RecordingHost& host = rig.host;
+        kalmio::Workspace& ws = rig.ws;
+        Start1& window = rig.window;
+        ws.SetTransferText("HOLTAR-SENSOR\r\n   1:  5.0 ym\r\n   2:  6.0 ym\r\n");
+        ws.Auswerten();
+        QCOMPARE(ws.Set().Lines.size(), std::size_t{2});
+        host.unlocks = 0;
+        QVERIFY(!rig.transfers.Run(QStringLiteral("mnuFluxio3")));
         QCOMPARE(host.messages.size(), 1);
         QVERIFY(host.messages[0].contains(QStringLiteral("COM5 (/nonexistent/ttyX)")));
         QCOMPARE(ws.Set().Lines.size(), std::size_t{2});
@@ -181,11 +188,8 @@ private slots:
         qputenv("KALMIO_COM7", QByteArray::fromStdString(instrument.slavePath));
         instrument.Answer("$lima0i$\r\n", "HOLTAR-SENSOR\r\n   1:  12.5 ym FE\r\n   2:  13.5 ym FE\r\n"
                                           "   3:  14.5 ym FE\r\nEnd\r\n");
-        RecordingHost host;
-        kalmio::NullChartFeed charts;
-        kalmio::Workspace ws(host, charts, std::filesystem::temp_directory_path());
-        Start1 window;
-        window.Attach(ws, host);
+        Rig rig(7);
+        kalmio::Workspace& ws = rig.ws;
         QMenu menu;
         std::map<QString, std::function<void()>> handlers;
         for (const auto& f : kalmio::InstrumentFamilies()) {
@@ -193,17 +197,15 @@ private slots:
             a->setObjectName(QString::fromLatin1(f.MenuItem.data(), int(f.MenuItem.size())));
             a->setEnabled(false);
         }
-        const int n = kalmio::gui::ConnectTransferMenu(
-            window, {[&](const QString& name) { return menu.findChild<QAction*>(name); },
-                     [&](QAction* a, std::function<void()> h) {
-                         a->setEnabled(true);
-                         handlers[a->objectName()] = std::move(h);
-                     },
-                     [] { return 7; }});
+        const int n = rig.transfers.Connect([&](const QString& name) { return menu.findChild<QAction*>(name); },
+                                            [&](QAction* a, std::function<void()> h) {
+                                                a->setEnabled(true);
+                                                handlers[a->objectName()] = std::move(h);
+                                            });
         QCOMPARE(n, 10);
         for (QAction* a : menu.actions()) QVERIFY(a->isEnabled());
         handlers.at(QStringLiteral("mnuKora1"))();
-        QCOMPARE(window.Link().Port(), 7);
+        QCOMPARE(rig.session.Link().Port(), 7);
         QCOMPARE(ws.Set().Lines.size(), std::size_t{3});
     }
 };

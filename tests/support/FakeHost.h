@@ -28,7 +28,7 @@ public:
     std::string clipboard;
     int clipboardClears = 0;
     bool formsShown = false;
-    int locks = 0, unlocks = 0, sleptMs = 0;
+    int locks = 0, unlocks = 0;
     std::string today = "12.12.2026";
     std::string toolTip;
 
@@ -58,9 +58,7 @@ public:
         formsShown = false;
         toolTip.clear();
     }
-    void DoEvents() override {}
     std::string Today() override { return today; }
-    void SleepMs(int ms) override { sleptMs += ms; }
     void SetFileToolTip(const std::string& p) override { toolTip = p; }
 
     std::vector<std::string> MessageTexts() const

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "VirtualClock.h"
 #include "charts_fake_graphs.h"
 #include "core/charts/ChartSteps.h"
 #include "core/data/Workspace.h"
@@ -17,8 +18,10 @@ struct Evaluated {
     FakeLineGraph line{log};
     FakeBarGraph bar{log};
     FakeHost host;
-    kalmio::ChartSteps steps{host, line, bar};
-    kalmio::Workspace ws{host, steps, "/nonexistent-kalmio"};
+    kalmio::ChartState chartState;
+    kalmio::ChartSteps steps{host, chartState, line, bar};
+    kalmio::test::VirtualClock clock;
+    kalmio::Workspace ws{host, clock, steps, "/nonexistent-kalmio"};
 
     void Printout(const std::string& text)
     {

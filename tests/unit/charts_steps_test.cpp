@@ -19,7 +19,8 @@ struct Rig {
     FakeLineGraph line{log};
     FakeBarGraph bar{log};
     FakeHost host;
-    ChartSteps steps{host, line, bar};
+    kalmio::ChartState chartState;
+    ChartSteps steps{host, chartState, line, bar};
     MeasurementSet set;
     int resets = 0;
 

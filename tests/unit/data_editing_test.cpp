@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeHost.h"
+#include "VirtualClock.h"
 #include "core/data/Workspace.h"
 
 using namespace kalmio;
@@ -16,7 +17,8 @@ class Editing : public ::testing::Test {
 protected:
     FakeHost host;
     RecordingCharts charts;
-    Workspace ws{host, charts, "/nonexistent-kalmio"};
+    kalmio::test::VirtualClock clock;
+    Workspace ws{host, clock, charts, "/nonexistent-kalmio"};
     MeasurementSet& set = ws.Set();
 
     void Load(const std::string& text)
@@ -39,7 +41,7 @@ TEST_F(Editing, DeleteThenInsertMovesTheReadingToTheEnd)
     EXPECT_EQ(host.messages[0].text, "Do you really wish to delete this measurement ?");
     EXPECT_EQ(host.messages[0].title, "DELETE");
     EXPECT_EQ(host.messages[0].icon, MsgIcon::Question);
-    EXPECT_EQ(host.sleptMs, 500);
+    EXPECT_EQ(clock.slept, 500);
     EXPECT_EQ(set.Lines, (std::vector<std::string>{"1: 10.0 " + um, "2: 12.0 " + um}));
     EXPECT_TRUE(set.Modified);
     EXPECT_TRUE(set.InsertEnabled);

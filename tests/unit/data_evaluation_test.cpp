@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FakeHost.h"
+#include "VirtualClock.h"
 #include "core/data/Workspace.h"
 
 using namespace kalmio;
@@ -20,7 +21,8 @@ class Evaluation : public ::testing::Test {
 protected:
     FakeHost host;
     RecordingCharts charts;
-    Workspace ws{host, charts, "/nonexistent-kalmio"};
+    kalmio::test::VirtualClock clock;
+    Workspace ws{host, clock, charts, "/nonexistent-kalmio"};
     MeasurementSet& set = ws.Set();
 
     // As at the end of a batch transfer.

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 
 #include "FakeHost.h"
+#include "VirtualClock.h"
 #include "core/data/Workspace.h"
 
 using namespace kalmio;
@@ -36,7 +37,8 @@ protected:
                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
     FakeHost host;
     RecordingCharts charts;
-    Workspace ws{host, charts, dir};
+    kalmio::test::VirtualClock clock;
+    Workspace ws{host, clock, charts, dir};
     MeasurementSet& set = ws.Set();
 
     void SetUp() override { fs::create_directories(dir / "mes"); }

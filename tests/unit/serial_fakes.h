@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+#include <string_view>
+
+#include "core/app/Session.h"
+#include "core/app/WaitClock.h"
 #include "core/data/Host.h"
+#include "core/serial/BatchTransfer.h"
 #include "core/serial/SerialLink.h"
 #include "core/serial/TransferHost.h"
 
@@ -109,22 +115,36 @@ public:
     std::string Read() override
     {
         ++reads;
-        const std::size_t n = readLength == 0 ? input.size()
-                                              : std::min<std::size_t>(readLength, input.size());
+        return ReadAtMost(readLength == 0 ? input.size() : static_cast<std::size_t>(readLength));
+    }
+    std::string ReadAtMost(std::size_t max) override
+    {
+        const std::size_t n = std::min(max, input.size());
         std::string out = input.substr(0, n);
         input.erase(0, n);
         return out;
     }
-    void Write(const std::string& bytes) override
+    bool Write(const std::string& bytes) override
     {
+        if (!open) {
+            linkError_ = "The interface COM3 is not open: nothing can be sent.";
+            return false;
+        }
         written += bytes;
         log.push_back("write " + bytes);
+        return true;
     }
     int LastEvent() override { return lastEvent; }
     std::string TakeConfigurationError() override
     {
         std::string e;
         e.swap(pendingError_);
+        return e;
+    }
+    std::string TakeLinkError() override
+    {
+        std::string e;
+        e.swap(linkError_);
         return e;
     }
     void WaitForInput(int ms) override
@@ -135,15 +155,51 @@ public:
 
 private:
     std::string pendingError_;
+    std::string linkError_;
+};
+
+// The clock of the scripted line: sleeping and waiting move the link's virtual time; the
+// Escape key is reported at a chosen test of it, or once the script has run dry.
+class FakeClock final : public WaitClock {
+public:
+    explicit FakeClock(FakeLink& link) : link_(link) {}
+    long slept = 0;
+    int doEvents = 0;
+    int escapeAtTest = -1;   // Escape is reported at this test of the key (0 = first)
+    int escapeTests = 0;
+    int maxIdleWaits = 2000; // a script that has run dry ends the wait like Escape
+    bool stop = false;
+
+    std::int64_t Now() override { return link_.nowMs; }
+    void DoEvents() override
+    {
+        ++doEvents;
+        link_.Advance(0);
+    }
+    void Sleep(int ms) override
+    {
+        slept += ms;
+        link_.Advance(ms);
+    }
+    void WaitForInputOrEvent(SerialLink& link, int ms) override { link.WaitForInput(ms); }
+    bool StopRequested() override
+    {
+        const int test = escapeTests++;
+        const bool requested = stop;
+        stop = false;
+        return requested || test == escapeAtTest || link_.idleWaits > maxIdleWaits;
+    }
+    void RequestStop() override { stop = true; }
+
+private:
+    FakeLink& link_;
 };
 
 class FakeHost final : public Host {
 public:
-    explicit FakeHost(FakeLink& link) : link_(link) {}
     std::vector<std::string> messages;
     std::vector<std::string> calls;   // menu lock and window calls, in order
-    long slept = 0;
-    int doEvents = 0;
+    int evaluations = 0;              // evaluation texts placed on the clipboard
 
     MsgAnswer MessageBox(const std::string& text, const std::string&, MsgIcon, MsgButtons) override
     {
@@ -153,38 +209,21 @@ public:
     std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override { return {}; }
     std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override { return {}; }
     void ClipboardClear() override {}
-    void ClipboardSetText(const std::string&) override {}
+    void ClipboardSetText(const std::string&) override { ++evaluations; }
     void MenueGesperrt() override { calls.push_back("lock"); }
     void MenueFrei() override { calls.push_back("unlock"); }
     void Open_Form() override {}
     void Close_Form() override { calls.push_back("close forms"); }
-    void DoEvents() override
-    {
-        ++doEvents;
-        link_.Advance(0);
-    }
     std::string Today() override { return "01.01.26"; }
-    void SleepMs(int ms) override
-    {
-        slept += ms;
-        link_.Advance(ms);
-    }
-
-private:
-    FakeLink& link_;
 };
 
 class FakeWindow final : public TransferHost {
 public:
-    explicit FakeWindow(FakeLink& link) : link_(link) {}
     std::vector<std::string> instructions;  // non-empty texts in order
     std::string instruction;
     bool visible = false, progressVisible = false, pictureVisible = false;
     std::vector<int> helpTopics;
     float value = -1, maximum = -1;
-    int escapeAtTest = -1;   // Escape is reported at this test of the key (0 = first)
-    int escapeTests = 0;
-    int maxIdleWaits = 2000; // a script that has run dry ends the wait like Escape
 
     void ShowTransferWindow() override { visible = true; }
     void HideTransferWindow() override { visible = false; }
@@ -202,32 +241,54 @@ public:
         value = v;
         maximum = m;
     }
-    bool EscapePressed() override
+};
+
+// Counts the chart resets the evaluation drives.
+class CountingCharts final : public ChartFeed {
+public:
+    int resets = 0;
+    void ResetCharts() override { ++resets; }
+    void Linien_diagramm(const MeasurementSet&) override {}
+    void Zeichne_Toleranz(const MeasurementSet&) override {}
+};
+
+// A session over the scripted line: the link, the clock, the user interface and the
+// transfer window, with a real workspace.
+struct Rig {
+    FakeLink& link;
+    FakeClock clock;
+    FakeHost host;
+    FakeWindow window;
+    CountingCharts charts;
+    Session session;
+    BatchTransfer transfer;
+    std::string received;   // all text the transfer took in
+
+    Rig() : Rig(std::make_unique<FakeLink>()) {}
+    Workspace& ws() { return session.Work(); }
+    const MeasurementSet& set() { return session.Work().Set(); }
+    // Two readings in the set, as a transfer before left them.
+    void LoadReadings(const std::string& unit = "mm")
     {
-        const int test = escapeTests++;
-        return test == escapeAtTest || link_.idleWaits > maxIdleWaits;
+        ws().SetTransferText("HOLTAR-SENSOR\r\n   1:  5 " + unit + "\r\n   2:  6 " + unit + "\r\n");
+        ws().Auswerten();
+        ws().SetModified(true);
+        host.calls.clear();
+        host.messages.clear();
+        host.evaluations = 0;
+        charts.resets = 0;
     }
 
 private:
-    FakeLink& link_;
-};
-
-class FakeTarget final : public EvaluationTarget {
-public:
-    MeasurementSet set;
-    std::vector<std::string> evaluated;  // TransferBuffer at each evaluation
-    int resets = 0;
-    MeasurementSet& Set() override { return set; }
-    void Reset_Statistic() override
+    explicit Rig(std::unique_ptr<FakeLink> owned)
+        : link(*owned),
+          clock(link),
+          session(host, clock, std::move(owned), "/nonexistent-kalmio"),
+          transfer(session, window)
     {
-        ++resets;
-        set.Lines.clear();
-        set.ReadingNumber = 0;
-    }
-    void Auswerten() override
-    {
-        evaluated.push_back(set.TransferBuffer);
-        set.TransferBuffer.clear();
+        session.ChartFeedOfWindows().SetTarget(&charts);
+        session.SetComPortNumber(3);
+        transfer.ReceivedText = [this](std::string_view t) { received += t; };
     }
 };
 

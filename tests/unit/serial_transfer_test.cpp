@@ -16,14 +16,6 @@ const std::string kPrintout =
     "HOLTAR-SENSOR\r\nKORA-2 Vantage\r\nDate : 12.05.26\r\n   1:     125.0 ym FE\r\n"
     "   2:      98.5 ym FE\r\nEnd\r\n";
 
-struct Rig {
-    FakeLink link;
-    FakeHost host{link};
-    FakeWindow window{link};
-    FakeTarget target;
-    BatchTransfer transfer{link, host, window, target};
-};
-
 // A link that is open, in text mode with the batch threshold, as Receive_Printout expects.
 struct ReceiveLoop : ::testing::Test {
     Rig rig;
@@ -39,7 +31,7 @@ struct ReceiveLoop : ::testing::Test {
     {
         for (const auto& c : chunks) rig.link.arrivals.push_back({c, 0, ""});
     }
-    const std::string& Buffer() { return rig.target.set.TransferBuffer; }
+    const std::string& Buffer() { return rig.set().TransferBuffer; }
 };
 
 TEST_F(ReceiveLoop, EndSplitOverReadsEndsRightAfterItsLastLetter)
@@ -67,7 +59,7 @@ TEST_F(ReceiveLoop, OnlyTheExactWordEndEndsReception)
         fresh.transfer.ProgressMaximum = 50;
         fresh.link.arrivals.push_back({c.text, 0, ""});
         fresh.transfer.Receive_Printout(0);
-        EXPECT_EQ(fresh.target.set.TransferBuffer, c.kept) << c.text;
+        EXPECT_EQ(fresh.set().TransferBuffer, c.kept) << c.text;
     }
 }
 
@@ -94,12 +86,12 @@ TEST_F(ReceiveLoop, ProgressCountsLinesAndStartsAgainAtTheMaximum)
     std::string lines = "                         ";
     for (int i = 0; i < 49; ++i) lines += "x\r\n";
     Arrive({lines});
-    rig.window.escapeAtTest = static_cast<int>(lines.size()) + 5;
+    rig.clock.escapeAtTest = static_cast<int>(lines.size()) + 5;
     rig.transfer.Receive_Printout(0);
     EXPECT_EQ(rig.transfer.ProgressValue, 49);
 
     rig.link.arrivals.push_back({"y\r\nEnd", 0, ""});
-    rig.window.escapeAtTest = -1;
+    rig.clock.escapeAtTest = -1;
     rig.transfer.Receive_Printout(0);
     EXPECT_EQ(rig.transfer.ProgressValue, 0);  // the 50th line starts the bar again
 }
@@ -108,16 +100,16 @@ TEST_F(ReceiveLoop, EscapeBeforeTheStartEndsAtTheFirstPassAndKeepsTheText)
 {
     Arrive({kPrintout});
     rig.link.Advance(0);
-    rig.window.escapeAtTest = 0;
+    rig.clock.escapeAtTest = 0;
     rig.transfer.Receive_Printout(200);
     EXPECT_EQ(rig.link.reads, 0);
-    EXPECT_EQ(rig.host.slept, 200);  // the pause after the loop
+    EXPECT_EQ(rig.clock.slept, 200);  // the pause after the loop
 }
 
 TEST_F(ReceiveLoop, TextShorterThanTheThresholdWaitsForEscapeWithoutSpinning)
 {
     Arrive({"   1:  12\r\nEnd\r\n"});
-    rig.window.escapeAtTest = 40;
+    rig.clock.escapeAtTest = 40;
     rig.transfer.Receive_Printout(0);
     EXPECT_EQ(rig.link.reads, 0);
     EXPECT_EQ(Buffer(), "");
@@ -127,7 +119,7 @@ TEST_F(ReceiveLoop, TextShorterThanTheThresholdWaitsForEscapeWithoutSpinning)
 
 TEST_F(ReceiveLoop, TextLeftBeforeTheCallIsTestedWhole)
 {
-    rig.target.set.TransferBuffer = "old End";
+    rig.ws().SetTransferText("old End");
     rig.link.lastEvent = kEventReceive;
     rig.transfer.Receive_Printout(0);
     EXPECT_EQ(rig.link.reads, 1);
@@ -137,7 +129,7 @@ TEST_F(ReceiveLoop, TextLeftBeforeTheCallIsTestedWhole)
 TEST_F(ReceiveLoop, SilenceBeyondTheLimitEndsTheWaitWithAMessage)
 {
     rig.transfer.SilenceLimitSeconds = 0.05;
-    rig.window.maxIdleWaits = 1 << 30;
+    rig.clock.maxIdleWaits = 1 << 30;
     rig.transfer.Receive_Printout(0);
     EXPECT_TRUE(rig.transfer.SilenceTimedOut());
     ASSERT_EQ(rig.host.messages.size(), 1u);
@@ -176,8 +168,8 @@ TEST_P(ProcedureTable, RunsTheInstrumentsExchangeAndEvaluatesThePrintout)
     const Expected& e = GetParam();
     const InstrumentFamily& f = *FindInstrumentFamily(e.id);
     Rig rig;
-    rig.target.set.Lines = {"1: 5 mm", "2: 6 mm"};  // unsaved readings are discarded
-    rig.target.set.MillimetreMode = !f.MillimetreMode;
+    rig.LoadReadings();  // unsaved readings are discarded
+    rig.ws().SetMillimetreMode(!f.MillimetreMode);
     rig.link.arrivals = Instrument(f, kPrintout);
     ASSERT_TRUE(rig.transfer.Run(f));
 
@@ -188,12 +180,12 @@ TEST_P(ProcedureTable, RunsTheInstrumentsExchangeAndEvaluatesThePrintout)
     EXPECT_EQ(rig.window.helpTopics.front(), e.helpTopic);
     EXPECT_EQ(rig.transfer.TransferHelpTopic, 1);
     EXPECT_EQ(rig.transfer.ProgressMaximum, e.maximum);
-    EXPECT_GE(rig.host.slept, e.minSlept);
-    ASSERT_EQ(rig.target.evaluated.size(), 1u);
-    EXPECT_EQ(rig.target.evaluated[0], kPrintout.substr(0, kPrintout.size() - 2));
-    EXPECT_EQ(rig.target.set.MillimetreMode, f.MillimetreMode);
-    EXPECT_TRUE(rig.target.set.Modified);
-    EXPECT_EQ(rig.target.resets, 1);
+    EXPECT_GE(rig.clock.slept, e.minSlept);
+    ASSERT_EQ(static_cast<std::size_t>(rig.host.evaluations), 1u);
+    EXPECT_EQ(rig.received, kPrintout.substr(0, kPrintout.size() - 2));
+    EXPECT_EQ(rig.set().MillimetreMode, f.MillimetreMode);
+    EXPECT_TRUE(rig.set().Modified);
+    EXPECT_EQ(rig.charts.resets, 1);
     // The line is left closed with RTS and DTR off; the menus end unlocked.
     EXPECT_FALSE(rig.link.open);
     EXPECT_FALSE(rig.link.rts);
@@ -245,10 +237,10 @@ TEST(StartHandshake, SilentInstrumentGivesUpAfter1101PollsAndReportsNoData)
     Rig rig;
     ASSERT_TRUE(rig.transfer.Run(*FindInstrumentFamily("kora2-vantage")));
     EXPECT_EQ(rig.link.reads, 1101);
-    EXPECT_EQ(rig.host.slept, 11010);
+    EXPECT_EQ(rig.clock.slept, 11010);
     EXPECT_EQ(rig.link.written, "");  // the request is never sent
-    ASSERT_EQ(rig.target.evaluated.size(), 1u);
-    EXPECT_EQ(rig.target.evaluated[0], "");
+    ASSERT_EQ(static_cast<std::size_t>(rig.host.evaluations), 1u);
+    EXPECT_EQ(rig.received, "");
     EXPECT_FALSE(rig.link.open);
     EXPECT_EQ(rig.host.calls.back(), "unlock");
 }
@@ -260,7 +252,7 @@ TEST(StartHandshake, StartMessageInPiecesIsRecognisedOnceComplete)
     ASSERT_TRUE(rig.transfer.Run(*FindInstrumentFamily("fluxio3")));
     EXPECT_EQ(rig.link.written, kReq);
     EXPECT_LT(rig.link.reads, 1101);
-    EXPECT_EQ(rig.target.evaluated.at(0), kPrintout.substr(0, kPrintout.size() - 2));
+    EXPECT_EQ(rig.received, kPrintout.substr(0, kPrintout.size() - 2));
 }
 
 TEST(Kora1Flag, KoraOneSetsItAndOnlyTheVantageClearsIt)
@@ -268,23 +260,23 @@ TEST(Kora1Flag, KoraOneSetsItAndOnlyTheVantageClearsIt)
     Rig rig;
     rig.link.arrivals = Instrument(*FindInstrumentFamily("kora1"), kPrintout);
     rig.transfer.mnuKora1_Click();
-    EXPECT_EQ(rig.transfer.Kora1Flag, 255);
+    EXPECT_EQ(rig.session.Online.Kora1Flag, 255);
     rig.link.arrivals = Instrument(*FindInstrumentFamily("fluxio3"), kPrintout);
     rig.transfer.mnuFluxio3_Click();
-    EXPECT_EQ(rig.transfer.Kora1Flag, 255);
+    EXPECT_EQ(rig.session.Online.Kora1Flag, 255);
     rig.link.arrivals = Instrument(*FindInstrumentFamily("kora2-vantage"), kPrintout);
     rig.transfer.mnuKora2Vantage_Click();
-    EXPECT_EQ(rig.transfer.Kora1Flag, 0);
+    EXPECT_EQ(rig.session.Online.Kora1Flag, 0);
 }
 
 TEST(PolledKind, PollsUntilEscapeAndLeavesTheLineClosed)
 {
     Rig rig;
-    rig.window.escapeAtTest = 4;
+    rig.clock.escapeAtTest = 4;
     ASSERT_TRUE(rig.transfer.Run(*FindInstrumentFamily("kora3-cable")));
     EXPECT_EQ(rig.link.written, kPoll + kPoll + kPoll + kPoll);
-    EXPECT_EQ(rig.host.slept, 4 * 500);
-    EXPECT_EQ(rig.target.evaluated.at(0), "");
+    EXPECT_EQ(rig.clock.slept, 4 * 500);
+    EXPECT_EQ(rig.received, "");
     EXPECT_FALSE(rig.link.open);
     EXPECT_FALSE(rig.link.rts);
 }
@@ -294,7 +286,7 @@ TEST(PolledKind, TheAnswerAndWhatCameWithItAreDropped)
     Rig rig;
     rig.link.arrivals = {{"!garbage", 0, kPoll}, {kPrintout, 600, ""}};
     ASSERT_TRUE(rig.transfer.Run(*FindInstrumentFamily("kora3-cable")));
-    EXPECT_EQ(rig.target.evaluated.at(0), kPrintout.substr(0, kPrintout.size() - 2));
+    EXPECT_EQ(rig.received, kPrintout.substr(0, kPrintout.size() - 2));
 }
 
 TEST(KeyKind, EscapeDuringReceptionEvaluatesWhatHasArrived)
@@ -302,9 +294,9 @@ TEST(KeyKind, EscapeDuringReceptionEvaluatesWhatHasArrived)
     Rig rig;
     const std::string part = "HOLTAR-SENSOR\r\n   1:  125 ym FE\r\n   2:  126 ym FE\r\n";
     rig.link.arrivals = {{part, 1000, ""}};  // arrives during the settling delay
-    rig.window.escapeAtTest = static_cast<int>(part.size()) + 3;
+    rig.clock.escapeAtTest = static_cast<int>(part.size()) + 3;
     ASSERT_TRUE(rig.transfer.Run(*FindInstrumentFamily("kora3-radio")));
-    EXPECT_EQ(rig.target.evaluated.at(0), part);
+    EXPECT_EQ(rig.received, part);
     EXPECT_EQ(rig.link.written, kClose);  // the closing command still goes out
     EXPECT_FALSE(rig.link.open);
 }
@@ -313,15 +305,15 @@ TEST(PortFailure, MissingPortIsReportedAndTheOpenReadingsStay)
 {
     Rig rig;
     rig.link.openFails = true;
-    rig.target.set.Lines = {"1: 0.8 mm", "2: 0.9 mm"};
-    rig.target.set.MillimetreMode = true;
+    rig.ws().SetMillimetreMode(true);
+    rig.LoadReadings();
     EXPECT_FALSE(rig.transfer.Run(*FindInstrumentFamily("kora1")));
     ASSERT_EQ(rig.host.messages.size(), 1u);
     EXPECT_NE(rig.host.messages[0].find("could not be opened"), std::string::npos);
-    EXPECT_EQ(rig.target.set.Lines.size(), 2u);
-    EXPECT_TRUE(rig.target.set.MillimetreMode);
-    EXPECT_EQ(rig.target.resets, 0);
-    EXPECT_TRUE(rig.target.evaluated.empty());
+    EXPECT_EQ(rig.set().Lines.size(), 2u);
+    EXPECT_TRUE(rig.set().MillimetreMode);
+    EXPECT_EQ(rig.charts.resets, 0);
+    EXPECT_EQ(rig.host.evaluations, 0);
     EXPECT_EQ(rig.host.calls, std::vector<std::string>{"unlock"});
     EXPECT_FALSE(rig.window.visible);
 }
@@ -330,17 +322,17 @@ TEST(PortFailure, FrameRefusedByARealPortIsReportedBeforeAnythingIsDiscarded)
 {
     Rig rig;
     rig.link.configError = "The interface COM3 refused the data bits of \"1200,n,7,2\".";
-    rig.target.set.Lines = {"1: 5 A/cm", "2: 6 A/cm"};
+    rig.LoadReadings("A/cm");
     EXPECT_FALSE(rig.transfer.Run(*FindInstrumentFamily("fluxio1")));
     EXPECT_EQ(rig.host.messages.size(), 1u);
-    EXPECT_EQ(rig.target.set.Lines.size(), 2u);
+    EXPECT_EQ(rig.set().Lines.size(), 2u);
     EXPECT_FALSE(rig.link.open);
 }
 
 TEST(BytePrimitives, SendReceiveAndFlush)
 {
     FakeLink link;
-    FakeHost host(link);
+    FakeClock clock(link);
     link.Open(nullptr);
     Send_Byte(link, 200);
     EXPECT_EQ(link.written, std::string(1, '\xC8'));
@@ -352,13 +344,13 @@ TEST(BytePrimitives, SendReceiveAndFlush)
 
     // Drains, waits 200 ms, drains what came meanwhile, and returns after a quiet pause.
     link.arrivals = {{"\x07\x08", 0, ""}};
-    Flush_Input(link, host);
+    Flush_Input(link, clock);
     EXPECT_FALSE(Bytes_Waiting(link));
     EXPECT_EQ(link.LastByte, 8);
-    EXPECT_EQ(host.slept, 400);
+    EXPECT_EQ(clock.slept, 400);
 
-    Flush_Input(link, host);  // nothing waiting: returns at once
-    EXPECT_EQ(host.slept, 400);
+    Flush_Input(link, clock);  // nothing waiting: returns at once
+    EXPECT_EQ(clock.slept, 400);
 }
 
 TEST(ComPorts, TableAndEnvironmentOverride)
@@ -380,9 +372,12 @@ TEST(ComPorts, TableAndEnvironmentOverride)
 
 TEST(Delay, SleepsItsDurationOnAMonotonicClock)
 {
+    SystemWaitClock clock;
     const auto start = std::chrono::steady_clock::now();
-    SleepMilliseconds(10);
+    const std::int64_t before = clock.Now();
+    Delay(clock, 10);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(10));
+    EXPECT_GE(clock.Now() - before, 10);
 }
 
 }  // namespace

@@ -5,13 +5,16 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <string_view>
 #include <iostream>
 #include <optional>
 #include <string>
 
 #include "cli/CliHost.h"
 #include "core/ProgramFolder.h"
-#include "core/data/ChartFeed.h"
+#include "core/app/Session.h"
+#include "core/app/WaitClock.h"
 #include "core/data/Encoding.h"
 #include "core/data/Workspace.h"
 #include "core/serial/BatchTransfer.h"
@@ -47,19 +50,33 @@ int TransferUsage(const std::string& problem)
     return 2;
 }
 
-volatile std::sig_atomic_t g_escape = 0;
+// The wait clock of the transfer: Ctrl+C requests a stop on it, as Escape does.
+SystemWaitClock* g_clock = nullptr;
+volatile std::sig_atomic_t g_interrupts = 0;
 
 // The first Ctrl+C is the Escape key. A second one before the program has seen the first
 // (during the start handshake or a pause) ends the program at once.
 extern "C" void OnInterrupt(int)
 {
-    if (g_escape) {
+    if (g_interrupts) {
         std::signal(SIGINT, SIG_DFL);
         std::raise(SIGINT);
         return;
     }
-    g_escape = 1;
+    g_interrupts = 1;
+    if (g_clock) g_clock->RequestStop();
 }
+
+// Ctrl+C counts once it has been taken; the next one is an Escape again.
+class TerminalClock final : public SystemWaitClock {
+public:
+    bool StopRequested() override
+    {
+        const bool stop = SystemWaitClock::StopRequested();
+        if (stop) g_interrupts = 0;
+        return stop;
+    }
+};
 
 // The transfer window on a terminal: the instruction on stderr, Ctrl+C as Escape.
 class TerminalTransferHost final : public TransferHost {
@@ -80,43 +97,10 @@ public:
     }
     void ShowPicture(bool) override {}
     void SetProgress(float, float) override {}
-    bool EscapePressed() override
-    {
-        const bool pressed = g_escape != 0;
-        g_escape = 0;
-        return pressed;
-    }
 
 private:
     std::string last_;
     bool receiving_ = false;
-};
-
-// The workspace, with the received text kept in a file before it is evaluated.
-class CapturingTarget final : public EvaluationTarget {
-public:
-    CapturingTarget(Workspace& ws, std::optional<std::string> capture)
-        : ws_(ws), capture_(std::move(capture))
-    {
-    }
-    MeasurementSet& Set() override { return ws_.Set(); }
-    void Reset_Statistic() override { ws_.Reset_Statistic(); }
-    void Auswerten() override
-    {
-        if (capture_) {
-            std::ofstream out(*capture_, std::ios::binary | std::ios::trunc);
-            out << ws_.Set().TransferBuffer;
-            out.close();
-            if (!out) captureFailed_ = true;
-        }
-        ws_.Auswerten();
-    }
-    bool CaptureFailed() const { return captureFailed_; }
-
-private:
-    Workspace& ws_;
-    std::optional<std::string> capture_;
-    bool captureFailed_ = false;
 };
 
 }  // namespace
@@ -185,24 +169,38 @@ int RunTransfer(int argc, char** argv)
     if (!QCoreApplication::instance()) app.emplace(qtArgc, qtArgv);
 
     CliHost host;
-    NullChartFeed charts;
-    Workspace ws(host, charts, folder);
-    QtSerialLink link;
-    link.SetPort(*port);
+    TerminalClock clock;
+    Session session(host, clock, std::make_unique<QtSerialLink>(), folder);
+    session.SetComPortNumber(*port);
     TerminalTransferHost window;
-    CapturingTarget target(ws, capture);
-    BatchTransfer transfer(link, host, window, target);
+    BatchTransfer transfer(session, window);
     transfer.SilenceLimitSeconds = timeout;
+    // The received text goes to the capture file as it arrives.
+    std::ofstream captureFile;
+    bool captureFailed = false;
+    if (capture) {
+        captureFile.open(*capture, std::ios::binary | std::ios::trunc);
+        captureFailed = !captureFile;
+        transfer.ReceivedText = [&](std::string_view text) {
+            if (captureFailed) return;
+            captureFile.write(text.data(), static_cast<std::streamsize>(text.size()));
+            captureFile.flush();
+            captureFailed = !captureFile;
+        };
+    }
 
+    g_clock = &clock;
     struct sigaction interrupt {}, previous {};
     interrupt.sa_handler = OnInterrupt;
     sigemptyset(&interrupt.sa_mask);
     sigaction(SIGINT, &interrupt, &previous);
     const bool ran = transfer.Run(*family);
     sigaction(SIGINT, &previous, nullptr);
+    g_clock = nullptr;
     if (!ran) return 4;
-    if (target.CaptureFailed())
+    if (captureFailed)
         std::cerr << "kalmio-cli: the received text could not be written to " << *capture << ".\n";
+    Workspace& ws = session.Work();
     return FinishEvaluation(ws, host, save);
 }
 

@@ -68,8 +68,8 @@ std::int64_t ChartBarStep(std::int64_t count, double layoutFactor)
     return static_cast<std::int64_t>(step);
 }
 
-ChartSteps::ChartSteps(Host& host, LineGraph& line, BarGraph& bar)
-    : host_(host), line_(line), bar_(bar), values_(1, 0.0)
+ChartSteps::ChartSteps(Host& host, ChartState& state, LineGraph& line, BarGraph& bar)
+    : host_(host), line_(line), bar_(bar), state_(state)
 {
 }
 
@@ -83,8 +83,8 @@ void ChartSteps::ResetCharts()
 {
     line_.SetRedraw(false);
     bar_.SetRedraw(false);
-    scale_ = ChartScale{};
-    values_.assign(1, 0.0);
+    state_.Scale = ChartScale{};
+    state_.Values.assign(1, 0.0);
     line_.SeriesClear();
     bar_.SeriesClear();
     lineSeries_ = nullptr;
@@ -98,44 +98,44 @@ void ChartSteps::ResetCharts()
 
 void ChartSteps::Linien_diagramm(const MeasurementSet& set)
 {
-    pointNumber_ = set.ReadingCount;
-    pointValue_ = set.CurrentValue;
+    state_.PointNumber = set.ReadingCount;
+    state_.PointValue = set.CurrentValue;
     Berechne_MinMax(set);
     Zeichne_Linie(set);
 }
 
 void ChartSteps::Berechne_MinMax(const MeasurementSet& set)
 {
-    const double v = pointValue_;
-    if (pointNumber_ > scale_.xMax) scale_.xMax = Clamp32(pointNumber_);
-    if (v < scale_.yMin) {
-        scale_.yMin = Round32(v);
-        if (scale_.yMin > 5) scale_.yMin = Round32(v - 1);
-        if (scale_.yMin < 1) scale_.yMin = 0;
+    const double v = state_.PointValue;
+    if (state_.PointNumber > state_.Scale.xMax) state_.Scale.xMax = Clamp32(state_.PointNumber);
+    if (v < state_.Scale.yMin) {
+        state_.Scale.yMin = Round32(v);
+        if (state_.Scale.yMin > 5) state_.Scale.yMin = Round32(v - 1);
+        if (state_.Scale.yMin < 1) state_.Scale.yMin = 0;
     }
-    if (v > scale_.yMax) scale_.yMax = v < 1 ? 1 : Round32(v + 1);
-    if (scale_.yMin == scale_.yMax && scale_.yMax < std::numeric_limits<std::int32_t>::max())
-        scale_.yMax = scale_.yMax + 1;
-    if (const auto t = Tolerance(set.Header.TolMin); t && *t < scale_.yMin) scale_.yMin = Round32(*t - 2);
-    if (const auto t = Tolerance(set.Header.TolMax); t && *t > scale_.yMax) scale_.yMax = Round32(*t + 2);
+    if (v > state_.Scale.yMax) state_.Scale.yMax = v < 1 ? 1 : Round32(v + 1);
+    if (state_.Scale.yMin == state_.Scale.yMax && state_.Scale.yMax < std::numeric_limits<std::int32_t>::max())
+        state_.Scale.yMax = state_.Scale.yMax + 1;
+    if (const auto t = Tolerance(set.Header.TolMin); t && *t < state_.Scale.yMin) state_.Scale.yMin = Round32(*t - 2);
+    if (const auto t = Tolerance(set.Header.TolMax); t && *t > state_.Scale.yMax) state_.Scale.yMax = Round32(*t + 2);
 }
 
 void ChartSteps::Zeichne_Linie(const MeasurementSet& set)
 {
-    const std::int64_t n = pointNumber_;
-    const double v = pointValue_;
-    const int decimals = ChartAxisDecimals(set.Unit, scale_);
-    const double incrementVert = Span(scale_) / 20.0;
+    const std::int64_t n = state_.PointNumber;
+    const double v = state_.PointValue;
+    const int decimals = ChartAxisDecimals(set.Unit, state_.Scale);
+    const double incrementVert = Span(state_.Scale) / 20.0;
     const std::string title = kBatchTitle + set.Header.BatchNo;
     const UnitLabels labels = ChartUnitLabels(set.Unit);
 
     // Line half.
     line_.SetRedraw(false);
     line_.SetAxisDecimals(decimals);
-    line_.SetIncrementHorz(RoundHalfEven(static_cast<double>(scale_.xMax) / 50.0 + 1.0));
+    line_.SetIncrementHorz(RoundHalfEven(static_cast<double>(state_.Scale.xMax) / 50.0 + 1.0));
     line_.SetIncrementVert(incrementVert);
-    line_.SetRangeX(1.0, static_cast<double>(scale_.xMax));
-    line_.SetRangeY(static_cast<double>(scale_.yMin), static_cast<double>(scale_.yMax));
+    line_.SetRangeX(1.0, static_cast<double>(state_.Scale.xMax));
+    line_.SetRangeY(static_cast<double>(state_.Scale.yMin), static_cast<double>(state_.Scale.yMax));
     line_.SetAutoRange(false);
     line_.SetGraphTitle(title);
     if (n == 1 || lineSeries_ == nullptr) {
@@ -150,7 +150,7 @@ void ChartSteps::Zeichne_Linie(const MeasurementSet& set)
     bar_.SetRedraw(false);
     bar_.SetAxisDecimals(decimals);
     bar_.SetIncrementVert(incrementVert);
-    bar_.SetRangeY(scale_.yMin, scale_.yMax);
+    bar_.SetRangeY(state_.Scale.yMin, state_.Scale.yMax);
     bar_.SetGraphTitle(title);
     if (n == 1 || barSeries_ == nullptr) {
         if (const auto t = Tolerance(set.Header.TolMin)) {
@@ -168,15 +168,15 @@ void ChartSteps::Zeichne_Linie(const MeasurementSet& set)
 
     if (n >= 1) {
         const auto index = static_cast<std::size_t>(n);
-        if (index >= values_.size()) values_.resize(index + 1, 0.0);
-        values_[index] = v;
+        if (index >= state_.Values.size()) state_.Values.resize(index + 1, 0.0);
+        state_.Values[index] = v;
     }
 }
 
 void ChartSteps::Zeichne_Toleranz(const MeasurementSet& set)
 {
     if (!set.OnlineActive) {
-        const double xMax = static_cast<double>(scale_.xMax);
+        const double xMax = static_cast<double>(state_.Scale.xMax);
         if (const auto t = Tolerance(set.Header.TolMin)) {
             LineSeries& s = line_.SeriesAdd(kTolLowName, kChartRed);
             s.PointsAdd(1.0, *t);
@@ -190,7 +190,7 @@ void ChartSteps::Zeichne_Toleranz(const MeasurementSet& set)
     }
 
     std::int64_t count = 0;
-    for (const double v : values_)
+    for (const double v : state_.Values)
         if (v > 0) ++count;
     const std::int64_t step = ChartBarStep(count, LayoutFactor());
 
@@ -198,7 +198,7 @@ void ChartSteps::Zeichne_Toleranz(const MeasurementSet& set)
         if (barSeries_ != nullptr) {
             barSeries_->ValuesClear();
             for (std::int64_t k = step; k <= count; k += step)
-                barSeries_->ValuesAdd(values_[static_cast<std::size_t>(k)]);
+                barSeries_->ValuesAdd(state_.Values[static_cast<std::size_t>(k)]);
             const int labels = bar_.LabelsCount();
             for (int i = 1; i <= labels; ++i) bar_.SetLabelText(i, std::to_string(i * step));
         }

@@ -24,6 +24,15 @@ struct ChartScale {
 // Value of reading n at index n; index 0 is never written. Grows with the set.
 using ChartValues = std::vector<double>;
 
+// What the charts hold between readings: the scale, the values and the reading last fed.
+// The session keeps it for the whole run; the chart windows come and go.
+struct ChartState {
+    ChartScale Scale;
+    ChartValues Values = ChartValues(1, 0.0);
+    std::int64_t PointNumber = 0;
+    double PointValue = 0;
+};
+
 // Series name and value-axis title for a unit text of the set.
 struct UnitLabels {
     std::string SeriesName;
@@ -45,7 +54,7 @@ std::int64_t ChartBarStep(std::int64_t count, double layoutFactor);
 
 class ChartSteps final : public ChartFeed {
 public:
-    ChartSteps(Host& host, LineGraph& line, BarGraph& bar);
+    ChartSteps(Host& host, ChartState& state, LineGraph& line, BarGraph& bar);
 
     // The main window's width factor, read at every finishing step (1.0 when not set).
     void SetLayoutFactorSource(std::function<double()> source) { layoutFactor_ = std::move(source); }
@@ -59,8 +68,8 @@ public:
     void Berechne_MinMax(const MeasurementSet& set);
     void Zeichne_Linie(const MeasurementSet& set);
 
-    const ChartScale& Scale() const { return scale_; }
-    const ChartValues& Values() const { return values_; }
+    const ChartScale& Scale() const { return state_.Scale; }
+    const ChartValues& Values() const { return state_.Values; }
 
 private:
     double LayoutFactor() const;
@@ -71,12 +80,9 @@ private:
     std::function<double()> layoutFactor_;
     std::function<void()> resetHook_;
 
-    ChartScale scale_;
-    std::int64_t pointNumber_ = 0;
-    double pointValue_ = 0;
+    ChartState& state_;
     LineSeries* lineSeries_ = nullptr;
     BarSeries* barSeries_ = nullptr;
-    ChartValues values_;
 };
 
 }  // namespace kalmio

@@ -1,5 +1,6 @@
 // What the evaluation and file commands need of a user interface.
 // The GUI implements it over Qt; kalmio-cli over the terminal; tests with fakes.
+// Waiting and time are the WaitClock's (core/app/WaitClock.h).
 #pragma once
 
 #include <optional>
@@ -8,8 +9,8 @@
 namespace kalmio {
 
 enum class MsgIcon { None, Information, Question, Exclamation, Critical };
-enum class MsgButtons { Ok, YesNo };
-enum class MsgAnswer { Ok, Yes, No };
+enum class MsgButtons { Ok, YesNo, YesNoCancel };
+enum class MsgAnswer { Ok, Yes, No, Cancel };
 
 // A file dialog as the commands set it up. Paths are native file-system paths.
 struct FileDialogRequest {
@@ -38,9 +39,7 @@ public:
     virtual void MenueFrei() = 0;
     virtual void Open_Form() = 0;
     virtual void Close_Form() = 0;
-    virtual void DoEvents() = 0;              // let pending window messages run
     virtual std::string Today() = 0;          // today's date, the locale's short format
-    virtual void SleepMs(int ms) = 0;         // wait without letting window messages run
 
     // Notifications so that views follow the set.
     virtual void LinesChanged() {}            // stat1Mess content or selection changed

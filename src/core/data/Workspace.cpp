@@ -86,8 +86,8 @@ std::optional<double> Workspace::CachedNumber::Read(const std::string& t)
     return value;
 }
 
-Workspace::Workspace(Host& host, ChartFeed& charts, std::filesystem::path programFolder)
-    : host_(host), charts_(charts), programFolder_(std::move(programFolder))
+Workspace::Workspace(Host& host, WaitClock& clock, ChartFeed& charts, std::filesystem::path programFolder)
+    : host_(host), clock_(clock), charts_(charts), programFolder_(std::move(programFolder))
 {
 }
 
@@ -126,7 +126,7 @@ void Workspace::Auswerten()
         host_.Open_Form();
     }
     host_.MenueFrei();
-    host_.DoEvents();
+    clock_.DoEvents();
 }
 
 void Workspace::Evaluate_Line()
@@ -411,7 +411,7 @@ void Workspace::DeleteMeasurement(std::size_t index)
     set_.CopiedLine = set_.Lines[index];
     set_.Lines[index] = "DEL";
     host_.LinesChanged();
-    host_.SleepMs(500);
+    clock_.Sleep(500);
     Reevaluate();
     set_.Modified = true;
     host_.FocusMainWindow();
@@ -668,7 +668,7 @@ FileResult Workspace::ReadAndEvaluate(const std::filesystem::path& path, const s
     if (beforeEvaluation) beforeEvaluation();
     Auswerten();
     host_.SetFileToolTip(path.string());
-    host_.DoEvents();
+    clock_.DoEvents();
     return r;
 }
 

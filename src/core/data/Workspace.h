@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/app/WaitClock.h"
 #include "core/data/ChartFeed.h"
 #include "core/data/Host.h"
 #include "core/data/MeasurementSet.h"
@@ -24,13 +25,25 @@ struct FileResult {
 
 class Workspace {
 public:
-    Workspace(Host& host, ChartFeed& charts, std::filesystem::path programFolder);
+    Workspace(Host& host, WaitClock& clock, ChartFeed& charts, std::filesystem::path programFolder);
 
     MeasurementSet& Set() { return set_; }
     const MeasurementSet& Set() const { return set_; }
     const std::filesystem::path& ProgramFolder() const { return programFolder_; }
     // Header form state: set by OK with a customer, cleared by Cancel.
     bool Accepted() const { return accepted_; }
+
+    // Changes of the set made by the transfers, the online runs, the header form and the
+    // command-line tool; nothing outside the workspace writes the set's fields.
+    void SetMillimetreMode(bool on) { set_.MillimetreMode = on; }
+    void SetModified(bool on) { set_.Modified = on; }
+    void SetOnlineActive(bool on) { set_.OnlineActive = on; }
+    void SetHeaderField(int field, std::string text) { set_.Header.Field(field) = std::move(text); }
+    void ClearUnit() { set_.Unit.clear(); }
+    void ClearCurrentLine() { set_.CurrentLine.clear(); }
+    void ClearTransferBuffer() { set_.TransferBuffer.clear(); }
+    void AppendTransferText(std::string_view text) { set_.TransferBuffer += text; }
+    void SetTransferText(std::string text) { set_.TransferBuffer = std::move(text); }
 
     // Evaluation.
     void Auswerten();
@@ -86,6 +99,7 @@ private:
     void RefreshStatisticsText();    // writes the statistics text when readings came in
 
     Host& host_;
+    WaitClock& clock_;
     ChartFeed& charts_;
     std::filesystem::path programFolder_;
     MeasurementSet set_;

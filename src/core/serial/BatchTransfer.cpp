@@ -1,24 +1,16 @@
 #include "core/serial/BatchTransfer.h"
 
-#include <chrono>
 #include <cmath>
 
 namespace kalmio {
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point t)
-{
-    return std::chrono::duration<double>(Clock::now() - t).count();
-}
-
-}  // namespace
-
-BatchTransfer::BatchTransfer(SerialLink& link, Host& host, TransferHost& window,
-                             EvaluationTarget& target)
-    : link_(link), host_(host), window_(window), target_(target)
+BatchTransfer::BatchTransfer(Session& session, TransferHost& window)
+    : session_(session),
+      link_(session.Link()),
+      host_(session.UI()),
+      clock_(session.Clock()),
+      ws_(session.Work()),
+      window_(window)
 {
 }
 
@@ -29,7 +21,7 @@ void BatchTransfer::Prepare_TextPort()
     link_.SetSendThreshold(25);
     link_.SetReceiveThreshold(1);
     link_.SetStopAtEof(false);
-    target_.Set().CurrentLine.clear();
+    ws_.ClearCurrentLine();
 }
 
 void BatchTransfer::ReleasePort()
@@ -48,10 +40,10 @@ void BatchTransfer::Finish_Transfer()
     host_.MenueFrei();
     ReleasePort();
     host_.FocusMainWindow();
-    host_.DoEvents();
-    target_.Auswerten();
-    target_.Set().Unit.clear();
-    target_.Set().Modified = true;
+    clock_.DoEvents();
+    ws_.Auswerten();
+    ws_.ClearUnit();
+    ws_.SetModified(true);
 }
 
 void BatchTransfer::SetHelpTopic(int topic)
@@ -69,8 +61,7 @@ void BatchTransfer::SetProgress(float value, float maximum)
 
 void BatchTransfer::ClearDataList()
 {
-    target_.Set().Lines.clear();
-    host_.LinesChanged();
+    ws_.stat1_Delete();
 }
 
 bool BatchTransfer::LinkLost()
@@ -81,9 +72,9 @@ bool BatchTransfer::LinkLost()
     return true;
 }
 
-bool BatchTransfer::SilenceExceeded(double silentSeconds)
+bool BatchTransfer::SilenceExceeded(std::int64_t silentMs)
 {
-    if (SilenceLimitSeconds <= 0 || silentSeconds < SilenceLimitSeconds) return false;
+    if (SilenceLimitSeconds <= 0 || static_cast<double>(silentMs) < SilenceLimitSeconds * 1000) return false;
     silenceTimedOut_ = true;
     const long minutes = std::lround(SilenceLimitSeconds / 60);
     const std::string span = minutes >= 1 ? std::to_string(minutes) + " minutes"
@@ -98,17 +89,17 @@ bool BatchTransfer::SilenceExceeded(double silentSeconds)
 void BatchTransfer::Receive_Printout(int pauseMs)
 {
     window_.ShowProgress(true);
-    std::string& buffer = target_.Set().TransferBuffer;
+    const std::string& buffer = ws_.Set().TransferBuffer;
     bool wholeBufferTested = false;
-    auto lastData = Clock::now();
+    std::int64_t lastData = clock_.Now();
     silenceTimedOut_ = false;
 
     for (;;) {
-        if (window_.EscapePressed()) break;
-        host_.DoEvents();
+        if (clock_.StopRequested()) break;
+        clock_.DoEvents();
         if (link_.LastEvent() != kEventReceive) {
-            if (LinkLost() || SilenceExceeded(SecondsSince(lastData))) break;
-            window_.WaitForInputOrEvent(link_, PollWaitMs);
+            if (LinkLost() || SilenceExceeded(clock_.Now() - lastData)) break;
+            clock_.WaitForInputOrEvent(link_, PollWaitMs);
             continue;
         }
         const std::string read = link_.Read();
@@ -116,7 +107,10 @@ void BatchTransfer::Receive_Printout(int pauseMs)
         // and above (line noise, 8-bit characters such as the byte of "µ") are dropped.
         const bool accept = read.empty() || static_cast<unsigned char>(read[0]) < 127;
         const std::size_t before = buffer.size();
-        if (accept) buffer += read;
+        if (accept) {
+            ws_.AppendTransferText(read);
+            if (ReceivedText && !read.empty()) ReceivedText(read);
+        }
         // "End" can only be completed by the appended text and the two characters before
         // it; the whole buffer is looked at once, after the first append of the call.
         const std::size_t from = !wholeBufferTested ? 0 : (before >= 2 ? before - 2 : 0);
@@ -127,26 +121,26 @@ void BatchTransfer::Receive_Printout(int pauseMs)
         if (value > ProgressMaximum - 1) value = 0;
         if (value != ProgressValue) SetProgress(value, ProgressMaximum);
         if (read.empty()) {
-            if (LinkLost() || SilenceExceeded(SecondsSince(lastData))) break;
-            window_.WaitForInputOrEvent(link_, PollWaitMs);
+            if (LinkLost() || SilenceExceeded(clock_.Now() - lastData)) break;
+            clock_.WaitForInputOrEvent(link_, PollWaitMs);
         } else {
-            lastData = Clock::now();
+            lastData = clock_.Now();
         }
     }
-    Delay(host_, pauseMs);
+    Delay(clock_, pauseMs);
 }
 
 bool BatchTransfer::CommonStart(const InstrumentFamily& f)
 {
-    MeasurementSet& set = target_.Set();
-    const bool previousMillimetreMode = set.MillimetreMode;
-    set.MillimetreMode = f.MillimetreMode;
+    const bool previousMillimetreMode = ws_.Set().MillimetreMode;
+    ws_.SetMillimetreMode(f.MillimetreMode);
+    session_.PrepareLink();
     Prepare_TextPort();
     if (!link_.IsOpen()) {
         std::string error;
         if (!link_.Open(&error)) {
             // Nothing has been discarded yet: the open readings stay as they were.
-            set.MillimetreMode = previousMillimetreMode;
+            ws_.SetMillimetreMode(previousMillimetreMode);
             link_.Close();
             window_.HideTransferWindow();
             host_.MenueFrei();
@@ -158,7 +152,7 @@ bool BatchTransfer::CommonStart(const InstrumentFamily& f)
     // it is reported while the open readings are still there.
     link_.SetSettings(std::string(f.Settings));
     if (std::string error = link_.TakeConfigurationError(); !error.empty()) {
-        set.MillimetreMode = previousMillimetreMode;
+        ws_.SetMillimetreMode(previousMillimetreMode);
         link_.Close();
         window_.HideTransferWindow();
         host_.MenueFrei();
@@ -167,9 +161,9 @@ bool BatchTransfer::CommonStart(const InstrumentFamily& f)
     }
     host_.Close_Form();
     host_.MenueGesperrt();
-    target_.Reset_Statistic();
+    ws_.Reset_Statistic();
     // A batch transfer starts from an empty text, whatever an online run left in it.
-    set.TransferBuffer.clear();
+    ws_.ClearTransferBuffer();
     link_.SetReceiveThreshold(25);
     return true;
 }
@@ -204,7 +198,7 @@ void BatchTransfer::StartReception(const InstrumentFamily& f)
 {
     window_.ShowProgress(true);
     window_.ShowPicture(true);
-    host_.DoEvents();
+    clock_.DoEvents();
     SetProgress(0, f.ProgressMaximum);
     ClearDataList();
 }
@@ -222,9 +216,9 @@ bool BatchTransfer::Wait_For_Start()
     for (int pass = 1;; ++pass) {
         if (start.find(kStartMessage) != std::string::npos) return true;
         start += link_.Read();
-        Delay(host_, 10);
+        Delay(clock_, 10);
         if (pass == 1101) return false;
-        host_.DoEvents();
+        clock_.DoEvents();
     }
 }
 
@@ -255,7 +249,7 @@ void BatchTransfer::RunKey(const InstrumentFamily& f)
 {
     if (!ConfigurePort(f)) return;
     if (f.ClearInputAfterSettings) link_.ClearInput();
-    Delay(host_, f.SettleDelayMs);
+    Delay(clock_, f.SettleDelayMs);
     if (!f.StartCommandT4) link_.SetReceiveMode(ReceiveMode::Text);
     if (f.HelpTopicIfIdle) window_.SetInstruction({});
     window_.SetInstruction(std::string(f.Instruction));
@@ -263,8 +257,8 @@ void BatchTransfer::RunKey(const InstrumentFamily& f)
     window_.SetInstructionVisible(true);
     if (f.StartCommandT4) {
         window_.ShowTransferWindow();
-        host_.DoEvents();
-        Delay(host_, 3000);
+        clock_.DoEvents();
+        Delay(clock_, 3000);
         link_.Write(std::string(kStartCommandT4));
         link_.ClearOutput();
         link_.SetReceiveMode(ReceiveMode::Text);
@@ -276,7 +270,7 @@ void BatchTransfer::RunKey(const InstrumentFamily& f)
         window_.ShowTransferWindow();
     }
     if (f.ClearInputBeforeReceive) link_.ClearInput();
-    host_.DoEvents();
+    clock_.DoEvents();
     SetProgress(0, f.ProgressMaximum);
     ClearDataList();
     Receive_Printout(0);
@@ -298,11 +292,11 @@ void BatchTransfer::RunPolled(const InstrumentFamily& f)
     SetHelpTopic(f.HelpTopic);
     window_.SetInstructionVisible(true);
     window_.ShowTransferWindow();
-    host_.DoEvents();
+    clock_.DoEvents();
     link_.SetReceiveMode(ReceiveMode::Text);
     link_.ClearOutput();
     silenceTimedOut_ = false;
-    const auto started = Clock::now();
+    const std::int64_t started = clock_.Now();
     for (;;) {
         if (!link_.Read().empty()) {
             // The instrument has answered: the answer and whatever came with it are dropped.
@@ -312,12 +306,12 @@ void BatchTransfer::RunPolled(const InstrumentFamily& f)
             Receive_Printout(0);
             break;
         }
-        if (window_.EscapePressed()) break;
-        if (LinkLost() || SilenceExceeded(SecondsSince(started))) break;
+        if (clock_.StopRequested()) break;
+        if (LinkLost() || SilenceExceeded(clock_.Now() - started)) break;
         link_.Write(std::string(kPollCommand));
         link_.ClearOutput();
-        host_.DoEvents();
-        Delay(host_, 500);
+        clock_.DoEvents();
+        Delay(clock_, 500);
     }
     window_.HideTransferWindow();
     link_.ClearInput();
@@ -331,10 +325,10 @@ bool BatchTransfer::Run(const InstrumentFamily& f)
     switch (f.Kind) {
     case TransferKind::Request: {
         bool handshake = true;
-        if (f.Request == RequestVariant::Kora1) Kora1Flag = 255;
-        if (f.Request == RequestVariant::Vantage) Kora1Flag = 0;
-        if (f.Request != RequestVariant::HandshakeOnly) handshake = Kora1Flag == 0;
-        const bool kora1Texts = f.Request != RequestVariant::HandshakeOnly && Kora1Flag == 255;
+        if (f.Request == RequestVariant::Kora1) session_.Online.Kora1Flag = 255;
+        if (f.Request == RequestVariant::Vantage) session_.Online.Kora1Flag = 0;
+        if (f.Request != RequestVariant::HandshakeOnly) handshake = session_.Online.Kora1Flag == 0;
+        const bool kora1Texts = f.Request != RequestVariant::HandshakeOnly && session_.Online.Kora1Flag == 255;
         RunRequest(f, handshake, kora1Texts);
         break;
     }
@@ -366,8 +360,8 @@ void BatchTransfer::mnuFluxio2_Click() { Run("mnuFluxio2"); }
 void BatchTransfer::mnuFluxio3_Click() { Run("mnuFluxio3"); }
 void BatchTransfer::Request_Printout()
 {
-    // Runs with the Kora1Flag as it stands; the two request entries set it first.
-    Run(Kora1Flag == 255 ? "mnuKora1" : "mnuKora2Vantage");
+    // Runs with the session_.Online.Kora1Flag as it stands; the two request entries set it first.
+    Run(session_.Online.Kora1Flag == 255 ? "mnuKora1" : "mnuKora2Vantage");
 }
 
 }  // namespace kalmio

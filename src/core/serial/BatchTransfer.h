@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 
-#include "core/data/Host.h"
+#include "core/app/Session.h"
 #include "core/serial/InstrumentFamily.h"
 #include "core/serial/SerialLink.h"
 #include "core/serial/TransferHost.h"
@@ -16,13 +18,10 @@ inline constexpr const char* kInterfaceErrorTitle = "INTERFACE ERROR";
 
 class BatchTransfer {
 public:
-    BatchTransfer(SerialLink& link, Host& host, TransferHost& window, EvaluationTarget& target);
+    BatchTransfer(Session& session, TransferHost& window);
 
     // Help topic of the transfer window's message: 1 when idle.
     int TransferHelpTopic = 1;
-    // 255 after a KORA-1 transfer, 0 after a KORA-2 Vantage transfer (the online runs
-    // use it too).
-    std::uint8_t Kora1Flag = 0;
     // Progress bar DatenScroll1.
     float ProgressValue = 0;
     float ProgressMaximum = 0;
@@ -33,6 +32,8 @@ public:
     // window on any window event), so this only bounds how late the Escape key of another
     // application or the silence limit is noticed.
     int PollWaitMs = 50;
+    // Called with each piece of received text as it is taken into TransferBuffer.
+    std::function<void(std::string_view)> ReceivedText;
 
     void Prepare_TextPort();
     void Finish_Transfer();
@@ -78,14 +79,16 @@ private:
     void SetHelpTopic(int topic);
     void SetProgress(float value, float maximum);
     void ClearDataList();
-    bool SilenceExceeded(double silentSeconds);
+    bool SilenceExceeded(std::int64_t silentMs);
     bool LinkLost();
     bool Run(std::string_view menuItem);
 
+    Session& session_;
     SerialLink& link_;
     Host& host_;
+    WaitClock& clock_;
+    Workspace& ws_;
     TransferHost& window_;
-    EvaluationTarget& target_;
     bool silenceTimedOut_ = false;
 };
 

@@ -1,10 +1,8 @@
 #include "core/serial/SerialLink.h"
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
-#include "core/data/Host.h"
+#include "core/app/WaitClock.h"
 
 namespace kalmio {
 
@@ -25,29 +23,19 @@ std::uint8_t Receive_Byte(SerialLink& link)
     return link.LastByte;
 }
 
-void Flush_Input(SerialLink& link, Host& host)
+void Flush_Input(SerialLink& link, WaitClock& clock)
 {
     if (!Bytes_Waiting(link)) return;
     do {
         while (Bytes_Waiting(link)) Receive_Byte(link);
-        Delay(host, 200);
+        Delay(clock, 200);
     } while (Bytes_Waiting(link));
 }
 
-void Delay(Host& host, double ms)
+void Delay(WaitClock& clock, double ms)
 {
     if (!(ms > 0)) return;
-    host.SleepMs(static_cast<int>(std::ceil(ms)));
-}
-
-void SleepMilliseconds(double ms)
-{
-    if (!(ms > 0)) return;
-    using clock = std::chrono::steady_clock;
-    const auto end = clock::now() + std::chrono::duration_cast<clock::duration>(
-                                        std::chrono::duration<double, std::milli>(ms));
-    // sleep_until may wake early on a signal; keep sleeping until the end is reached.
-    while (clock::now() < end) std::this_thread::sleep_until(end);
+    clock.Sleep(static_cast<int>(std::ceil(ms)));
 }
 
 }  // namespace kalmio

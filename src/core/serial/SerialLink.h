@@ -73,7 +73,7 @@ public:
     std::uint8_t LastByte = 0;
 };
 
-class Host;
+class WaitClock;
 
 // Byte primitives of the byte-oriented protocol.
 bool Bytes_Waiting(SerialLink& link);
@@ -81,12 +81,9 @@ void Send_Byte(SerialLink& link, std::uint8_t b);
 // The caller makes sure that a byte is waiting.
 std::uint8_t Receive_Byte(SerialLink& link);
 // Drains the input until the line has been quiet for 200 ms.
-void Flush_Input(SerialLink& link, Host& host);
+void Flush_Input(SerialLink& link, WaitClock& clock);
 
 // Waits `ms` milliseconds without letting window messages run.
-void Delay(Host& host, double ms);
-// The sleep that hosts use for Delay: a monotonic clock, so a wait across midnight or a
-// clock change still lasts exactly its duration; no processor time is spent waiting.
-void SleepMilliseconds(double ms);
+void Delay(WaitClock& clock, double ms);
 
 }  // namespace kalmio

@@ -14,7 +14,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
-#include <QSplashScreen>
 #include <QTimer>
 #include <QToolBar>
 
@@ -32,7 +31,7 @@
 #include "gui/help/HelpWindow.h"
 #include "gui/help/frmInfo1.h"
 #include "gui/serial/Start1.h"
-#include "gui/serial/TransferMenu.h"
+#include "gui/serial/TransferCommands.h"
 
 #ifndef KALMIO_VERSION
 #define KALMIO_VERSION "17.2.0"
@@ -41,37 +40,6 @@
 namespace {
 
 const char* const kPending = "kalmioPending";
-
-// What the transfer window offers beyond showing itself, where it offers it: its own
-// large picture for the start-up phase, and whether a transfer is running.
-template <typename W>
-QLabel* LargePicture(W* window)
-{
-    if constexpr (requires { window->Picture3; }) return window->Picture3;
-    else return nullptr;
-}
-
-template <typename W>
-bool Transferring(W* window)
-{
-    if constexpr (requires { window->Transferring(); }) return window->Transferring();
-    else return false;
-}
-
-// The transfer window's serial port, where it has one: the stored port number goes to it,
-// and ending the program closes it when it is open.
-template <typename W>
-void SetLinkPort(W* window, int port)
-{
-    if constexpr (requires { window->Link().SetPort(port); }) window->Link().SetPort(port);
-}
-
-template <typename W>
-void CloseLink(W* window)
-{
-    if constexpr (requires { window->Link().IsOpen(); window->Link().Close(); })
-        if (window->Link().IsOpen()) window->Link().Close();
-}
 
 // Where the line chart window reports that the charts were cleared, `onReset` runs.
 template <typename L, typename F>
@@ -97,7 +65,8 @@ QString MDIMain::PortCaption(int port)
     return QStringLiteral(" KALMIO version V%1 / Instrument connected to COM%2").arg(VersionText()).arg(port);
 }
 
-MDIMain::MDIMain(QWidget* parent) : QMainWindow(parent), host_(*this)
+MDIMain::MDIMain(kalmio::Session& session, QtHost& host, QtWaitClock& clock, QWidget* parent)
+    : QMainWindow(parent), session_(session), host_(host), clock_(clock)
 {
     KalmioInitResources();
     setObjectName(QStringLiteral("MDIMain"));
@@ -109,7 +78,7 @@ MDIMain::MDIMain(QWidget* parent) : QMainWindow(parent), host_(*this)
     mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdiArea_);
 
-    workspace_ = std::make_unique<kalmio::Workspace>(host_, feedProxy_, kalmio::ProgramFolder());
+    host_.SetMainWindow(this);
     CreateMenus();
     CreateToolbars();
     // The six colour items and the two picture items act on the chart windows of the moment.
@@ -128,7 +97,8 @@ MDIMain::~MDIMain()
     // The child windows go after this object: nothing they signal may reach it.
     for (QObject* child : std::initializer_list<QObject*>{mdiArea_, line_, bar_, form_, help_, info_, start1_})
         if (child) QObject::disconnect(child, nullptr, this, nullptr);
-    feedProxy_.SetTarget(nullptr);
+    session_.ChartFeedOfWindows().SetTarget(nullptr);
+    host_.SetMainWindow(nullptr);
 }
 
 // ---------------------------------------------------------------- menus and toolbars
@@ -169,9 +139,9 @@ void MDIMain::CreateMenus()
     // &File
     QMenu* datei = topMenu("mnuDatei", QStringLiteral("&File"));
     Route(Item(datei, "mnuOpen", QStringLiteral("&Open"), QKeySequence(Qt::CTRL | Qt::Key_O)),
-          [this] { workspace_->mnuOpen_Click(); });
+          [this] { Workspace().mnuOpen_Click(); });
     Route(Item(datei, "mnuSpeichern", QStringLiteral("&Save as..."), QKeySequence(Qt::CTRL | Qt::Key_S)),
-          [this] { workspace_->mnuSpeichern_Click(); });
+          [this] { Workspace().mnuSpeichern_Click(); });
     separator(datei, "mnuTrenn");
     pending(Item(datei, "mnuFileSavePictureLine", QStringLiteral("Save &Line Chart as BMP file")));
     pending(Item(datei, "mnuFileSavePictureBar", QStringLiteral("Save &Bar Chart as BMP file")));
@@ -276,7 +246,7 @@ void MDIMain::Route(QAction* action, std::function<void()> handler)
     // A command runs only while the menus are free; the toolbar runs it under its own lock.
     auto shared = std::make_shared<std::function<void()>>(std::move(handler));
     connect(action, &QAction::triggered, this, [this, shared] {
-        if (!locked_) (*shared)();
+        if (!locked_) session_.Guard().RunExclusive(*shared);
     });
     commands_[action->objectName()] = shared;
 }
@@ -361,7 +331,7 @@ void MDIMain::RunLocked(const QString& target)
     MenueGesperrt();
     QAction* item = MenuAction(target);
     const auto it = commands_.find(target);
-    if (item && item->isEnabled() && it != commands_.end()) (*it->second)();
+    if (item && item->isEnabled() && it != commands_.end()) session_.Guard().RunExclusive(*it->second);
 }
 
 void MDIMain::Toolbar1_ButtonClick(int position)
@@ -460,24 +430,24 @@ void MDIMain::CreateChartWindows()
     });
     subLine_ = AddChild(line_);
     subBar_ = AddChild(bar_);
-    feed_ = MakeChartFeed(host_, *line_, *bar_);
+    feed_ = MakeChartFeed(host_, session_.Charts(), *line_, *bar_);
     // The bar selection follows the main window's own layout factor.
     SetChartLayoutFactor(*feed_, [this] { return layout_.LayoutFactor; });
-    feedProxy_.SetTarget(feed_.get());
+    session_.ChartFeedOfWindows().SetTarget(feed_.get());
 }
 
 void MDIMain::Init_Forms()
 {
     if (!stat1_) {
         stat1_ = new stat1;
-        stat1_->Bind(workspace_.get());
+        stat1_->Bind(&Workspace());
         subStat1_ = AddChild(stat1_);
         statistic1_ = new statistic1;
-        statistic1_->Bind(workspace_.get());
+        statistic1_->Bind(&Workspace());
         subStatistic1_ = AddChild(statistic1_);
         CreateChartWindows();
         form_ = new frmTexteingabe1(this);
-        form_->Bind(workspace_.get());
+        form_->Bind(&Workspace());
         start1_ = new Start1(this);
         if (!start1_->isWindow()) start1_->setWindowFlags(start1_->windowFlags() | Qt::Window);
         start1_->installEventFilter(this);
@@ -563,24 +533,14 @@ void MDIMain::Begin(const Options& options)
         const double f = layout_.LayoutFactor;
         start1_->setGeometry(area.left(), area.top() + static_cast<int>(std::lround(100 * f / tpp)),
                              static_cast<int>(std::lround(8000 / tpp)), static_cast<int>(std::lround(6000 * f / tpp)));
-        const QPixmap picture(QStringLiteral(":/kalmio/splash.png"));
-        if (QLabel* large = LargePicture(start1_)) {
-            large->setPixmap(picture);   // the transfer window shows the picture itself
-            start1_->Starten();
-        } else {
-            QSplashScreen splash(screen(), picture);
-            splash.show();
-            splash.repaint();
-            QCoreApplication::processEvents();
-            start1_->Starten();   // 2.5 s in which no command is taken
-            splash.finish(this);
-        }
+        start1_->Picture3->setPixmap(QPixmap(QStringLiteral(":/kalmio/splash.png")));
+        start1_->Starten();   // 2.5 s in which no command is taken
         start1_->hide();
     }
     activateWindow();
     setFocus();
-    workspace_->Set().OnlineActive = false;
-    workspace_->Set().Modified = false;
+    Workspace().SetOnlineActive(false);
+    Workspace().SetModified(false);
     // The first layout ran before the frame had its final size.
     Form_Resize();
 }
@@ -589,9 +549,8 @@ void MDIMain::Lese_ComPort()
 {
     const std::filesystem::path folder = kalmio::ProgramFolder();
     if (const auto port = kalmio::ReadPortFile(folder); port && PortSupported(*port)) {
-        comPortNumber_ = *port;
-        SetLinkPort(start1_, comPortNumber_);
-        setWindowTitle(PortCaption(comPortNumber_));
+        session_.SetComPortNumber(*port);
+        setWindowTitle(PortCaption(*port));
         return;
     }
     // No usable Port.txt: the user points to a port file. Cancelling or a file without a
@@ -602,18 +561,17 @@ void MDIMain::Lese_ComPort()
     const auto chosen = host_.OpenFileDialog(request);
     if (!chosen) return;
     if (const auto port = kalmio::ReadPortFileAt(*chosen); port && PortSupported(*port)) {
-        comPortNumber_ = *port;
-        SetLinkPort(start1_, comPortNumber_);
+        session_.SetComPortNumber(*port);
     }
 }
 
 void MDIMain::Speichere_ComPort()
 {
     std::string error;
-    if (!kalmio::WritePortFile(kalmio::ProgramFolder(), comPortNumber_, &error)) {
+    if (!kalmio::WritePortFile(kalmio::ProgramFolder(), session_.ComPortNumber(), &error)) {
         QMessageBox::warning(this, AppTitle(), QString::fromLocal8Bit(error.c_str()));
     }
-    setWindowTitle(PortCaption(comPortNumber_));
+    setWindowTitle(PortCaption(session_.ComPortNumber()));
 }
 
 void MDIMain::mnuEnd_Click() { close(); }
@@ -623,10 +581,10 @@ void MDIMain::Unload()
     if (ended_) return;
     ended_ = true;
     ending_ = true;
-    CloseLink(start1_);
+    if (session_.Link().IsOpen()) session_.Link().Close();
     // The data window offers to save unsaved readings; No discards them.
-    workspace_->UnloadDataWindow();
-    workspace_->Set().Modified = false;
+    Workspace().UnloadDataWindow();
+    Workspace().SetModified(false);
     for (QWidget* w : std::initializer_list<QWidget*>{form_, start1_, help_, info_})
         if (w) w->hide();
 }
@@ -658,7 +616,7 @@ bool MDIMain::eventFilter(QObject* watched, QEvent* event)
             // transfer it runs has stopped (the window itself takes the close as Escape).
             auto* poll = new QTimer(this);
             connect(poll, &QTimer::timeout, this, [this, poll] {
-                if (Transferring(start1_)) return;
+                if (transfers_ && transfers_->Transferring()) return;
                 poll->deleteLater();
                 mnuEnd_Click();
             });
@@ -673,10 +631,10 @@ void MDIMain::UnloadResultWindows()
 {
     if (unloading_ || ending_) return;
     unloading_ = true;
-    workspace_->UnloadDataWindow();
+    Workspace().UnloadDataWindow();
     // The windows' contents go with them: the readings, the statistics and the charts.
-    workspace_->Reset_Statistic();
-    workspace_->Set().Modified = false;
+    Workspace().Reset_Statistic();
+    Workspace().SetModified(false);
     for (QMdiSubWindow* w : {subStat1_, subStatistic1_, subLine_, subBar_}) w->hide();
     for (const char* name : {"mnuLineSwitch", "mnuBarSwitch", "mnustat1", "mnustatistic1"})
         if (QAction* item = MenuAction(QString::fromLatin1(name))) item->setChecked(false);
@@ -688,7 +646,7 @@ void MDIMain::UnloadResultWindows()
     // The chart windows are created again, empty, for their next use.
     QMdiSubWindow* oldLine = subLine_;
     QMdiSubWindow* oldBar = subBar_;
-    feedProxy_.SetTarget(nullptr);
+    session_.ChartFeedOfWindows().SetTarget(nullptr);
     feed_.reset();
     oldLine->removeEventFilter(this);
     oldBar->removeEventFilter(this);
@@ -807,13 +765,11 @@ void MDIMain::mnuInfo_Click()
     info_->activateWindow();
 }
 
-// The "Data-&Transfer from.." entries run their transfers in the transfer window, which
-// owns the serial port; the port is the one the program works with at that moment.
+// The "Data-&Transfer from.." entries run their transfers on the session's serial link,
+// with the transfer window as their view.
 void MDIMain::ConnectTransfers()
 {
-    start1_->Attach(*workspace_, host_);
-    kalmio::gui::ConnectTransferMenu(
-        *start1_, {[this](const QString& name) { return MenuAction(name); },
-                   [this](QAction* item, std::function<void()> handler) { RegisterCommand(item, std::move(handler)); },
-                   [this] { return comPortNumber_; }});
+    transfers_ = std::make_unique<kalmio::gui::TransferCommands>(session_, *start1_, clock_);
+    transfers_->Connect([this](const QString& name) { return MenuAction(name); },
+                        [this](QAction* item, std::function<void()> handler) { RegisterCommand(item, std::move(handler)); });
 }

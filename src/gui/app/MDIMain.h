@@ -11,10 +11,10 @@
 #include <memory>
 #include <optional>
 
-#include "core/data/ChartFeed.h"
-#include "core/data/Workspace.h"
+#include "core/app/Session.h"
 #include "gui/app/Layout.h"
 #include "gui/app/QtHost.h"
+#include "gui/app/QtWaitClock.h"
 
 class QAction;
 class QMdiArea;
@@ -30,19 +30,9 @@ class statistic1;
 class frmTexteingabe1;
 class frmInfo1;
 class HelpWindow;
-
-// Forwards the chart steps to the chart windows of the moment: they are created afresh
-// after the user closes a result window, while the workspace keeps one feed.
-class ChartFeedProxy final : public kalmio::ChartFeed {
-public:
-    void SetTarget(kalmio::ChartFeed* target) { target_ = target; }
-    void ResetCharts() override { if (target_) target_->ResetCharts(); }
-    void Linien_diagramm(const kalmio::MeasurementSet& s) override { if (target_) target_->Linien_diagramm(s); }
-    void Zeichne_Toleranz(const kalmio::MeasurementSet& s) override { if (target_) target_->Zeichne_Toleranz(s); }
-
-private:
-    kalmio::ChartFeed* target_ = nullptr;
-};
+namespace kalmio::gui {
+class TransferCommands;
+}
 
 class MDIMain : public QMainWindow {
     Q_OBJECT
@@ -51,7 +41,9 @@ public:
         bool startupPicture = true;   // show the start-up picture for 2.5 s
     };
 
-    explicit MDIMain(QWidget* parent = nullptr);
+    // The windows are views of `session`; `host` and `clock` are the session's user
+    // interface and wait clock.
+    MDIMain(kalmio::Session& session, QtHost& host, QtWaitClock& clock, QWidget* parent = nullptr);
     ~MDIMain() override;
 
     static QString AppTitle();               // "KALMIO"
@@ -74,8 +66,8 @@ public:
     // Port.txt
     void Lese_ComPort();
     void Speichere_ComPort();
-    int ComPortNumber() const { return comPortNumber_; }
-    void SetComPortNumber(int port) { comPortNumber_ = port; }
+    int ComPortNumber() const { return session_.ComPortNumber(); }
+    void SetComPortNumber(int port) { session_.SetComPortNumber(port); }
 
     // Commands.
     void mnuEnd_Click();
@@ -98,7 +90,9 @@ public:
     // The user closed one of the four result windows: all four are unloaded.
     void UnloadResultWindows();
 
-    kalmio::Workspace& Workspace() { return *workspace_; }
+    kalmio::Session& Session() { return session_; }
+    kalmio::Workspace& Workspace() { return session_.Work(); }
+    kalmio::gui::TransferCommands& Transfers() { return *transfers_; }
     QtHost& Host() { return host_; }
     bool Locked() const { return locked_; }
     const kalmio::gui::LayoutValues& Layout() const { return layout_; }
@@ -139,10 +133,11 @@ private:
     QAction* Item(QMenu* menu, const char* name, const QString& caption,
                   const QKeySequence& shortcut = {});
 
-    QtHost host_;
-    ChartFeedProxy feedProxy_;
+    kalmio::Session& session_;
+    QtHost& host_;
+    QtWaitClock& clock_;
     std::unique_ptr<kalmio::ChartFeed> feed_;
-    std::unique_ptr<kalmio::Workspace> workspace_;
+    std::unique_ptr<kalmio::gui::TransferCommands> transfers_;
 
     QMdiArea* mdiArea_ = nullptr;
     stat1* stat1_ = nullptr;
@@ -164,7 +159,6 @@ private:
 
     kalmio::gui::LayoutValues layout_;
     QString helpFile_;
-    int comPortNumber_ = 1;
     bool locked_ = false;
     bool unloading_ = false;
     bool ending_ = false;

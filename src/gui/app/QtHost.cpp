@@ -41,7 +41,8 @@ QStringList NameFilters(const std::string& filter)
 void QtHost::ReturnFocus()
 {
     QWidget* active = QApplication::activeModalWidget();
-    if (!active) active = &main_;
+    if (!active) active = main_;
+    if (!active) return;
     active->activateWindow();
 }
 
@@ -59,21 +60,30 @@ kalmio::MsgAnswer QtHost::MessageBox(const std::string& text, const std::string&
     QString body = From1252(text);
     body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const QString caption = title.empty() ? MDIMain::AppTitle() : From1252(title);
-    const bool yesNo = buttons == kalmio::MsgButtons::YesNo;
-    QMessageBox box(qicon, caption, body,
-                    yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, &main_);
+    QMessageBox::StandardButtons shown = QMessageBox::Ok;
+    if (buttons == kalmio::MsgButtons::YesNo) shown = QMessageBox::Yes | QMessageBox::No;
+    if (buttons == kalmio::MsgButtons::YesNoCancel) shown = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    QMessageBox box(qicon, caption, body, shown, main_);
     box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
+    box.setDefaultButton(buttons == kalmio::MsgButtons::Ok ? QMessageBox::Ok : QMessageBox::Yes);
+    if (buttons == kalmio::MsgButtons::YesNoCancel) box.setEscapeButton(QMessageBox::Cancel);
     const int answer = box.exec();
     box.hide();
     ReturnFocus();
-    if (!yesNo) return kalmio::MsgAnswer::Ok;
-    return answer == QMessageBox::Yes ? kalmio::MsgAnswer::Yes : kalmio::MsgAnswer::No;
+    switch (answer) {
+    case QMessageBox::Yes: return kalmio::MsgAnswer::Yes;
+    case QMessageBox::No: return kalmio::MsgAnswer::No;
+    case QMessageBox::Cancel: return kalmio::MsgAnswer::Cancel;
+    default: break;
+    }
+    // A Yes/No box closed by its frame answers No; a box with Cancel, Cancel.
+    if (buttons == kalmio::MsgButtons::YesNoCancel) return kalmio::MsgAnswer::Cancel;
+    return buttons == kalmio::MsgButtons::YesNo ? kalmio::MsgAnswer::No : kalmio::MsgAnswer::Ok;
 }
 
 std::optional<std::string> QtHost::FileDialog(const kalmio::FileDialogRequest& request, bool save)
 {
-    QFileDialog dialog(&main_);
+    QFileDialog dialog(main_);
     // Qt's own dialog: the same on every platform, and a typed path with Enter is taken.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -118,30 +128,25 @@ void QtHost::ClipboardSetText(const std::string& text)
     QGuiApplication::clipboard()->setText(From1252(text));
 }
 
-void QtHost::MenueGesperrt() { main_.MenueGesperrt(); }
-void QtHost::MenueFrei() { main_.MenueFrei(); }
-void QtHost::Open_Form() { main_.Open_Form(); }
-void QtHost::Close_Form() { main_.Close_Form(); }
-void QtHost::DoEvents() { QCoreApplication::processEvents(); }
+void QtHost::MenueGesperrt() { if (main_) main_->MenueGesperrt(); }
+void QtHost::MenueFrei() { if (main_) main_->MenueFrei(); }
+void QtHost::Open_Form() { if (main_) main_->Open_Form(); }
+void QtHost::Close_Form() { if (main_) main_->Close_Form(); }
 
 std::string QtHost::Today()
 {
     return To1252(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
 }
 
-void QtHost::SleepMs(int ms)
-{
-    if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
-}
 
-void QtHost::LinesChanged() { main_.LinesChanged(); }
-void QtHost::StatisticsChanged() { main_.StatisticsChanged(); }
-void QtHost::HeaderChanged() { main_.HeaderChanged(); }
+void QtHost::LinesChanged() { if (main_) main_->LinesChanged(); }
+void QtHost::StatisticsChanged() { if (main_) main_->StatisticsChanged(); }
+void QtHost::HeaderChanged() { if (main_) main_->HeaderChanged(); }
 
 void QtHost::SetFileToolTip(const std::string& path)
 {
-    main_.SetFileToolTip(QFile::decodeName(path.c_str()));
+    if (main_) main_->SetFileToolTip(QFile::decodeName(path.c_str()));
 }
 
-void QtHost::FocusDataWindow() { main_.FocusDataWindow(); }
-void QtHost::FocusMainWindow() { main_.FocusMainWindow(); }
+void QtHost::FocusDataWindow() { if (main_) main_->FocusDataWindow(); }
+void QtHost::FocusMainWindow() { if (main_) main_->FocusMainWindow(); }

@@ -9,7 +9,8 @@ class MDIMain;
 
 class QtHost final : public kalmio::Host {
 public:
-    explicit QtHost(MDIMain& main) : main_(main) {}
+    // The main window the boxes and dialogs belong to and the window operations go to.
+    void SetMainWindow(MDIMain* main) { main_ = main; }
 
     kalmio::MsgAnswer MessageBox(const std::string& text, const std::string& title,
                                  kalmio::MsgIcon icon, kalmio::MsgButtons buttons) override;
@@ -23,9 +24,7 @@ public:
     void MenueFrei() override;
     void Open_Form() override;
     void Close_Form() override;
-    void DoEvents() override;
     std::string Today() override;
-    void SleepMs(int ms) override;
 
     void LinesChanged() override;
     void StatisticsChanged() override;
@@ -38,7 +37,7 @@ private:
     void ReturnFocus();
     std::optional<std::string> FileDialog(const kalmio::FileDialogRequest& request, bool save);
 
-    MDIMain& main_;
+    MDIMain* main_ = nullptr;
 };
 
 namespace kalmio::gui {

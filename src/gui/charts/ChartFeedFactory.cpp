@@ -20,9 +20,10 @@ double ScreenLayoutFactor()
     return f > 0 ? f : 1.0;
 }
 
-std::unique_ptr<kalmio::ChartFeed> MakeChartFeed(kalmio::Host& host, frmLine& line, frmBar& bar)
+std::unique_ptr<kalmio::ChartFeed> MakeChartFeed(kalmio::Host& host, kalmio::ChartState& state, frmLine& line,
+                                                frmBar& bar)
 {
-    auto steps = std::make_unique<kalmio::ChartSteps>(host, *line.LineGraph1, *bar.BarGraph1);
+    auto steps = std::make_unique<kalmio::ChartSteps>(host, state, *line.LineGraph1, *bar.BarGraph1);
     steps->SetLayoutFactorSource([] { return ScreenLayoutFactor(); });
     frmLine* window = &line;
     steps->SetResetHook([window] { emit window->chartsReset(); });

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/charts/ChartSteps.h"
 #include "core/data/ChartFeed.h"
 #include "core/data/Host.h"
 
@@ -14,7 +15,8 @@ class frmBar;
 // layout factor of the desktop work area (width in twips less 100, over 12288) unless
 // SetChartLayoutFactor gives the main window's own value. ResetCharts emits
 // frmLine::chartsReset so that the main window can check "&Line Chart" and update its menu.
-std::unique_ptr<kalmio::ChartFeed> MakeChartFeed(kalmio::Host& host, frmLine& line, frmBar& bar);
+std::unique_ptr<kalmio::ChartFeed> MakeChartFeed(kalmio::Host& host, kalmio::ChartState& state, frmLine& line,
+                                                frmBar& bar);
 
 // Makes `feed` (from MakeChartFeed) read the layout factor from `source`.
 void SetChartLayoutFactor(kalmio::ChartFeed& feed, std::function<double()> source);

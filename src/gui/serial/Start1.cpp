@@ -14,12 +14,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "core/data/Encoding.h"
-#include "core/data/Workspace.h"
-#include "core/serial/BatchTransfer.h"
-#include "core/serial/InstrumentFamily.h"
-#include "platform/DesktopEscapeKey.h"
-#include "platform/QtSerialLink.h"
+#include "core/app/Session.h"
+#include "gui/app/Text1252.h"
 
 namespace {
 
@@ -65,14 +61,9 @@ QPixmap StartupPicture()
     return pm;
 }
 
-QString FromCp1252(const std::string& text)
-{
-    return QString::fromUtf8(kalmio::Cp1252ToUtf8(text));
-}
-
 }  // namespace
 
-Start1::Start1(QWidget* parent) : QWidget(parent), link_(std::make_unique<kalmio::QtSerialLink>())
+Start1::Start1(QWidget* parent) : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("K A L M I O Data-Transfer"));
     setObjectName(QStringLiteral("Start1"));
@@ -111,10 +102,7 @@ Start1::Start1(QWidget* parent) : QWidget(parent), link_(std::make_unique<kalmio
     layout->addLayout(row);
 }
 
-Start1::~Start1()
-{
-    if (qApp) qApp->removeEventFilter(this);
-}
+Start1::~Start1() = default;
 
 void Start1::Starten()
 {
@@ -133,45 +121,6 @@ void Start1::Starten()
     WarnText2->show();
 }
 
-kalmio::SerialLink& Start1::Link()
-{
-    return *link_;
-}
-
-void Start1::Attach(kalmio::Workspace& workspace, kalmio::Host& host)
-{
-    host_ = &host;
-    target_ = std::make_unique<kalmio::WorkspaceTarget>(workspace);
-    transfer_ = std::make_unique<kalmio::BatchTransfer>(*link_, host, *this, *target_);
-}
-
-int Start1::TransferHelpTopic() const
-{
-    return transfer_ ? transfer_->TransferHelpTopic : helpTopic_;
-}
-
-bool Start1::RunTransfer(const QString& menuItem)
-{
-    const kalmio::InstrumentFamily* f = kalmio::FindInstrumentFamily(menuItem.toStdString());
-    return f && RunTransfer(*f);
-}
-
-bool Start1::RunTransfer(const kalmio::InstrumentFamily& family)
-{
-    if (!transfer_ || running_) return false;
-    running_ = true;
-    escapeLatched_ = false;
-    // Escape counts in every window of the program, and on X11 in other applications' too.
-    qApp->installEventFilter(this);
-    desktopEscape_ = std::make_unique<kalmio::DesktopEscapeKey>();
-    desktopEscape_->Pressed();  // only presses from now on count
-    const bool ok = transfer_->Run(family);
-    desktopEscape_.reset();
-    qApp->removeEventFilter(this);
-    running_ = false;
-    return ok;
-}
-
 void Start1::ShowTransferWindow()
 {
     Picture3->hide();
@@ -187,7 +136,7 @@ void Start1::HideTransferWindow()
 
 void Start1::SetInstruction(const std::string& text)
 {
-    WarnText2->setPlainText(FromCp1252(text));
+    WarnText2->setPlainText(kalmio::gui::From1252(text));
 }
 
 void Start1::SetInstructionVisible(bool visible)
@@ -218,39 +167,6 @@ void Start1::SetProgress(float value, float maximum)
     DatenScroll1->setValue(std::clamp(static_cast<int>(value), 0, max));
 }
 
-bool Start1::EscapePressed()
-{
-    bool pressed = escapeLatched_;
-    escapeLatched_ = false;
-    if (desktopEscape_ && desktopEscape_->Pressed()) pressed = true;
-    return pressed;
-}
-
-void Start1::WaitForInputOrEvent(kalmio::SerialLink& link, int ms)
-{
-    // Wakes on the first window event or on serial input (the port's notifier is an
-    // event too when the port lives in this thread), at the latest after `ms`.
-    if (QCoreApplication::instance() && QThread::currentThread() == thread()) {
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.start(ms);
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (link.InputCount() == 0 && timer.isActive()) link.WaitForInput(0);
-        return;
-    }
-    link.WaitForInput(ms);
-}
-
-bool Start1::eventFilter(QObject* watched, QEvent* event)
-{
-    if (running_ && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        escapeLatched_ = true;
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void Start1::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F1) {
@@ -263,6 +179,6 @@ void Start1::keyPressEvent(QKeyEvent* event)
 void Start1::closeEvent(QCloseEvent* event)
 {
     // Closing the window during a transfer ends the reception first, like Escape.
-    if (running_) escapeLatched_ = true;
+    if (session_ && session_->Guard().Running()) session_->Clock().RequestStop();
     QWidget::closeEvent(event);
 }

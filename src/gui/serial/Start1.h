@@ -1,10 +1,9 @@
 // Transfer window "K A L M I O Data-Transfer": instruction text, progress bar, pictures.
-// Also shows the start-up picture. It owns the program's serial port and runs the batch
-// transfers of the "Data-&Transfer from.." menu.
+// Also shows the start-up picture. A view: the transfers that drive it and the serial port
+// they use belong to the session.
 #pragma once
 
 #include <QWidget>
-#include <memory>
 
 #include "core/serial/TransferHost.h"
 
@@ -13,12 +12,7 @@ class QPlainTextEdit;
 class QProgressBar;
 
 namespace kalmio {
-class BatchTransfer;
-class DesktopEscapeKey;
-class Host;
-class QtSerialLink;
-class Workspace;
-struct InstrumentFamily;
+class Session;
 }  // namespace kalmio
 
 class Start1 : public QWidget, public kalmio::TransferHost {
@@ -29,19 +23,10 @@ public:
     // The start-up picture phase: shown for 2.5 s, then hidden.
     void Starten();
 
-    // The serial port of the program (SerialLink).
-    kalmio::SerialLink& Link();
-    // The measurement set and the user interface the transfers work with.
-    void Attach(kalmio::Workspace& workspace, kalmio::Host& host);
-    // Runs the procedure of one menu entry. False when it could not start (not attached,
-    // another transfer running, or the port could not be opened; the user has been told).
-    bool RunTransfer(const kalmio::InstrumentFamily& family);
-    // The same by menu-item name, e.g. "mnuKora1".
-    bool RunTransfer(const QString& menuItem);
-    bool Transferring() const { return running_; }
-    // Kora1Flag and TransferHelpTopic live here; null before Attach.
-    kalmio::BatchTransfer* Transfer() { return transfer_.get(); }
-    int TransferHelpTopic() const;
+    // Closing the window while a command runs asks that command to stop, as Escape does.
+    void Bind(kalmio::Session& session) { session_ = &session; }
+    // The help topic the message carries (F1).
+    int TransferHelpTopic() const { return helpTopic_; }
 
     // TransferHost
     void ShowTransferWindow() override;
@@ -52,8 +37,6 @@ public:
     void ShowProgress(bool visible) override;
     void ShowPicture(bool visible) override;
     void SetProgress(float value, float maximum) override;
-    bool EscapePressed() override;
-    void WaitForInputOrEvent(kalmio::SerialLink& link, int ms) override;
 
     QPlainTextEdit* WarnText2 = nullptr;
     QProgressBar* DatenScroll1 = nullptr;
@@ -65,17 +48,10 @@ signals:
     void helpRequested(int topic);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    std::unique_ptr<kalmio::QtSerialLink> link_;
-    std::unique_ptr<kalmio::EvaluationTarget> target_;
-    std::unique_ptr<kalmio::BatchTransfer> transfer_;
-    std::unique_ptr<kalmio::DesktopEscapeKey> desktopEscape_;
-    kalmio::Host* host_ = nullptr;
-    bool running_ = false;
-    bool escapeLatched_ = false;
+    kalmio::Session* session_ = nullptr;
     int helpTopic_ = 1;
 };

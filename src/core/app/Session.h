@@ -1,0 +1,98 @@
+// Everything the program works with for the whole run, in one place: the measurement set
+// with its workspace, the serial link and the COM port it is opened on, the chart state,
+// the online state and the command guard. Created once by each program's main; windows,
+// commands and the command-line tool get it by reference and hold no state of their own.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "core/app/CommandGuard.h"
+#include "core/app/WaitClock.h"
+#include "core/charts/ChartSteps.h"
+#include "core/data/ChartFeed.h"
+#include "core/data/Host.h"
+#include "core/data/Workspace.h"
+#include "core/serial/SerialLink.h"
+
+namespace kalmio {
+
+// The online flags. OnlineActive lives in the measurement set.
+struct OnlineState {
+    // 255 after a KORA-1 transfer, 0 after a KORA-2 Vantage transfer; the online runs
+    // read it too.
+    std::uint8_t Kora1Flag = 0;
+    bool Fluxio3OnlineFlag = false;
+    // Set by END, Escape or closing the online window; the run ends at its next pass.
+    bool OnlineStop = false;
+};
+
+// The chart steps of the chart windows of the moment. The windows are created afresh
+// after the user closes a result window; the evaluation keeps feeding this one object.
+class ChartFeedSwitch final : public ChartFeed {
+public:
+    void SetTarget(ChartFeed* target) { target_ = target; }
+    ChartFeed* Target() const { return target_; }
+    void ResetCharts() override
+    {
+        if (target_) target_->ResetCharts();
+    }
+    void Linien_diagramm(const MeasurementSet& s) override
+    {
+        if (target_) target_->Linien_diagramm(s);
+    }
+    void Zeichne_Toleranz(const MeasurementSet& s) override
+    {
+        if (target_) target_->Zeichne_Toleranz(s);
+    }
+
+private:
+    ChartFeed* target_ = nullptr;
+};
+
+class Session {
+public:
+    Session(Host& host, WaitClock& clock, std::unique_ptr<SerialLink> link,
+            std::filesystem::path programFolder);
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    Host& UI() { return host_; }
+    WaitClock& Clock() { return clock_; }
+    SerialLink& Link() { return *link_; }
+    Workspace& Work() { return workspace_; }
+    const Workspace& Work() const { return workspace_; }
+    CommandGuard& Guard() { return guard_; }
+    const std::filesystem::path& ProgramFolder() const { return programFolder_; }
+
+    // The chart state, and the feed the evaluation drives (pointed at the chart windows
+    // of the moment by whoever shows them).
+    ChartState& Charts() { return chartState_; }
+    ChartFeedSwitch& ChartFeedOfWindows() { return chartFeed_; }
+
+    // ComPortNumber: the COM port the commands open. The link takes it when a command
+    // opens the port (PrepareLink), never while the port is open.
+    int ComPortNumber() const { return comPortNumber_; }
+    void SetComPortNumber(int port) { comPortNumber_ = port; }
+    // Gives the link the current port number; call before opening it.
+    void PrepareLink()
+    {
+        if (!link_->IsOpen()) link_->SetPort(comPortNumber_);
+    }
+
+    OnlineState Online;
+
+private:
+    Host& host_;
+    WaitClock& clock_;
+    std::unique_ptr<SerialLink> link_;
+    std::filesystem::path programFolder_;
+    ChartState chartState_;
+    ChartFeedSwitch chartFeed_;
+    Workspace workspace_;
+    CommandGuard guard_;
+    int comPortNumber_ = 1;
+};
+
+}  // namespace kalmio

@@ -1,0 +1,66 @@
+#include "gui/app/QtWaitClock.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QThread>
+#include <QTimer>
+
+#include "core/serial/SerialLink.h"
+#include "platform/DesktopEscapeKey.h"
+
+QtWaitClock::QtWaitClock() = default;
+
+QtWaitClock::~QtWaitClock() { EndEscapeWatch(); }
+
+void QtWaitClock::DoEvents() { QCoreApplication::processEvents(); }
+
+void QtWaitClock::WaitForInputOrEvent(kalmio::SerialLink& link, int ms)
+{
+    // Wakes on the first window event or on serial input (the port's notifier is an event
+    // too when the port lives in this thread), at the latest after `ms`.
+    if (QCoreApplication::instance() && QThread::currentThread() == thread()) {
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(ms);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (link.InputCount() == 0 && timer.isActive()) link.WaitForInput(0);
+        return;
+    }
+    link.WaitForInput(ms);
+}
+
+bool QtWaitClock::StopRequested()
+{
+    bool stop = SystemWaitClock::StopRequested();
+    if (desktopEscape_ && desktopEscape_->Pressed()) stop = true;
+    return stop;
+}
+
+void QtWaitClock::BeginEscapeWatch()
+{
+    if (watching_) return;
+    watching_ = true;
+    SystemWaitClock::StopRequested();  // an old request does not end the new command
+    if (qApp) qApp->installEventFilter(this);
+    desktopEscape_ = std::make_unique<kalmio::DesktopEscapeKey>();
+    desktopEscape_->Pressed();  // only presses from now on count
+}
+
+void QtWaitClock::EndEscapeWatch()
+{
+    if (!watching_) return;
+    watching_ = false;
+    desktopEscape_.reset();
+    if (qApp) qApp->removeEventFilter(this);
+}
+
+bool QtWaitClock::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watching_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        RequestStop();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,37 @@
+// Waiting and time in the window program: window messages run while a command waits, a
+// wait for serial input also ends on a window event, and the Escape key counts in every
+// window of the program (and, on X11, in other applications' windows) while a command
+// watches for it.
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+#include "core/app/WaitClock.h"
+
+namespace kalmio {
+class DesktopEscapeKey;
+}
+
+class QtWaitClock final : public QObject, public kalmio::SystemWaitClock {
+    Q_OBJECT
+public:
+    QtWaitClock();
+    ~QtWaitClock() override;
+
+    void DoEvents() override;
+    void WaitForInputOrEvent(kalmio::SerialLink& link, int ms) override;
+    bool StopRequested() override;
+
+    // While watched, Escape pressed anywhere requests a stop; only presses from now on count.
+    void BeginEscapeWatch();
+    void EndEscapeWatch();
+    bool Watching() const { return watching_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::unique_ptr<kalmio::DesktopEscapeKey> desktopEscape_;
+    bool watching_ = false;
+};

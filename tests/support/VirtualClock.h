@@ -1,0 +1,62 @@
+// A wait clock on virtual time for tests: sleeping and waiting move the clock forward at
+// once, so bounds of minutes are tested in microseconds.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "core/app/WaitClock.h"
+#include "core/serial/SerialLink.h"
+
+namespace kalmio::test {
+
+class VirtualClock : public WaitClock {
+public:
+    std::int64_t now = 0;       // virtual milliseconds
+    std::int64_t slept = 0;     // total of Sleep
+    int doEvents = 0;
+    int waits = 0;              // WaitForInputOrEvent calls
+    bool stop = false;          // a pending stop request
+    // Runs after every step of the clock with the milliseconds it moved (0 for DoEvents):
+    // scripted instruments and windows act here.
+    std::function<void(std::int64_t)> onAdvance;
+    // Asked at every stop test after a pending request; true requests a stop then.
+    std::function<bool()> stopTest;
+
+    std::int64_t Now() override { return now; }
+    void DoEvents() override
+    {
+        ++doEvents;
+        Step(0);
+    }
+    void Sleep(int ms) override
+    {
+        if (ms <= 0) return;
+        slept += ms;
+        Step(ms);
+    }
+    void WaitForInputOrEvent(SerialLink& link, int ms) override
+    {
+        ++waits;
+        if (link.InputCount() > 0) return;
+        link.WaitForInput(0);
+        Step(ms > 0 ? ms : 0);
+    }
+    bool StopRequested() override
+    {
+        bool s = stop;
+        stop = false;
+        if (stopTest && stopTest()) s = true;
+        return s;
+    }
+    void RequestStop() override { stop = true; }
+
+private:
+    void Step(std::int64_t ms)
+    {
+        now += ms;
+        if (onAdvance) onAdvance(ms);
+    }
+};
+
+}  // namespace kalmio::test
