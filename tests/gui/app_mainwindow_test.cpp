@@ -339,10 +339,10 @@ private slots:
         for (QMdiSubWindow* w : {main.DataSub(), main.StatisticsSub(), main.LineSub(), main.BarSub()})
             QVERIFY(client.contains(w->geometry()));
 
-        // Cancelling the next open leaves an empty set with hidden windows.
+        // Cancelling the next open leaves the set and its windows as they were.
         OpenThroughMenu(QString());
-        QVERIFY(ResultWindowsHidden(main));
-        QCOMPARE(main.DataWindow()->stat1Mess()->count(), 0);
+        QVERIFY(main.DataSub()->isVisible());
+        QCOMPARE(main.DataWindow()->stat1Mess()->count(), 3);
     }
 
     void fewerThanTwoReadingsIsFaulty()

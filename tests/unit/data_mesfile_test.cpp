@@ -162,9 +162,9 @@ TEST_F(MesFile, CancelledDialogsLeaveNothingBehind)
     ws.mnuSpeichern_Click();  // cancelled
     EXPECT_EQ(set.Lines.size(), 2u);
     EXPECT_TRUE(host.messages.empty());
-    ws.mnuOpen_Click();  // cancelled: an empty set
-    EXPECT_TRUE(set.Lines.empty());
-    EXPECT_FALSE(host.formsShown);
+    ws.mnuOpen_Click();  // cancelled: the set stays as it was, and so do its windows
+    EXPECT_EQ(set.Lines.size(), 2u);
+    EXPECT_TRUE(host.formsShown);
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(host.locks, host.unlocks);
 }
@@ -182,9 +182,11 @@ TEST_F(MesFile, FailuresAreReportedAndLoseNothing)
     EXPECT_TRUE(set.Modified);
 
     host.messages.clear();
-    Open(dir / "nope.mes");
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_NE(host.messages[0].text.find("nope.mes"), std::string::npos);
+    Open(dir / "nope.mes");  // the unsaved set is given up: answered No
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[0].text, "Do you wish to save your measurements ?");
+    EXPECT_EQ(host.messages[0].buttons, MsgButtons::YesNoCancel);
+    EXPECT_NE(host.messages[1].text.find("nope.mes"), std::string::npos);
     EXPECT_EQ(host.locks, host.unlocks);
 }
 

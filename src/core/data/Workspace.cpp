@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <system_error>
 
 #include "core/data/Encoding.h"
 #include "core/data/Numbers.h"
+#include "core/files/FileWriter.h"
 
 namespace kalmio {
 
@@ -70,9 +70,6 @@ std::string StatText(double v)
     return FormatFixed(v, v >= 100 ? 1 : 2).substr(0, 8);
 }
 
-std::string ErrnoText(int err) { return std::generic_category().message(err); }
-
-std::string PathText(const std::filesystem::path& p) { return Utf8ToCp1252(p.string()); }
 
 }  // namespace
 
@@ -417,18 +414,32 @@ void Workspace::DeleteMeasurement(std::size_t index)
     host_.FocusMainWindow();
 }
 
-void Workspace::UnloadDataWindow()
+bool Workspace::ConfirmDiscard()
 {
-    if (set_.Modified &&
-        host_.MessageBox("Do you wish to save your measurements ?", "SAVE", MsgIcon::Question, MsgButtons::YesNo) ==
-            MsgAnswer::Yes)
+    if (!set_.Modified) return true;
+    switch (host_.MessageBox("Do you wish to save your measurements ?", "SAVE", MsgIcon::Question,
+                             MsgButtons::YesNoCancel)) {
+    case MsgAnswer::Yes:
+        // Only a set that was saved may go; a cancelled or failed save keeps it.
         mnuSpeichern_Click();
+        return !set_.Modified;
+    case MsgAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Workspace::UnloadDataWindow()
+{
+    if (!ConfirmDiscard()) return false;
     // The four result windows lose their contents; what was not saved is given up.
     stat1_Delete();
     set_.Statistics.StatisticsText.clear();
     charts_.ResetCharts();
     set_.Modified = false;
     host_.StatisticsChanged();
+    return true;
 }
 
 // ---------------------------------------------------------------- report header
@@ -475,64 +486,6 @@ std::string Workspace::MesFileContent() const
     return out;
 }
 
-FileResult Workspace::WriteFileReplacing(const std::filesystem::path& path, const std::string& content)
-{
-    namespace fs = std::filesystem;
-    auto fail = [&](int err) {
-        FileResult r;
-        r.error = "The file " + PathText(path) + " could not be saved: " + ErrnoText(err) + ".";
-        return r;
-    };
-    // A link is written through, to the file it names.
-    fs::path target = path;
-    std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        fs::path resolved = fs::weakly_canonical(target, ec);
-        if (!ec) target = resolved;
-    }
-    // An existing file keeps its permissions, and one without any write permission is
-    // not replaced, as opening it for writing would be refused.
-    std::optional<fs::perms> keep;
-    const fs::file_status existing = fs::status(target, ec);
-    if (!ec && fs::exists(existing)) {
-        if (fs::is_directory(existing)) return fail(EISDIR);
-        const fs::perms p = existing.permissions();
-        if ((p & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) == fs::perms::none)
-            return fail(EACCES);
-        keep = p;
-    }
-
-    // Written beside the target and renamed over it, so that a failed write never leaves
-    // a cut-off file behind.
-    const fs::path dir = target.parent_path();
-    std::random_device rd;
-    const fs::path tmp = (dir.empty() ? fs::path(".") : dir) /
-                         ("." + target.filename().string() + ".tmp" + std::to_string(rd() % 1000000u));
-    errno = 0;
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return fail(errno ? errno : EIO);
-    bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
-    int err = errno;
-    ok = (std::fflush(f) == 0) && ok;
-    if (!ok && !err) err = errno;
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && keep) fs::permissions(tmp, *keep, ec);
-    if (!ok) {
-        fs::remove(tmp, ec);
-        return fail(err ? err : EIO);
-    }
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        const int renameError = ec.value();
-        fs::remove(tmp, ec);
-        return fail(renameError);
-    }
-    return {true, {}};
-}
-
 FileResult Workspace::SaveRefreshed(const std::filesystem::path& path)
 {
     FileResult r = WriteFileReplacing(path, MesFileContent());
@@ -574,26 +527,10 @@ void Workspace::mnuSpeichern_Click()
 bool Workspace::ReadMesFile(const std::filesystem::path& path, std::string& error)
 {
     std::string data;
-    {
-        errno = 0;
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) {
-            error = "The file " + PathText(path) + " could not be opened: " + ErrnoText(errno ? errno : EIO) + ".";
-            return false;
-        }
-        std::error_code sizeError;
-        const auto size = std::filesystem::file_size(path, sizeError);
-        if (!sizeError) data.reserve(static_cast<std::size_t>(size) + 2);
-        char buf[1 << 16];
-        std::size_t got;
-        while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, got);
-        bool bad = std::ferror(f) != 0;
-        int err = errno;
-        std::fclose(f);
-        if (bad) {
-            error = "The file " + PathText(path) + " could not be read: " + ErrnoText(err ? err : EIO) + ".";
-            return false;
-        }
+    FileResult read = ReadFileLimited(path, data);
+    if (!read.ok) {
+        error = std::move(read.error);
+        return false;
     }
     set_.Header.Clear();
 
@@ -682,13 +619,14 @@ FileResult Workspace::OpenFromFile(const std::filesystem::path& path, const std:
 
 void Workspace::mnuOpen_Click()
 {
-    BeginOpen();
+    // The set in the windows stays until a file has been chosen.
+    if (!ConfirmDiscard()) return;
     FileDialogRequest request{kDataFilter, (programFolder_ / "mes").string(), ""};
     std::optional<std::string> chosen = host_.OpenFileDialog(request);
-    if (chosen && !chosen->empty()) {
-        FileResult r = ReadAndEvaluate(*chosen, {});
-        if (!r.ok) host_.MessageBox(r.error, "", MsgIcon::Exclamation, MsgButtons::Ok);
-    }
+    if (!chosen || chosen->empty()) return;
+    BeginOpen();
+    FileResult r = ReadAndEvaluate(*chosen, {});
+    if (!r.ok) host_.MessageBox(r.error, "", MsgIcon::Exclamation, MsgButtons::Ok);
     host_.MenueFrei();
 }
 

@@ -12,16 +12,12 @@
 #include "core/data/ChartFeed.h"
 #include "core/data/Host.h"
 #include "core/data/MeasurementSet.h"
+#include "core/files/FileWriter.h"
 
 namespace kalmio {
 
 inline const char* const kDataFilter = "Data Files (*.mes)|*.mes|";
 
-// Outcome of reading or writing a measurement file outside the dialogs.
-struct FileResult {
-    bool ok = false;
-    std::string error;  // names the file and the reason when !ok
-};
 
 class Workspace {
 public:
@@ -64,8 +60,13 @@ public:
     void CopyMeasurement(std::size_t index);
     void InsertMeasurement();
     void DeleteMeasurement(std::size_t index);
-    // The data window is being unloaded (close box or program end).
-    void UnloadDataWindow();
+    // Before the set is discarded (Open, a transfer, an online run, closing the windows):
+    // with unsaved changes, asks "Do you wish to save your measurements ?" with Yes / No /
+    // Cancel. True when the set may go: nothing unsaved, No, or Yes and the save succeeded.
+    bool ConfirmDiscard();
+    // The data window is being unloaded (close box or program end): asks as ConfirmDiscard
+    // does, then empties the windows. False (nothing changed) when the user cancelled.
+    bool UnloadDataWindow();
 
     // Report header.
     void Formular_Texteingabe();
@@ -80,8 +81,6 @@ public:
     // `beforeEvaluation` runs after the file was read and before it is evaluated.
     FileResult OpenFromFile(const std::filesystem::path& path,
                             const std::function<void()>& beforeEvaluation = {});
-    // Writes `content` beside `path` and renames it over `path`.
-    static FileResult WriteFileReplacing(const std::filesystem::path& path, const std::string& content);
     // The exact bytes Save as writes for the current set (after stat1_Refresh).
     std::string MesFileContent() const;
 

@@ -1,0 +1,33 @@
+// Every file the program writes goes through here: the bytes are written beside the
+// target and renamed over it, so a failed write never leaves a cut-off file behind. And
+// every file it reads whole is read with a size bound.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kalmio {
+
+// Outcome of reading or writing a file.
+struct FileResult {
+    bool ok = false;
+    std::string error;  // names the file and the reason when !ok (Windows-1252)
+};
+
+// Writes `content` beside `path` and renames it over `path`. On failure the message reads
+// "The file <path> could not be saved: <reason>." and an existing file is left as it was.
+FileResult WriteFileReplacing(const std::filesystem::path& path, std::string_view content);
+
+// Files read whole (measurement files, printouts given to the command-line tool) are
+// refused above this size: far beyond any instrument's memory.
+inline constexpr std::size_t kMaxReadFileBytes = std::size_t{64} << 20;
+
+// Reads the whole file (or device, or "-" for standard input when `allowStdin`) into
+// `out`, at most `limit` bytes; a longer input is refused ("... is too large ..."), as is
+// one the memory cannot hold. The message names the file and the reason.
+FileResult ReadFileLimited(const std::filesystem::path& path, std::string& out,
+                           std::size_t limit = kMaxReadFileBytes, bool allowStdin = false);
+
+}  // namespace kalmio
