@@ -3,6 +3,7 @@
 // what the instrument waits for.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <string>
@@ -115,10 +116,20 @@ public:
         input.erase(0, n);
         return out;
     }
-    void Write(const std::string& bytes) override
+    std::string ReadAtMost(std::size_t max) override
     {
+        ++reads;
+        const std::size_t n = std::min(max, input.size());
+        std::string out = input.substr(0, n);
+        input.erase(0, n);
+        return out;
+    }
+    bool Write(const std::string& bytes) override
+    {
+        if (!open) return false;
         written += bytes;
         log.push_back("write " + bytes);
+        return true;
     }
     int LastEvent() override { return lastEvent; }
     std::string TakeConfigurationError() override
