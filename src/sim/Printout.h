@@ -10,12 +10,13 @@
 namespace kalmio::sim {
 
 struct PrintoutOptions {
-    long count = 10;           // generated readings when there is no readings file
-    std::string readingsFile;  // values, one value text per line
-    std::string printoutFile;  // sent byte for byte instead of a generated printout
-    std::string unit;          // unit as the wire carries it; empty = the family's own
-    std::string low, high;     // tolerance lines when not empty
-    bool noEnd = false;        // leave out the closing "End"
+    long count = 10;             // generated readings when there is no readings file
+    std::string readingsFile{};  // values, one value text per line
+    std::string printoutFile{};  // sent byte for byte instead of a generated printout
+    std::string unit{};          // unit as the wire carries it; empty = the family's own
+    std::string low{};           // tolerance lines when not empty
+    std::string high{};
+    bool noEnd = false;          // leave out the closing "End"
 };
 
 // "ym" (µm) for the thickness gauges, "mm" for the QX families, the field unit of each

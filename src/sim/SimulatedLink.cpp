@@ -7,8 +7,8 @@
 namespace kalmio::sim {
 
 namespace {
-// The input queue as InputCount reports it; nothing that arrives is dropped.
-constexpr std::size_t kMaxInputCount = 1024;
+// InputCount is a 16-bit count; nothing that arrives is dropped.
+constexpr std::size_t kMaxInputCount = 32767;
 }  // namespace
 
 SimulatedLink::SimulatedLink(InstrumentModel& model, TimeSource now)
