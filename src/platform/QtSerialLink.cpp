@@ -257,10 +257,14 @@ void QtSerialLink::ClearOutput()
 
 std::string QtSerialLink::Read()
 {
+    return ReadAtMost(readLength_ == 0 ? std::string::npos : static_cast<std::size_t>(readLength_));
+}
+
+std::string QtSerialLink::ReadAtMost(std::size_t max)
+{
     Pump();
     const std::size_t waiting = input_.size() - inputRead_;
-    const std::size_t n = readLength_ == 0 ? waiting
-                                           : std::min<std::size_t>(waiting, readLength_);
+    const std::size_t n = std::min(waiting, max);
     std::string out = input_.substr(inputRead_, n);
     inputRead_ += n;
     if (inputRead_ == input_.size()) {
@@ -270,15 +274,25 @@ std::string QtSerialLink::Read()
     return out;
 }
 
-void QtSerialLink::Write(const std::string& bytes)
+bool QtSerialLink::Write(const std::string& bytes)
 {
-    if (!serial_.isOpen() || bytes.empty()) return;
+    if (!serial_.isOpen()) {
+        linkError_ = "The interface " + PortName() + " is not open.";
+        return false;
+    }
+    if (bytes.empty()) return true;
     const qint64 before = serial_.bytesToWrite() + static_cast<qint64>(bytes.size());
-    serial_.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    const qint64 queued = serial_.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    if (queued != static_cast<qint64>(bytes.size())) {
+        linkError_ = "The interface " + PortName() + " could not send: " +
+                     serial_.errorString().toStdString() + ".";
+        return false;
+    }
     serial_.flush();
     const qint64 after = serial_.bytesToWrite();
     if (sendThreshold_ > 0 && before >= sendThreshold_ && after < sendThreshold_)
         lastEvent_ = kEventSend;
+    return true;
 }
 
 int QtSerialLink::LastEvent()

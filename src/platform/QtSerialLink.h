@@ -36,7 +36,8 @@ public:
     void ClearInput() override;
     void ClearOutput() override;
     std::string Read() override;
-    void Write(const std::string& bytes) override;
+    std::string ReadAtMost(std::size_t max) override;
+    bool Write(const std::string& bytes) override;
     int LastEvent() override;
     std::string TakeConfigurationError() override;
     std::string TakeLinkError() override;
