@@ -1,0 +1,103 @@
+// One instrument of the "Data-&Transfer from.." menu as the program meets it on the line.
+// The model is built from the family's table row: who starts the printout (a request,
+// with or without the "$s$" start handshake; the instrument's keys; the start command
+// "T4"; the answer to the N-th poll) follows from it. It is a pure state machine on the
+// caller's clock: it is told when the program opens and closes the port and which frame
+// it set, is fed what the program writes, and hands out what the instrument sends as
+// each byte's time on the line comes (paced at the frame's baud rate, or at once).
+// kalmio-sim drives it on a pseudo-terminal in real time; SimulatedLink drives it
+// in-process on virtual time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/serial/InstrumentFamily.h"
+
+namespace kalmio::sim {
+
+struct ModelOptions {
+    bool silent = false;         // a switched-off instrument: never sends, never answers
+    bool paced = true;           // bytes take their time at the baud rate; false = at once
+    long startDelayMs = -1;      // key kinds: port opened -> printout (default 1500);
+                                 // start handshake: port opened -> "$s$" (default 300)
+    long polls = 1;              // polled kind: the poll that is answered
+    long answerGapMs = 800;      // polled kind: answer -> printout
+    std::size_t burstLimit = 0;  // paced: the most bytes falling due at once when they were
+                                 // not taken in time (0 = no limit)
+};
+
+class InstrumentModel {
+public:
+    using LogSink = std::function<void(const std::string& line)>;
+
+    InstrumentModel(const InstrumentFamily& family, std::string printout, ModelOptions options = {});
+
+    const InstrumentFamily& Family() const { return family_; }
+    const std::string& Printout() const { return printout_; }
+    // One line per event: open, start message, rx, cmd, answer, printout, printout sent,
+    // close. Without a sink nothing is logged.
+    void SetLog(LogSink sink) { log_ = std::move(sink); }
+
+    // The program opened the port: a new session starts.
+    void Open(std::int64_t nowMs);
+    // The program closed the port: what was still to be sent is gone.
+    void Close(std::int64_t nowMs);
+    bool IsOpen() const { return open_; }
+    // The frame the program set, "baud,parity,data bits,stop bits"; its baud rate paces
+    // what is sent from now on (the family's own rate until a frame is known).
+    void SetFrame(const std::string& frame) { frame_ = frame; }
+    const std::string& Frame() const { return frame_; }
+
+    // Bytes the program wrote, arriving at `nowMs`. Ignored while the port is closed.
+    void Receive(const std::string& bytes, std::int64_t nowMs);
+
+    // Runs what is due by `nowMs` and returns how many of the bytes at the front of
+    // Pending() are on the line by then.
+    std::size_t Due(std::int64_t nowMs);
+    // Bytes still to send, including those not yet due.
+    std::string_view Pending() const { return pending_; }
+    // The first `count` bytes of Pending() have been handed over.
+    void Consume(std::size_t count);
+    // Due() and Consume() in one: the bytes that have arrived by `nowMs`.
+    std::string Output(std::int64_t nowMs);
+
+    std::size_t SentBytes() const { return sentBytes_; }
+    bool PrintoutStarted() const { return printoutStarted_; }
+
+private:
+    void Advance(std::int64_t nowMs);
+    void Queue(std::string_view bytes, std::int64_t atMs);
+    void StartPrintout(std::int64_t atMs);
+    void Log(const std::string& line) const;
+    int Baud() const;
+
+    const InstrumentFamily& family_;
+    const std::string printout_;
+    ModelOptions options_;
+    bool handshake_ = false;  // "$s$" before the request is honoured
+    LogSink log_;
+    std::string frame_;
+
+    // The session: from the program's opening of the port to its closing.
+    bool open_ = false;
+    std::int64_t openedMs_ = 0;
+    std::string received_;     // everything received, for command recognition
+    std::size_t scanned_ = 0;  // commands recognised up to here
+    bool startSent_ = false;
+    bool printoutStarted_ = false;
+    bool printoutReported_ = false;
+    long pollsSeen_ = 0;
+    bool answerSent_ = false;
+    std::int64_t answerMs_ = 0;
+    std::string pending_;
+    std::deque<std::int64_t> dueNs_;  // when each byte of pending_ is on the line
+    std::int64_t lineFreeNs_ = 0;     // when the line has sent everything queued
+    std::size_t sentBytes_ = 0;
+};
+
+}  // namespace kalmio::sim
