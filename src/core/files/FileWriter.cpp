@@ -129,4 +129,8 @@ FileResult ReadFileLimited(const std::filesystem::path& path, std::string& out, 
     return r;
 }
 
+void InstallTempFileCleanup() {}
+
+void RemoveTempFilesNow() noexcept {}
+
 }  // namespace kalmio

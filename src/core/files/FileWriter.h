@@ -30,4 +30,11 @@ inline constexpr std::size_t kMaxReadFileBytes = std::size_t{64} << 20;
 FileResult ReadFileLimited(const std::filesystem::path& path, std::string& out,
                            std::size_t limit = kMaxReadFileBytes, bool allowStdin = false);
 
+// Temporary files of writes in progress are removed when a termination signal ends the
+// process. InstallTempFileCleanup sets handlers for SIGTERM, SIGHUP and SIGINT that remove
+// them and then end the process as the signal would; a program that handles one of these
+// signals itself calls RemoveTempFilesNow (async-signal-safe) from its own handler.
+void InstallTempFileCleanup();
+void RemoveTempFilesNow() noexcept;
+
 }  // namespace kalmio
