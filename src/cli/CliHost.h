@@ -1,11 +1,12 @@
 // The terminal as the user interface of kalmio-cli: message boxes go to stderr as one
-// line each (a Yes/No question is answered No), the clipboard is kept in memory and is
-// what the tool prints.
+// line each (a question is answered No, or Cancel where it can be cancelled, so nothing is
+// discarded on the user's behalf), the clipboard is kept in memory and is what the tool
+// prints.
 #pragma once
 
-#include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/data/Host.h"
 #include "core/data/Workspace.h"
@@ -28,20 +29,27 @@ public:
 
     const std::string& Clipboard() const { return clipboard_; }
     bool FormsShown() const { return formsShown_; }
-    bool FaultyDataShown() const { return faulty_; }
 
 private:
     std::string clipboard_;
     bool formsShown_ = false;
-    bool faulty_ = false;
 };
 
-// Writes an evaluation text to the terminal: Windows-1252 as UTF-8, CR LF as LF.
-void WriteTerminalText(std::FILE* out, const std::string& cp1252);
+// Standard output. Every write is checked; the first failure (a full disk, a closed
+// terminal) is kept and reported by CloseStandardOutput.
+bool WriteStandardOutput(std::string_view bytes);
+// Writes an evaluation text: Windows-1252 as UTF-8, CR LF as LF.
+bool WriteTerminalText(const std::string& cp1252);
+// Flushes and closes standard output. False when anything written to it was lost; then
+// "kalmio-cli: the output could not be written: <reason>." is on stderr.
+bool CloseStandardOutput();
 
-// What every evaluating command does after the evaluation: optionally save the set as
-// Save as does, print the evaluation text to stdout, and return the exit status
-// (0 result shown, 3 faulty data, 1 a file could not be written).
+// A line on stderr (UTF-8), as the tool's own messages are written.
+void Complain(const std::string& utf8);
+
+// What every evaluating command does after the evaluation: print the evaluation text,
+// save the set as Save as does when asked, and return the exit status (0 result shown,
+// 3 faulty data: nothing is saved, 1 the file could not be written).
 int FinishEvaluation(Workspace& ws, CliHost& host, const std::optional<std::string>& savePath);
 
 }  // namespace kalmio::cli

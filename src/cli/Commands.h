@@ -1,0 +1,18 @@
+// The subcommands of kalmio-cli. Each reads its own arguments (argv[0] is the subcommand's
+// name) and returns the exit status.
+#pragma once
+
+#include "cli/Options.h"
+
+namespace kalmio::cli {
+
+extern const CommandSpec kEvaluateCommand;
+int RunEvaluate(int argc, char** argv);
+
+// The transfer is built in where the serial link is (the Qt build).
+#ifdef KALMIO_CLI_SERIAL
+extern const CommandSpec kTransferCommand;
+int RunTransfer(int argc, char** argv);
+#endif
+
+}  // namespace kalmio::cli

@@ -1,0 +1,221 @@
+// kalmio-cli transfer: one instrument transfer over a serial port, evaluated and printed
+// like kalmio-cli evaluate. The instruction goes to stderr; Ctrl+C, SIGTERM and SIGHUP act
+// as the Escape key: the reception ends and what has arrived is evaluated, captured and
+// saved as asked.
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <QCoreApplication>
+
+#include "cli/CliHost.h"
+#include "cli/Commands.h"
+#include "core/ProgramFolder.h"
+#include "core/app/Session.h"
+#include "core/app/WaitClock.h"
+#include "core/data/Encoding.h"
+#include "core/serial/BatchTransfer.h"
+#include "core/serial/ComPorts.h"
+#include "core/serial/InstrumentFamily.h"
+#include "core/serial/PortFile.h"
+#include "platform/QtSerialLink.h"
+
+namespace kalmio::cli {
+
+const CommandSpec kTransferCommand{
+    "transfer",
+    "transfer INSTRUMENT [--port N] [--save OUT.mes] [--capture FILE] [--timeout SECONDS]",
+    "read the stored readings out of an instrument on a serial port and evaluate them",
+    "Runs the instrument's \"Data-&Transfer from..\" procedure on a serial port, shows the\n"
+    "instrument's instruction on stderr, and prints the evaluation as kalmio-cli evaluate does.\n"
+    "INSTRUMENT: kora1 kora2-vantage kora3-cable kora3-radio kora2-fn kora2-qx\n"
+    "            kora4-qx2 fluxio1 fluxio2 fluxio3",
+    {
+        {"--port", "N", "a number", "COM port 1..16 (default: the port stored in Port.txt)"},
+        {"--save", "OUT.mes", "a file name",
+         "save the readings as a .mes file (not when nothing usable\narrived: an existing file is "
+         "never replaced by a set without readings)"},
+        {"--capture", "FILE", "a file name", "write the received printout text to FILE as it arrives"},
+        {"--timeout", "SECONDS", "a number of seconds",
+         "end the reception after SECONDS without data (default 1800,\n0 = never)"},
+    },
+    "Ctrl+C, SIGTERM and SIGHUP end the reception like the Escape key: what has arrived is\n"
+    "evaluated, and saved with --save. A second one before the first has been taken ends\n"
+    "the program at once (the capture file keeps what came).\n"
+    "COM n is the device of the built-in table, or $KALMIO_COM<n> when that is set.\n"
+    "Exit status as kalmio-cli evaluate; 4 the port could not be opened or configured.",
+};
+
+namespace {
+
+// The signals that act as the Escape key during a transfer.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kStopSignalCount = 3;
+
+// The wait clock of the transfer: a stop signal requests a stop on it, as Escape does.
+SystemWaitClock* g_clock = nullptr;
+volatile std::sig_atomic_t g_stopPending = 0;
+struct sigaction g_previous[kStopSignalCount];
+
+// The first stop signal is the Escape key. A second one before the program has taken the
+// first (during the start handshake or a pause) ends the program as the signal would,
+// through the handling the program had before (which removes temporary files).
+extern "C" void OnStopSignal(int sig)
+{
+    if (g_stopPending) {
+        for (int i = 0; i < kStopSignalCount; ++i)
+            if (kStopSignals[i] == sig) sigaction(sig, &g_previous[i], nullptr);
+        std::raise(sig);
+        return;
+    }
+    g_stopPending = 1;
+    if (g_clock) g_clock->RequestStop();
+}
+
+// A stop counts once it has been taken; the next signal is an Escape again.
+class TerminalClock final : public SystemWaitClock {
+public:
+    bool StopRequested() override
+    {
+        const bool stop = SystemWaitClock::StopRequested();
+        if (stop) g_stopPending = 0;
+        return stop;
+    }
+};
+
+// The stop signals act on `clock` while this lives; a signal ignored before stays ignored.
+class StopSignals {
+public:
+    explicit StopSignals(SystemWaitClock& clock)
+    {
+        g_clock = &clock;
+        struct sigaction stop {};
+        stop.sa_handler = OnStopSignal;
+        sigemptyset(&stop.sa_mask);
+        for (int i = 0; i < kStopSignalCount; ++i) {
+            sigaction(kStopSignals[i], nullptr, &g_previous[i]);
+            installed_[i] = g_previous[i].sa_handler != SIG_IGN;
+            if (installed_[i]) sigaction(kStopSignals[i], &stop, nullptr);
+        }
+    }
+    ~StopSignals()
+    {
+        for (int i = 0; i < kStopSignalCount; ++i)
+            if (installed_[i]) sigaction(kStopSignals[i], &g_previous[i], nullptr);
+        g_clock = nullptr;
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    bool installed_[kStopSignalCount] = {};
+};
+
+// The transfer window on a terminal: the instruction on stderr.
+class TerminalTransferHost final : public TransferHost {
+public:
+    void ShowTransferWindow() override {}
+    void HideTransferWindow() override {}
+    void SetInstruction(const std::string& text) override
+    {
+        if (!text.empty() && text != last_) Complain(Cp1252ToUtf8(text));
+        last_ = text;
+    }
+    void SetInstructionVisible(bool) override {}
+    void ShowProgress(bool visible) override
+    {
+        if (visible && !receiving_) Complain("Receiving - press Ctrl+C to end the reception.");
+        receiving_ = visible;
+    }
+    void ShowPicture(bool) override {}
+    void SetProgress(float, float) override {}
+
+private:
+    std::string last_;
+    bool receiving_ = false;
+};
+
+}  // namespace
+
+int RunTransfer(int argc, char** argv)
+{
+    const CommandSpec& spec = kTransferCommand;
+    std::string problem;
+    const std::optional<ParsedArguments> args = ParseArguments(spec, argc, argv, problem);
+    if (!args) return UsageError(spec, problem);
+    if (args->Help) return WriteStandardOutput(HelpText(spec)) ? 0 : 1;
+    if (args->Positional.empty()) return UsageError(spec, "transfer needs an INSTRUMENT");
+    if (args->Positional.size() > 1) return UsageError(spec, "only one INSTRUMENT can be named");
+    const std::string& name = args->Positional.front();
+    const InstrumentFamily* family = FindInstrumentFamily(name);
+    if (!family || family->Id != name) return UsageError(spec, "unknown instrument \"" + name + "\"");
+
+    std::optional<int> port;
+    if (const auto v = args->Value("--port")) {
+        char* end = nullptr;
+        const long n = std::strtol(v->c_str(), &end, 10);
+        if (v->empty() || *end != '\0' || n < kFirstComPort || n > kLastComPort)
+            return UsageError(spec, "--port needs a number from 1 to 16");
+        port = static_cast<int>(n);
+    }
+    double timeout = 1800;
+    if (const auto v = args->Value("--timeout")) {
+        char* end = nullptr;
+        timeout = std::strtod(v->c_str(), &end);
+        if (v->empty() || *end != '\0' || !(timeout >= 0))
+            return UsageError(spec, "--timeout needs a number of seconds");
+    }
+    const std::optional<std::string> capture = args->Value("--capture");
+
+    const std::filesystem::path folder = ProgramFolder();
+    if (!port) {
+        port = ReadPortFile(folder);
+        if (!port || *port < kFirstComPort || *port > kLastComPort) {
+            Complain("kalmio-cli: no usable COM port in " + (folder / kPortFileName).string() +
+                     "; choose one with --port N (1 to 16).");
+            return 2;
+        }
+    }
+
+    int qtArgc = 1;
+    char qtName[] = "kalmio-cli";
+    char* qtArgv[] = {qtName, nullptr};
+    QCoreApplication app(qtArgc, qtArgv);
+
+    CliHost host;
+    TerminalClock clock;
+    Session session(host, clock, std::make_unique<QtSerialLink>(), folder);
+    session.SetComPortNumber(*port);
+    TerminalTransferHost window;
+    BatchTransfer transfer(session, window);
+    transfer.SilenceLimitSeconds = timeout;
+    // The received text goes to the capture file as it arrives, so that a killed program
+    // still leaves what came.
+    std::ofstream captureFile;
+    bool captureFailed = false;
+    if (capture) {
+        captureFile.open(*capture, std::ios::binary | std::ios::trunc);
+        captureFailed = !captureFile;
+        transfer.ReceivedText = [&](std::string_view text) {
+            if (captureFailed) return;
+            captureFile.write(text.data(), static_cast<std::streamsize>(text.size()));
+            captureFile.flush();
+            captureFailed = !captureFile;
+        };
+    }
+
+    bool ran;
+    {
+        StopSignals stopSignals(clock);
+        ran = transfer.Run(*family);
+    }
+    if (!ran) return 4;
+    if (captureFailed) Complain("kalmio-cli: the received text could not be written to " + *capture + ".");
+    return FinishEvaluation(session.Work(), host, args->Value("--save"));
+}
+
+}  // namespace kalmio::cli
