@@ -2,13 +2,16 @@
 // expected evaluation text, messages and exit status.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -29,25 +32,39 @@ std::string Trimmed(std::string s)
 struct CliRun {
     int status;
     std::string out, err;
+    long maxRssKb;  // the largest the program's memory grew
 };
 
-CliRun RunCli(const std::string& args)
+// Runs kalmio-cli with `args` (shell words). `redirect` follows the program's own
+// redirections of stdout and stderr to files, so "> /dev/full" replaces the first.
+CliRun RunCli(const std::string& args, const std::string& redirect = "")
 {
     static int counter = 0;
-    fs::path errFile = fs::temp_directory_path() / ("kalmio-cli-err-" + std::to_string(::getpid()) + "-" +
-                                                    std::to_string(counter++));
-    std::string cmd = std::string("KALMIO_HOME=/nonexistent-kalmio ") + KALMIO_CLI + " " + args + " 2>" +
-                      errFile.string();
-    CliRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    std::size_t got;
-    while ((got = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, got);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.err = ReadAll(errFile);
+    const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    const fs::path outFile = fs::temp_directory_path() / ("kalmio-cli-out-" + tag);
+    const fs::path errFile = fs::temp_directory_path() / ("kalmio-cli-err-" + tag);
+    const std::string cmd = std::string("exec ") + KALMIO_CLI + " " + args + " >'" + outFile.string() + "' 2>'" +
+                            errFile.string() + "' " + redirect;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("KALMIO_HOME", "/nonexistent-kalmio", 1);
+        execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int st = 0;
+    rusage usage{};
+    wait4(pid, &st, 0, &usage);
+    CliRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, ReadAll(outFile), ReadAll(errFile), usage.ru_maxrss};
+    fs::remove(outFile);
     fs::remove(errFile);
     return r;
+}
+
+std::size_t Count(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
 }
 
 const fs::path kData = fs::path(KALMIO_TEST_DATA) / "evaluate";
@@ -99,6 +116,12 @@ TEST(CliEvaluate, FailuresAndUsage)
         {"evaluate --printout /", 1, "could not be read: Is a directory"},
         {"evaluate --printout --save /nonexistent/dir/o.mes '" + (kData / "kora2.in").string() + "'", 1,
          "/nonexistent/dir/o.mes could not be saved"},
+        {"evaluate --printout /dev/zero", 1, "/dev/zero is too large"},
+        {"evaluate /dev/zero", 1, "/dev/zero is too large"},
+        {"evaluate --printout - </dev/zero", 1, "is too large"},
+        {"evaluate a.mes b.mes", 2, "only one FILE"},
+        {"evaluate --save", 2, "--save needs a file name"},
+        {"evaluate --mm=1 x.mes", 2, "unknown option --mm=1"},
         {"evaluate", 2, "needs a FILE"},
         {"evaluate --low", 2, "--low needs a value"},
         {"evaluate --bogus x.mes", 2, "unknown option --bogus"},
@@ -110,7 +133,84 @@ TEST(CliEvaluate, FailuresAndUsage)
         EXPECT_EQ(r.status, c.status) << c.args;
         EXPECT_NE(r.err.find(c.errContains), std::string::npos) << c.args << "\n" << r.err;
     }
-    CliRun help = RunCli("--help");
-    EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("kalmio-cli evaluate"), std::string::npos);
+}
+
+TEST(CliEvaluate, HelpForTheProgramAndEveryCommand)
+{
+    struct Case {
+        std::string args, outContains;
+    } cases[] = {
+        {"--help", "kalmio-cli evaluate"},
+        {"help", "kalmio-cli evaluate"},
+        {"evaluate --help", "Usage: kalmio-cli evaluate [--printout] [--mm] [--low X] [--high Y] [--save OUT.mes] FILE"},
+        {"evaluate -h x.mes", "Exit status: 0 evaluated, 3"},
+#ifdef KALMIO_HAVE_SERIAL
+        {"--help", "kalmio-cli transfer INSTRUMENT"},
+        {"transfer --help", "Usage: kalmio-cli transfer INSTRUMENT [--port N]"},
+        {"transfer kora1 --help", "SIGTERM and SIGHUP"},
+#endif
+    };
+    for (const Case& c : cases) {
+        CliRun r = RunCli(c.args);
+        EXPECT_EQ(r.status, 0) << c.args;
+        EXPECT_NE(r.out.find(c.outContains), std::string::npos) << c.args << "\n" << r.out;
+        EXPECT_EQ(r.err, "") << c.args;
+    }
+}
+
+// A faulty evaluation saves nothing and leaves an existing file as it was; the faulty
+// data is reported once.
+TEST(CliEvaluate, FaultyDataIsNeverSavedOverAFile)
+{
+    fs::path dir = fs::temp_directory_path() / ("kalmio-cli-faulty-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path good = dir / "good.mes";
+    ASSERT_EQ(RunCli("evaluate --printout --save '" + good.string() + "' '" + (kData / "kora2.in").string() + "'").status,
+              0);
+    const std::string before = ReadAll(good);
+    std::ofstream(dir / "empty.txt").flush();
+    for (const fs::path& input : {kData / "faulty.in", dir / "empty.txt"}) {
+        CliRun r = RunCli("evaluate --printout --save '" + good.string() + "' '" + input.string() + "'");
+        EXPECT_EQ(r.status, 3) << input;
+        EXPECT_EQ(Count(r.err, "The read-in data is faulty !"), 1u) << r.err;
+        EXPECT_NE(r.err.find("nothing was saved to " + good.string()), std::string::npos) << r.err;
+        EXPECT_EQ(ReadAll(good), before) << input;
+    }
+    // A new name is not created either.
+    CliRun r = RunCli("evaluate --printout --save '" + (dir / "new.mes").string() + "' '" +
+                      (kData / "faulty.in").string() + "'");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_FALSE(fs::exists(dir / "new.mes"));
+    fs::remove_all(dir);
+}
+
+// An endless input is refused at the file bound, quickly and in bounded memory.
+TEST(CliEvaluate, EndlessInputIsRefusedWithinTheBound)
+{
+    for (const std::string args : {"--printout /dev/zero", "/dev/zero", "--printout - </dev/zero"}) {
+        CliRun r = RunCli("evaluate " + args);
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_NE(r.err.find("is too large: more than 64 MB cannot be read."), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << args;
+        EXPECT_LT(r.maxRssKb, 256 * 1024) << args;
+        RecordProperty("max_rss_kb", std::to_string(r.maxRssKb));
+    }
+}
+
+// A failed write to stdout is an error, reported on stderr; a save asked for still happens.
+TEST(CliEvaluate, FullOutputDeviceIsAnError)
+{
+    fs::path dir = fs::temp_directory_path() / ("kalmio-cli-full-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string printout = "'" + (kData / "kora2.in").string() + "'";
+    for (const std::string& args : std::vector<std::string>{"evaluate --printout " + printout, "--help", "evaluate --help",
+                                   "evaluate --printout --save '" + (dir / "o.mes").string() + "' " + printout}) {
+        CliRun r = RunCli(args, ">/dev/full");
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_NE(r.err.find("kalmio-cli: the output could not be written: No space left on device."),
+                  std::string::npos)
+            << args << "\n" << r.err;
+    }
+    EXPECT_EQ(ReadAll(dir / "o.mes").substr(0, 12), "Customer :\r\n");
+    fs::remove_all(dir);
 }
