@@ -307,14 +307,22 @@ TEST_F(SerialE2E, PacedPrintoutWithEndSplitOverReadsAndEscapeDuringReception)
     EXPECT_NE(SimLog().find("close"), std::string::npos);
 }
 
-TEST_F(SerialE2E, EscapeDuringThePollEndsWithNoData)
+TEST_F(SerialE2E, EscapeDuringThePollEndsWithNoDataAndSavesNothing)
 {
+    // A good file of the same name stays as it was: nothing arrived, nothing is saved.
+    const std::string good = "Customer :\r\n\r\n1: 12.0 \xB5m\r\n2: 13.0 \xB5m\r\n";
+    WriteAll(dir / "out.mes", good);
     StartSim("kora3-cable", {"--silent"});
-    Process cli = StartCli({"transfer", "kora3-cable", "--port", "3"});
+    Process cli = StartCli({"transfer", "kora3-cable", "--port", "3", "--save", (dir / "out.mes").string()});
     std::this_thread::sleep_for(1800ms);
     cli.Signal(SIGINT);
     EXPECT_EQ(cli.Wait(10s), 3);
-    EXPECT_NE(Err().find("The read-in data is faulty !"), std::string::npos) << Err();
+    const std::string err = Err();
+    const std::size_t faulty = err.find("The read-in data is faulty !");
+    EXPECT_NE(faulty, std::string::npos) << err;
+    EXPECT_EQ(err.find("The read-in data is faulty !", faulty + 1), std::string::npos) << err;  // once
+    EXPECT_NE(err.find("nothing was saved to " + (dir / "out.mes").string()), std::string::npos) << err;
+    EXPECT_EQ(ReadAll(dir / "out.mes"), good);
     StopSim();
     const std::string log = SimLog();
     std::size_t polls = 0;
@@ -324,6 +332,58 @@ TEST_F(SerialE2E, EscapeDuringThePollEndsWithNoData)
     EXPECT_GE(polls, 2u) << log;  // one every 500 ms
     EXPECT_LE(polls, 5u) << log;
     EXPECT_NE(log.find("close"), std::string::npos);
+}
+
+// SIGTERM and SIGHUP end the reception as Ctrl+C does: what has arrived is evaluated,
+// captured and saved.
+TEST_F(SerialE2E, TerminationSignalsEndTheReceptionAndKeepWhatArrived)
+{
+    for (const int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGHUP");
+        StartSim("kora2-fn", {"--count", "300", "--start-delay", "300", "--sessions", "1"});
+        const fs::path saved = dir / "saved.mes", cap = dir / "cap.txt";
+        Process cli = StartCli({"transfer", "kora2-fn", "--port", "3", "--save", saved.string(), "--capture",
+                                cap.string()});
+        std::this_thread::sleep_for(2500ms);
+        cli.Signal(sig);
+        ASSERT_EQ(cli.Wait(10s), 0) << Err();
+        const std::string out = Out();
+        const std::size_t no = out.find("No:");
+        ASSERT_NE(no, std::string::npos) << out;
+        const int count = std::atoi(out.c_str() + no + 3);
+        EXPECT_GT(count, 2);
+        EXPECT_LT(count, 300);
+        // The saved file holds the same readings; the capture what arrived.
+        ASSERT_TRUE(fs::exists(saved)) << Err();
+        EXPECT_EQ(EvaluateFile(cap, false), out);
+        const std::string reopened = [&] {
+            Process p = Process::Start({kCli, "evaluate", saved.string()}, dir / "eval.out", dir / "eval.err",
+                                       {{"KALMIO_HOME", (dir / "home").string()}, {"LC_ALL", "C"}});
+            p.Wait();
+            return ReadAll(dir / "eval.out");
+        }();
+        EXPECT_NE(reopened.find("No:        " + std::to_string(count) + "\n"), std::string::npos) << reopened;
+        sim.Wait(5s);
+        fs::remove(saved);
+    }
+}
+
+// The capture file is written as the text arrives: a program killed outright leaves it.
+TEST_F(SerialE2E, CaptureHoldsWhatCameBeforeTheProgramWasKilled)
+{
+    std::vector<std::string> values;
+    for (int i = 0; i < 300; ++i) values.push_back(std::to_string(100 + i % 50) + ".5");
+    const std::string printout = Printout("KORA-2 FN", values, "ym");
+    WriteAll(dir / "printout.txt", printout);
+    StartSim("kora2-fn", {"--printout", (dir / "printout.txt").string(), "--start-delay", "300"});
+    Process cli = StartCli({"transfer", "kora2-fn", "--port", "3", "--capture", (dir / "cap.txt").string()});
+    std::this_thread::sleep_for(2500ms);
+    cli.Signal(SIGKILL);
+    cli.Wait(5s);
+    const std::string cap = ReadAll(dir / "cap.txt");
+    EXPECT_GT(cap.size(), 100u);  // about two seconds at 1200 baud
+    EXPECT_LT(cap.size(), printout.size());
+    EXPECT_EQ(cap, printout.substr(0, cap.size()));
 }
 
 TEST_F(SerialE2E, VantageGivesUpAfterTheHandshakeTimeOutUsingAlmostNoProcessorTime)
