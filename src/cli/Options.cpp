@@ -38,20 +38,20 @@ std::optional<ParsedArguments> ParseArguments(const CommandSpec& spec, int argc,
         }
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
-        const auto spec_it = std::find_if(spec.Options.begin(), spec.Options.end(),
+        const auto option = std::find_if(spec.Options.begin(), spec.Options.end(),
                                           [&](const OptionSpec& o) { return o.Name == name; });
-        if (spec_it == spec.Options.end() || (equals != std::string::npos && spec_it->ValueName.empty())) {
+        if (option == spec.Options.end() || (equals != std::string::npos && option->ValueName.empty())) {
             problem = "unknown option " + arg;
             return std::nullopt;
         }
-        if (spec_it->ValueName.empty()) {
+        if (option->ValueName.empty()) {
             parsed.Switches.push_back(name);
         } else if (equals != std::string::npos) {
             parsed.Values[name] = arg.substr(equals + 1);
         } else if (i + 1 < argc) {
             parsed.Values[name] = argv[++i];
         } else {
-            problem = name + " needs " + spec_it->Needs;
+            problem = name + " needs " + option->Needs;
             return std::nullopt;
         }
     }
