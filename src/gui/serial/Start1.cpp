@@ -116,8 +116,8 @@ void Start1::Starten()
     Picture3->show();
     WarnText2->hide();
     EscHint->hide();
-    FitOnScreen();
     show();
+    FitOnScreen();
     // Painted, but no commands are taken meanwhile.
     QElapsedTimer timer;
     timer.start();
@@ -165,8 +165,8 @@ void Start1::ShowTransferWindow()
     Picture3->hide();
     WarnText2->show();
     EscHint->show();
-    FitOnScreen();
     show();
+    FitOnScreen();
     raise();
 }
 
