@@ -1,6 +1,5 @@
 // KALMIO: statistics for hand-held coating-thickness gauges and field-strength meters.
 #include <QApplication>
-#include <QMessageBox>
 
 #include "core/ProgramFolder.h"
 #include "gui/app/Application.h"
@@ -14,10 +13,12 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("kalmio"));
 
     QString error;
-    if (!kalmio::gui::SetUpProgramFolder(kalmio::ProgramFolder(), &error))
-        QMessageBox::warning(nullptr, MDIMain::AppTitle(), error);
+    const bool folderReady = kalmio::gui::SetUpProgramFolder(kalmio::ProgramFolder(), &error);
 
-    KalmioApplication kalmio;
-    kalmio.Main().Begin();
+    KalmioApplication program;
+    // The program runs on without its folder; the user is told why it cannot be used.
+    if (!folderReady)
+        program.Host().ShowBox(error, MDIMain::AppTitle(), kalmio::MsgIcon::Exclamation, kalmio::MsgButtons::Ok);
+    program.Main().Begin();
     return app.exec();
 }

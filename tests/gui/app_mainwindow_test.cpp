@@ -543,7 +543,7 @@ private slots:
         main.show();
         WriteFile(Home() + "/mes/end.mes", MesFile({"1.0", "2.0"}));
         OpenThroughMenu(Home() + "/mes/end.mes");
-        main.Workspace().Set().Modified = true;
+        main.Workspace().SetModified(true);
         answers_->Box(QMessageBox::No);
         main.MenuAction(QStringLiteral("mnuEnd"))->trigger();
         QCoreApplication::processEvents();
@@ -558,7 +558,7 @@ private slots:
         main.show();
         WriteFile(Home() + "/mes/endyes.mes", MesFile({"1.0", "2.0"}));
         OpenThroughMenu(Home() + "/mes/endyes.mes");
-        main.Workspace().Set().Modified = true;
+        main.Workspace().SetModified(true);
         const QString saved = Home() + "/mes/saved-at-end.mes";
         answers_->Box(QMessageBox::Yes);
         answers_->File(saved);

@@ -1,5 +1,6 @@
 #include "gui/app/Layout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kalmio::gui {
@@ -11,6 +12,17 @@ LayoutValues ComputeLayoutValues(double left, double top, double width, double h
     v.AvailableHeight = static_cast<int>(std::lround(height - top - 1070));
     v.LayoutFactor = v.AvailableWidth / 12288.0;
     if (v.LayoutFactor == 0) v.LayoutFactor = 1.0;
+    return v;
+}
+
+LayoutValues FitToClient(LayoutValues v, int width, int height, double twipsPerPixel)
+{
+    if (v.AvailableWidth > width * twipsPerPixel) {
+        v.AvailableWidth = static_cast<int>(width * twipsPerPixel);
+        v.LayoutFactor = v.AvailableWidth / 12288.0;
+        if (v.LayoutFactor == 0) v.LayoutFactor = 1.0;
+    }
+    if (v.AvailableHeight > height * twipsPerPixel) v.AvailableHeight = static_cast<int>(height * twipsPerPixel);
     return v;
 }
 

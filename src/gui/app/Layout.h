@@ -18,6 +18,10 @@ struct LayoutValues {
 // Work area in twips.
 LayoutValues ComputeLayoutValues(double left, double top, double width, double height);
 
+// The values shrunk to a client area of `width` × `height` pixels where it is smaller
+// than the work area: the windows then share the client area the frame really has.
+LayoutValues FitToClient(LayoutValues values, int width, int height, double twipsPerPixel);
+
 // Window rectangles in pixels, placed in the table's order with read-back values.
 struct LayoutPlan {
     QRect Online1, stat1, statistic1, frmLine, frmBar, WordForm1;

@@ -4,15 +4,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QDir>
 #include <QListWidget>
 #include <QMdiArea>
-#include <QPlainTextEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
@@ -20,14 +16,16 @@
 #include "core/ProgramFolder.h"
 #include "core/serial/PortFile.h"
 #include "gui/app/ProgramSetup.h"
+#include "gui/app/ResultWindows.h"
 #include "gui/app/Text1252.h"
 #include "gui/charts/ChartCommands.h"
-#include "gui/charts/ChartFeedFactory.h"
 #include "gui/charts/frmBar.h"
 #include "gui/charts/frmLine.h"
+#include "gui/data/DataCommands.h"
 #include "gui/data/frmTexteingabe1.h"
 #include "gui/data/stat1.h"
 #include "gui/data/statistic1.h"
+#include "gui/help/HelpCommands.h"
 #include "gui/help/HelpWindow.h"
 #include "gui/help/frmInfo1.h"
 #include "gui/serial/Start1.h"
@@ -41,17 +39,132 @@ namespace {
 
 const char* const kPending = "kalmioPending";
 
-// Where the line chart window reports that the charts were cleared, `onReset` runs.
-template <typename L, typename F>
-void ConnectChartsReset(L* line, QObject* receiver, F onReset)
+// ---------------------------------------------------------------- the menu tree
+//
+// One row per menu, item or separator, in the order shown. `parent` names the menu the row
+// belongs to (none: the menu bar). An item is there but disabled until the part of the
+// program that carries it out registers its command; a locked menu is one that
+// MenueGesperrt disables.
+enum class Row { Menu, LockedMenu, Item, Switch, Separator };
+
+struct MenuRow {
+    Row row;
+    const char* name;
+    const char* parent;
+    const char* caption;
+    int key = 0;
+};
+
+constexpr int Ctrl(Qt::Key key) { return (Qt::CTRL | key).toCombined(); }
+
+constexpr MenuRow kMenuTree[] = {
+    {Row::LockedMenu, "mnuDatei", nullptr, "&File"},
+    {Row::Item, "mnuOpen", "mnuDatei", "&Open", Ctrl(Qt::Key_O)},
+    {Row::Item, "mnuSpeichern", "mnuDatei", "&Save as...", Ctrl(Qt::Key_S)},
+    {Row::Separator, "mnuTrenn", "mnuDatei", nullptr},
+    {Row::Item, "mnuFileSavePictureLine", "mnuDatei", "Save &Line Chart as BMP file"},
+    {Row::Item, "mnuFileSavePictureBar", "mnuDatei", "Save &Bar Chart as BMP file"},
+    {Row::Separator, "mnuTrenn6", "mnuDatei", nullptr},
+    {Row::Item, "mnuFormular", "mnuDatei", "&Form input"},
+    {Row::Separator, "mnuTrenn5", "mnuDatei", nullptr},
+    {Row::Menu, "mnuTrenn9", "mnuDatei", "&Print"},
+    {Row::Item, "mnuFilePrintFullPage", "mnuTrenn9", "Print &all  ", Ctrl(Qt::Key_P)},
+    {Row::Item, "mnuFilePrint", "mnuTrenn9", "Print &datas + statistics", Ctrl(Qt::Key_E)},
+    {Row::Item, "mnuLinePrint", "mnuTrenn9", "Print &Line Chart", Ctrl(Qt::Key_L)},
+    {Row::Item, "mnuBarPrint", "mnuTrenn9", "Print &Bar Chart", Ctrl(Qt::Key_B)},
+    {Row::Separator, "mnuTrenn1", "mnuDatei", nullptr},
+    {Row::Item, "mnuWord", "mnuDatei", "&Insert datas + statisitics into WORD"},
+    {Row::Separator, "mnuTrenn10", "mnuDatei", nullptr},
+    {Row::Item, "mnuEnd", "mnuDatei", "&End"},
+
+    {Row::LockedMenu, "mnuGraph", nullptr, "&View"},
+    {Row::Switch, "mnuLineSwitch", "mnuGraph", "&Line Chart"},
+    {Row::Switch, "mnuBarSwitch", "mnuGraph", "&Bar Chart"},
+    {Row::Switch, "mnustat1", "mnuGraph", "&Datas"},
+    {Row::Switch, "mnustatistic1", "mnuGraph", "&Statistics"},
+    {Row::Separator, "mnuTrenn2", "mnuGraph", nullptr},
+    {Row::LockedMenu, "mnuColor", "mnuGraph", "&Color"},
+    {Row::Item, "mnuColorSub", "mnuColor", "Background color for  Line Chart"},
+    {Row::Item, "mnuColorSub", "mnuColor", "Text color for                  Line Chart"},
+    {Row::Item, "mnuColorSub", "mnuColor", "Axis color for                  Line Chart"},
+    {Row::Item, "mnuColorSub", "mnuColor", "Background color for  Bar Chart"},
+    {Row::Item, "mnuColorSub", "mnuColor", "Text color for                  Bar Chart"},
+    {Row::Item, "mnuColorSub", "mnuColor", "Axis color for                  Bar Chart"},
+
+    {Row::LockedMenu, "mnuCom", nullptr, "&Interface"},
+    {Row::Item, "mnuInterface1", "mnuCom", "Select interface"},
+
+    {Row::LockedMenu, "mnuEinlese", nullptr, "Data-&Transfer from.."},
+    {Row::Menu, "mnuTrenn4", "mnuEinlese", "&Coating Thickness Meters"},
+    {Row::Item, "mnuKora1", "mnuTrenn4", "&1 KORA-1 FE-B / FN-B"},
+    {Row::Item, "mnuKora2Vantage", "mnuTrenn4", "&2 KORA-2 Vantage"},
+    {Row::Item, "mnuKora3_Cable", "mnuTrenn4", "&3 KORA-3 FE-S / FN with cable connection"},
+    {Row::Item, "mnuKora3_Radio", "mnuTrenn4", "&4 KORA-3 FE-S / FN with Radio Control"},
+    {Row::Item, "mnuKora2FN", "mnuTrenn4", "&5 KORA-2 FE-S / FN"},
+    {Row::Item, "mnuKora2QX", "mnuTrenn4", "&6 KORA-2 A5 / A6 / A7 / A8 / A9 - QX "},
+    {Row::Item, "mnuKora4QX", "mnuTrenn4", "&7 KORA-4 QX II "},
+    {Row::Menu, "mnuTrenn7", "mnuEinlese", "&Field Strength Meters"},
+    {Row::Item, "mnuFluxio1", "mnuTrenn7", "&1 FLUXIO-1"},
+    {Row::Item, "mnuFluxio2", "mnuTrenn7", "&2 FLUXIO-2"},
+    {Row::Item, "mnuFluxio3", "mnuTrenn7", "&3 FLUXIO-3"},
+
+    {Row::LockedMenu, "mnuOnline", nullptr, "&Online Measurement with"},
+    {Row::Item, "mnuOnlineKora1", "mnuOnline", "KORA-1 FE-B / FN-B"},
+    {Row::Item, "mnuOnlineKora2Vantage", "mnuOnline", "KORA-2 -Vantage-"},
+    {Row::Item, "mnuOnlineKora3FN", "mnuOnline", "KORA-3 FE / FE-S / FN"},
+    {Row::Item, "mnuOnlineFN", "mnuOnline", "KORA-2 FE / FE-S / FN"},
+    {Row::Item, "mnuDisplay", "mnuOnline", "KORA-2 QX"},
+    {Row::Item, "mnuOnlineFluxio3", "mnuOnline", "FIELDMETER FLUXIO-3"},
+
+    {Row::LockedMenu, "mnuKoraCal", nullptr, "&Calibration Data-Transfer"},
+    {Row::Item, "mnuCalMem", "mnuKoraCal", "&1 Save calibration data from KORA-2 QX"},
+    {Row::Item, "mnuCalTrans", "mnuKoraCal", "&2 Load calibration data into KORA-2 QX"},
+
+    {Row::LockedMenu, "mnuHelp", nullptr, "&Help"},
+    {Row::Item, "mnuHelp1", "mnuHelp", "&Instructions", Qt::Key_F1},
+    {Row::Item, "mnuInfo", "mnuHelp", "I&nfo"},
+};
+
+// ---------------------------------------------------------------- the toolbars
+//
+// Toolbar1 shows pictures, Toolbar2 texts; a row without a target is a separator. A
+// button runs the command of the menu item it targets.
+struct ToolButton {
+    int bar;
+    const char* shown;   // picture name (Toolbar1) or text (Toolbar2)
+    const char* tip;
+    const char* target;
+};
+
+constexpr ToolButton kToolButtons[] = {
+    {1, "open", "Open file", "mnuOpen"},
+    {1, "save", "Save file as", "mnuSpeichern"},
+    {1, "form", "Form + Tolerance Input", "mnuFormular"},
+    {1, "print", "Print all", "mnuFilePrintFullPage"},
+    {1, nullptr, nullptr, nullptr},
+    {1, "word", "Copy datas + statistics into Word", "mnuWord"},
+    {1, nullptr, nullptr, nullptr},
+    {1, "help", "Help", "mnuHelp1"},
+    {2, "KORA-1 Online", "KORA-1 FE-B / FN-B Online Measurement", "mnuOnlineKora1"},
+    {2, "KORA-3 Online", "Kora-3 FE/FE-S/FN Online Measurement", "mnuOnlineKora3FN"},
+    {2, "KORA-2 Vantage Online", "KORA-2 -Vantage- Online Measurement", "mnuOnlineKora2Vantage"},
+    {2, "FLUXIO-3 Online", "FLUXIO-3 Online Measurement", "mnuOnlineFluxio3"},
+};
+
+// The button at `position` (from 1) of toolbar `bar`, or none.
+const ToolButton* ButtonAt(int bar, int position)
 {
-    if constexpr (requires { &L::chartsReset; }) QObject::connect(line, &L::chartsReset, receiver, onReset);
+    int n = 0;
+    for (const ToolButton& b : kToolButtons)
+        if (b.bar == bar && ++n == position) return &b;
+    return nullptr;
 }
+
+const char* const kViewSwitches[] = {"mnuLineSwitch", "mnuBarSwitch", "mnustat1", "mnustatistic1"};
 
 // The serial link takes COM 1 to COM 16; it rejects 0 and numbers beyond.
 bool PortSupported(int port) { return port >= 1 && port <= 16; }
 
-// Commands whose work arrives with later parts of the program: present, disabled.
 bool IsPending(const QAction* action) { return action && action->property(kPending).toBool(); }
 
 }  // namespace
@@ -79,11 +192,12 @@ MDIMain::MDIMain(kalmio::Session& session, QtHost& host, QtWaitClock& clock, QWi
     setCentralWidget(mdiArea_);
 
     host_.SetMainWindow(this);
+    session_.Guard().SetIdleHook([this] { CommandEnded(); });
     CreateMenus();
     CreateToolbars();
     // The six colour items and the two picture items act on the chart windows of the moment.
     kalmio::gui::ConnectChartCommands(
-        {this, [this] { return line_; }, [this] { return bar_; }, [this] { return HasActiveChild(); },
+        {this, [this] { return LineWindow(); }, [this] { return BarWindow(); }, [this] { return HasActiveChild(); },
          [this](QAction* item, std::function<void()> command) { RegisterCommand(item, std::move(command)); },
          [this](long number, const QString& description, const QString& procName) {
              ReportError(number, description, procName);
@@ -94,172 +208,85 @@ MDIMain::MDIMain(kalmio::Session& session, QtHost& host, QtWaitClock& clock, QWi
 MDIMain::~MDIMain()
 {
     ending_ = true;
+    session_.Guard().SetIdleHook({});
     // The child windows go after this object: nothing they signal may reach it.
-    for (QObject* child : std::initializer_list<QObject*>{mdiArea_, line_, bar_, form_, help_, info_, start1_})
+    for (QObject* child : std::initializer_list<QObject*>{mdiArea_, form_, help_, info_, start1_})
         if (child) QObject::disconnect(child, nullptr, this, nullptr);
-    session_.ChartFeedOfWindows().SetTarget(nullptr);
+    delete results_;
+    results_ = nullptr;
     host_.SetMainWindow(nullptr);
 }
 
-// ---------------------------------------------------------------- menus and toolbars
+stat1* MDIMain::DataWindow() const { return results_ ? results_->Data() : nullptr; }
+statistic1* MDIMain::StatisticsWindow() const { return results_ ? results_->Statistics() : nullptr; }
+frmLine* MDIMain::LineWindow() const { return results_ ? results_->Line() : nullptr; }
+frmBar* MDIMain::BarWindow() const { return results_ ? results_->Bar() : nullptr; }
+QMdiSubWindow* MDIMain::DataSub() const { return results_ ? results_->DataSub() : nullptr; }
+QMdiSubWindow* MDIMain::StatisticsSub() const { return results_ ? results_->StatisticsSub() : nullptr; }
+QMdiSubWindow* MDIMain::LineSub() const { return results_ ? results_->LineSub() : nullptr; }
+QMdiSubWindow* MDIMain::BarSub() const { return results_ ? results_->BarSub() : nullptr; }
 
-QAction* MDIMain::Item(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut)
-{
-    auto* action = new QAction(caption, menu);
-    action->setObjectName(QString::fromLatin1(name));
-    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-    menu->addAction(action);
-    return action;
-}
+// ---------------------------------------------------------------- menus and toolbars
 
 void MDIMain::CreateMenus()
 {
-    auto topMenu = [this](const char* name, const QString& caption) {
-        auto* menu = menuBar()->addMenu(caption);
-        menu->setObjectName(QString::fromLatin1(name));
-        menu->menuAction()->setObjectName(QString::fromLatin1(name));
-        lockedMenus_ << menu;
-        return menu;
-    };
-    auto subMenu = [](QMenu* parent, const char* name, const QString& caption) {
-        auto* menu = parent->addMenu(caption);
-        menu->setObjectName(QString::fromLatin1(name));
-        menu->menuAction()->setObjectName(QString::fromLatin1(name));
-        return menu;
-    };
-    auto separator = [](QMenu* menu, const char* name) {
-        menu->addSeparator()->setObjectName(QString::fromLatin1(name));
-    };
-    auto pending = [](QAction* action) {
-        action->setProperty(kPending, true);
-        action->setEnabled(false);
-        return action;
-    };
-
-    // &File
-    QMenu* datei = topMenu("mnuDatei", QStringLiteral("&File"));
-    Route(Item(datei, "mnuOpen", QStringLiteral("&Open"), QKeySequence(Qt::CTRL | Qt::Key_O)),
-          [this] { Workspace().mnuOpen_Click(); });
-    Route(Item(datei, "mnuSpeichern", QStringLiteral("&Save as..."), QKeySequence(Qt::CTRL | Qt::Key_S)),
-          [this] { Workspace().mnuSpeichern_Click(); });
-    separator(datei, "mnuTrenn");
-    pending(Item(datei, "mnuFileSavePictureLine", QStringLiteral("Save &Line Chart as BMP file")));
-    pending(Item(datei, "mnuFileSavePictureBar", QStringLiteral("Save &Bar Chart as BMP file")));
-    separator(datei, "mnuTrenn6");
-    Route(Item(datei, "mnuFormular", QStringLiteral("&Form input")), [this] { mnuFormular_Click(); });
-    separator(datei, "mnuTrenn5");
-    QMenu* print = subMenu(datei, "mnuTrenn9", QStringLiteral("&Print"));
-    pending(Item(print, "mnuFilePrintFullPage", QStringLiteral("Print &all  "), QKeySequence(Qt::CTRL | Qt::Key_P)));
-    pending(Item(print, "mnuFilePrint", QStringLiteral("Print &datas + statistics"), QKeySequence(Qt::CTRL | Qt::Key_E)));
-    pending(Item(print, "mnuLinePrint", QStringLiteral("Print &Line Chart"), QKeySequence(Qt::CTRL | Qt::Key_L)));
-    pending(Item(print, "mnuBarPrint", QStringLiteral("Print &Bar Chart"), QKeySequence(Qt::CTRL | Qt::Key_B)));
-    separator(datei, "mnuTrenn1");
-    pending(Item(datei, "mnuWord", QStringLiteral("&Insert datas + statisitics into WORD")));
-    separator(datei, "mnuTrenn10");
-    Route(Item(datei, "mnuEnd", QStringLiteral("&End")), [this] { mnuEnd_Click(); });
-    connect(datei, &QMenu::aboutToShow, this, &MDIMain::ApplyFileMenuRule);
-
-    // &View
-    QMenu* view = topMenu("mnuGraph", QStringLiteral("&View"));
-    struct Switch { const char* name; const char* caption; QMdiSubWindow* MDIMain::*window; };
-    const Switch switches[] = {{"mnuLineSwitch", "&Line Chart", &MDIMain::subLine_},
-                               {"mnuBarSwitch", "&Bar Chart", &MDIMain::subBar_},
-                               {"mnustat1", "&Datas", &MDIMain::subStat1_},
-                               {"mnustatistic1", "&Statistics", &MDIMain::subStatistic1_}};
-    for (const Switch& s : switches) {
-        QAction* item = Item(view, s.name, QString::fromLatin1(s.caption));
-        item->setCheckable(true);
-        auto member = s.window;
-        connect(item, &QAction::triggered, this, [this, item, member](bool checked) {
-            if (locked_) { item->setChecked(!checked); return; }
-            ViewSwitch(item, this->*member, checked);
-        });
+    std::map<QString, QMenu*> menus;
+    QList<QMenu*> lockedTop, lockedInner;
+    int colour = 0;
+    for (const MenuRow& r : kMenuTree) {
+        const QString name = QString::fromLatin1(r.name);
+        QMenu* parent = r.parent ? menus.at(QString::fromLatin1(r.parent)) : nullptr;
+        const QString caption = r.caption ? QString::fromLatin1(r.caption) : QString();
+        switch (r.row) {
+        case Row::Menu:
+        case Row::LockedMenu: {
+            QMenu* menu = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+            menu->setObjectName(name);
+            menu->menuAction()->setObjectName(name);
+            menus[name] = menu;
+            if (r.row == Row::LockedMenu) (parent ? lockedInner : lockedTop) << menu;
+            break;
+        }
+        case Row::Separator:
+            parent->addSeparator()->setObjectName(name);
+            break;
+        case Row::Item:
+        case Row::Switch: {
+            auto* action = new QAction(caption, parent);
+            action->setObjectName(name);
+            if (r.key) action->setShortcut(QKeySequence(r.key));
+            parent->addAction(action);
+            if (r.row == Row::Switch) {
+                action->setCheckable(true);
+            } else {
+                action->setProperty(kPending, true);
+                action->setEnabled(false);
+                if (name == QLatin1String("mnuColorSub")) action->setData(colour++);
+            }
+            break;
+        }
+        }
     }
-    separator(view, "mnuTrenn2");
-    QMenu* color = subMenu(view, "mnuColor", QStringLiteral("&Color"));
-    lockedMenus_ << color;
-    const QString colourCaptions[6] = {
-        QStringLiteral("Background color for  Line Chart"),
-        QStringLiteral("Text color for") + QString(18, QLatin1Char(' ')) + QStringLiteral("Line Chart"),
-        QStringLiteral("Axis color for") + QString(18, QLatin1Char(' ')) + QStringLiteral("Line Chart"),
-        QStringLiteral("Background color for  Bar Chart"),
-        QStringLiteral("Text color for") + QString(18, QLatin1Char(' ')) + QStringLiteral("Bar Chart"),
-        QStringLiteral("Axis color for") + QString(18, QLatin1Char(' ')) + QStringLiteral("Bar Chart"),
-    };
-    for (int i = 0; i < 6; ++i) {
-        QAction* item = pending(Item(color, "mnuColorSub", colourCaptions[i]));
-        item->setData(i);
-    }
-
-    // &Interface
-    QMenu* com = topMenu("mnuCom", QStringLiteral("&Interface"));
-    pending(Item(com, "mnuInterface1", QStringLiteral("Select interface")));
-
-    // Data-&Transfer from..
-    QMenu* einlese = topMenu("mnuEinlese", QStringLiteral("Data-&Transfer from.."));
-    QMenu* coating = subMenu(einlese, "mnuTrenn4", QStringLiteral("&Coating Thickness Meters"));
-    pending(Item(coating, "mnuKora1", QStringLiteral("&1 KORA-1 FE-B / FN-B")));
-    pending(Item(coating, "mnuKora2Vantage", QStringLiteral("&2 KORA-2 Vantage")));
-    pending(Item(coating, "mnuKora3_Cable", QStringLiteral("&3 KORA-3 FE-S / FN with cable connection")));
-    pending(Item(coating, "mnuKora3_Radio", QStringLiteral("&4 KORA-3 FE-S / FN with Radio Control")));
-    pending(Item(coating, "mnuKora2FN", QStringLiteral("&5 KORA-2 FE-S / FN")));
-    pending(Item(coating, "mnuKora2QX", QStringLiteral("&6 KORA-2 A5 / A6 / A7 / A8 / A9 - QX ")));
-    pending(Item(coating, "mnuKora4QX", QStringLiteral("&7 KORA-4 QX II ")));
-    QMenu* field = subMenu(einlese, "mnuTrenn7", QStringLiteral("&Field Strength Meters"));
-    pending(Item(field, "mnuFluxio1", QStringLiteral("&1 FLUXIO-1")));
-    pending(Item(field, "mnuFluxio2", QStringLiteral("&2 FLUXIO-2")));
-    pending(Item(field, "mnuFluxio3", QStringLiteral("&3 FLUXIO-3")));
-
-    // &Online Measurement with
-    QMenu* online = topMenu("mnuOnline", QStringLiteral("&Online Measurement with"));
-    pending(Item(online, "mnuOnlineKora1", QStringLiteral("KORA-1 FE-B / FN-B")));
-    pending(Item(online, "mnuOnlineKora2Vantage", QStringLiteral("KORA-2 -Vantage-")));
-    pending(Item(online, "mnuOnlineKora3FN", QStringLiteral("KORA-3 FE / FE-S / FN")));
-    pending(Item(online, "mnuOnlineFN", QStringLiteral("KORA-2 FE / FE-S / FN")));
-    pending(Item(online, "mnuDisplay", QStringLiteral("KORA-2 QX")));
-    pending(Item(online, "mnuOnlineFluxio3", QStringLiteral("FIELDMETER FLUXIO-3")));
-
-    // &Calibration Data-Transfer
-    QMenu* cal = topMenu("mnuKoraCal", QStringLiteral("&Calibration Data-Transfer"));
-    pending(Item(cal, "mnuCalMem", QStringLiteral("&1 Save calibration data from KORA-2 QX")));
-    pending(Item(cal, "mnuCalTrans", QStringLiteral("&2 Load calibration data into KORA-2 QX")));
-
-    // &Help
-    QMenu* help = topMenu("mnuHelp", QStringLiteral("&Help"));
-    Route(Item(help, "mnuHelp1", QStringLiteral("&Instructions"), QKeySequence(Qt::Key_F1)), [this] { mnuHelp1_Click(); });
-    Route(Item(help, "mnuInfo", QStringLiteral("I&nfo")), [this] { mnuInfo_Click(); });
-    connect(help, &QMenu::aboutToShow, this, [this] {
-        helpFile_ = QDir(QFile::decodeName(kalmio::ProgramFolder().c_str())).filePath(HelpFileName());
-    });
-
-    // The Color submenu is a top-level menu of the lock set but lives under View; the
-    // order of the locked set is File, View, Interface, Transfer, Online, Calibration,
-    // Help, Color.
-    lockedMenus_.removeOne(color);
-    lockedMenus_ << color;
-}
-
-void MDIMain::Route(QAction* action, std::function<void()> handler)
-{
-    action->setProperty(kPending, false);
-    action->setEnabled(true);
-    // A command runs only while the menus are free; the toolbar runs it under its own lock.
-    auto shared = std::make_shared<std::function<void()>>(std::move(handler));
-    connect(action, &QAction::triggered, this, [this, shared] {
-        if (!locked_) session_.Guard().RunExclusive(*shared);
-    });
-    commands_[action->objectName()] = shared;
+    // The locked set: the menu bar's menus in their order, then the Color submenu.
+    lockedMenus_ = lockedTop + lockedInner;
+    connect(menus.at(QStringLiteral("mnuDatei")), &QMenu::aboutToShow, this, &MDIMain::ApplyFileMenuRule);
 }
 
 void MDIMain::RegisterCommand(QAction* action, std::function<void()> handler)
 {
     if (!action) return;
-    Route(action, std::move(handler));
-    for (QToolBar* bar : {toolbar1_, toolbar2_}) {
-        if (!bar) continue;
-        for (QAction* button : bar->actions())
-            if (button->property("kalmioTarget").toString() == action->objectName()) button->setEnabled(true);
-    }
+    action->setProperty(kPending, false);
+    action->setEnabled(true);
+    // A command runs only while the menus are free and no other command runs.
+    auto shared = std::make_shared<std::function<void()>>(std::move(handler));
+    connect(action, &QAction::triggered, this, [this, shared] {
+        if (!locked_) session_.Guard().RunExclusive(*shared);
+    });
+    commands_[action->objectName()] = shared;
+    for (QToolBar* bar : {toolbar1_, toolbar2_})
+        if (bar)
+            for (QAction* button : bar->actions())
+                if (button->property("kalmioTarget").toString() == action->objectName()) button->setEnabled(true);
 }
 
 QAction* MDIMain::MenuAction(const QString& name) const
@@ -269,87 +296,92 @@ QAction* MDIMain::MenuAction(const QString& name) const
 
 void MDIMain::CreateToolbars()
 {
-    struct Button { const char* icon; const char* tip; const char* target; };
-    const Button buttons1[] = {
-        {"open", "Open file", "mnuOpen"},
-        {"save", "Save file as", "mnuSpeichern"},
-        {"form", "Form + Tolerance Input", "mnuFormular"},
-        {"print", "Print all", "mnuFilePrintFullPage"},
-        {nullptr, nullptr, nullptr},
-        {"word", "Copy datas + statistics into Word", "mnuWord"},
-        {nullptr, nullptr, nullptr},
-        {"help", "Help", "mnuHelp1"},
-    };
     toolbar1_ = new QToolBar(QStringLiteral("Toolbar1"), this);
     toolbar1_->setObjectName(QStringLiteral("Toolbar1"));
     toolbar1_->setMovable(false);
     toolbar1_->setIconSize(QSize(24, 24));
     addToolBar(Qt::TopToolBarArea, toolbar1_);
-    int position = 1;
-    for (const Button& b : buttons1) {
-        QAction* action;
-        if (!b.icon) {
-            action = toolbar1_->addSeparator();
-        } else {
-            action = toolbar1_->addAction(QIcon(QStringLiteral(":/kalmio/toolbar/%1.png").arg(QLatin1String(b.icon))),
-                                          QString::fromLatin1(b.tip));
-            action->setToolTip(QString::fromLatin1(b.tip));
-            action->setProperty("kalmioTarget", QString::fromLatin1(b.target));
-            action->setEnabled(!IsPending(MenuAction(QString::fromLatin1(b.target))));
-            connect(action, &QAction::triggered, this, [this, position] { Toolbar1_ButtonClick(position); });
-        }
-        action->setObjectName(QStringLiteral("Toolbar1_Button%1").arg(position));
-        ++position;
-    }
-
-    const Button buttons2[] = {
-        {"KORA-1 Online", "KORA-1 FE-B / FN-B Online Measurement", "mnuOnlineKora1"},
-        {"KORA-3 Online", "Kora-3 FE/FE-S/FN Online Measurement", "mnuOnlineKora3FN"},
-        {"KORA-2 Vantage Online", "KORA-2 -Vantage- Online Measurement", "mnuOnlineKora2Vantage"},
-        {"FLUXIO-3 Online", "FLUXIO-3 Online Measurement", "mnuOnlineFluxio3"},
-    };
     toolbar2_ = new QToolBar(QStringLiteral("Toolbar2"), this);
     toolbar2_->setObjectName(QStringLiteral("Toolbar2"));
     toolbar2_->setMovable(false);
     toolbar2_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     addToolBarBreak(Qt::TopToolBarArea);
     addToolBar(Qt::TopToolBarArea, toolbar2_);
-    position = 1;
-    for (const Button& b : buttons2) {
-        QAction* action = toolbar2_->addAction(QString::fromLatin1(b.icon));
-        action->setToolTip(QString::fromLatin1(b.tip));
-        action->setObjectName(QStringLiteral("Toolbar2_Button%1").arg(position));
-        action->setProperty("kalmioTarget", QString::fromLatin1(b.target));
-        action->setEnabled(!IsPending(MenuAction(QString::fromLatin1(b.target))));
-        connect(action, &QAction::triggered, this, [this, position] { Toolbar2_ButtonClick(position); });
-        ++position;
+
+    int positions[3] = {0, 0, 0};
+    for (const ToolButton& b : kToolButtons) {
+        QToolBar* bar = b.bar == 1 ? toolbar1_ : toolbar2_;
+        const int position = ++positions[b.bar];
+        QAction* action;
+        if (!b.target) {
+            action = bar->addSeparator();
+        } else {
+            const QString tip = QString::fromLatin1(b.tip);
+            action = b.bar == 1 ? bar->addAction(QIcon(QStringLiteral(":/kalmio/toolbar/%1.png").arg(QLatin1String(b.shown))), tip)
+                                : bar->addAction(QString::fromLatin1(b.shown));
+            action->setToolTip(tip);
+            action->setProperty("kalmioTarget", QString::fromLatin1(b.target));
+            action->setEnabled(!IsPending(MenuAction(QString::fromLatin1(b.target))));
+            const int which = b.bar;
+            connect(action, &QAction::triggered, this, [this, which, position] { ToolbarClick(which, position); });
+        }
+        action->setObjectName(QStringLiteral("Toolbar%1_Button%2").arg(b.bar).arg(position));
     }
 }
 
-void MDIMain::RunLocked(const QString& target)
+void MDIMain::Toolbar1_ButtonClick(int position) { ToolbarClick(1, position); }
+void MDIMain::Toolbar2_ButtonClick(int position) { ToolbarClick(2, position); }
+
+void MDIMain::ToolbarClick(int bar, int position)
 {
+    // A button runs its command under the menu lock; not while another command runs.
+    if (session_.Guard().Running()) return;
     MenueGesperrt();
-    QAction* item = MenuAction(target);
-    const auto it = commands_.find(target);
-    if (item && item->isEnabled() && it != commands_.end()) session_.Guard().RunExclusive(*it->second);
-}
-
-void MDIMain::Toolbar1_ButtonClick(int position)
-{
-    static const char* const targets[9] = {nullptr, "mnuOpen", "mnuSpeichern", "mnuFormular",
-                                           "mnuFilePrintFullPage", nullptr, "mnuWord", nullptr, "mnuHelp1"};
-    if (position >= 1 && position <= 8 && targets[position]) RunLocked(QString::fromLatin1(targets[position]));
-    if (toolbar1_) toolbar1_->update();
+    if (const ToolButton* b = ButtonAt(bar, position); b && b->target) {
+        const QString target = QString::fromLatin1(b->target);
+        QAction* item = MenuAction(target);
+        const auto it = commands_.find(target);
+        if (item && item->isEnabled() && it != commands_.end()) session_.Guard().RunExclusive(*it->second);
+    }
+    (bar == 1 ? toolbar1_ : toolbar2_)->update();
     MenueFrei();
 }
 
-void MDIMain::Toolbar2_ButtonClick(int position)
+// The frame's own commands and those of the data, help and transfer parts.
+void MDIMain::ConnectCommands()
 {
-    static const char* const targets[5] = {nullptr, "mnuOnlineKora1", "mnuOnlineKora3FN", "mnuOnlineKora2Vantage",
-                                           "mnuOnlineFluxio3"};
-    if (position >= 1 && position <= 4) RunLocked(QString::fromLatin1(targets[position]));
-    if (toolbar2_) toolbar2_->update();
-    MenueFrei();
+    auto find = [this](const QString& name) { return MenuAction(name); };
+    auto reg = [this](QAction* item, std::function<void()> handler) { RegisterCommand(item, std::move(handler)); };
+    RegisterCommand(MenuAction(QStringLiteral("mnuEnd")), [this] { mnuEnd_Click(); });
+    for (const char* name : kViewSwitches) {
+        QAction* item = MenuAction(QString::fromLatin1(name));
+        connect(item, &QAction::triggered, this, [this, item](bool checked) {
+            if (locked_ || session_.Guard().Running()) {
+                item->setChecked(!checked);
+                return;
+            }
+            QMdiSubWindow* window = item->objectName() == QLatin1String("mnuLineSwitch") ? LineSub()
+                                    : item->objectName() == QLatin1String("mnuBarSwitch") ? BarSub()
+                                    : item->objectName() == QLatin1String("mnustat1")     ? DataSub()
+                                                                                          : StatisticsSub();
+            ViewSwitch(item, window, checked);
+        });
+    }
+    kalmio::gui::ConnectDataCommands(Workspace(), *form_, find, reg);
+    kalmio::gui::ConnectHelpCommands(*help_, *start1_, [this] { return InfoWindow(); }, find, reg);
+    // The "Data-&Transfer from.." entries run their transfers on the session's serial link,
+    // with the transfer window as their view.
+    transfers_ = std::make_unique<kalmio::gui::TransferCommands>(session_, *start1_, clock_);
+    transfers_->Connect(find, reg);
+}
+
+frmInfo1* MDIMain::InfoWindow()
+{
+    if (!info_) {
+        info_ = new frmInfo1(this);
+        info_->installEventFilter(this);
+    }
+    return info_;
 }
 
 bool MDIMain::HasActiveChild() const
@@ -361,17 +393,22 @@ bool MDIMain::HasActiveChild() const
 void MDIMain::ApplyFileMenuRule()
 {
     const bool child = HasActiveChild();
-    for (const char* name : {"mnuFileSavePictureBar", "mnuFileSavePictureLine", "mnuFilePrintFullPage"}) {
+    for (const char* name : {"mnuFileSavePictureBar", "mnuFileSavePictureLine", "mnuFilePrintFullPage", "mnuWord"}) {
         QAction* item = MenuAction(QString::fromLatin1(name));
         if (item) item->setEnabled(child && !IsPending(item));
     }
     if (QAction* print = MenuAction(QStringLiteral("mnuTrenn9"))) print->setEnabled(child);
-    if (QAction* word = MenuAction(QStringLiteral("mnuWord"))) word->setEnabled(child && !IsPending(word));
 }
 
 void MDIMain::UpdateMenu()
 {
     if (QAction* color = MenuAction(QStringLiteral("mnuColor"))) color->setEnabled(!locked_ && HasActiveChild());
+}
+
+void MDIMain::SetViewSwitches(bool checked)
+{
+    for (const char* name : kViewSwitches)
+        if (QAction* item = MenuAction(QString::fromLatin1(name))) item->setChecked(checked);
 }
 
 void MDIMain::ViewSwitch(QAction* item, QMdiSubWindow* window, bool checked)
@@ -402,62 +439,33 @@ void MDIMain::ViewSwitch(QAction* item, QMdiSubWindow* window, bool checked)
     UpdateMenu();
 }
 
-// ---------------------------------------------------------------- window set
-
-QMdiSubWindow* MDIMain::AddChild(QWidget* widget)
-{
-    QMdiSubWindow* sub = mdiArea_->addSubWindow(widget);
-    sub->setObjectName(widget->objectName() + QStringLiteral("Window"));
-    sub->setWindowTitle(widget->windowTitle());
-    sub->setWindowIcon(windowIcon());
-    sub->hide();
-    sub->installEventFilter(this);
-    return sub;
-}
-
-void MDIMain::CreateChartWindows()
-{
-    line_ = new frmLine;
-    if (line_->objectName().isEmpty()) line_->setObjectName(QStringLiteral("frmLine"));
-    bar_ = new frmBar;
-    if (bar_->objectName().isEmpty()) bar_->setObjectName(QStringLiteral("frmBar"));
-    connect(line_, &frmLine::closedByUser, this, [this] { QTimer::singleShot(0, this, &MDIMain::UnloadResultWindows); });
-    connect(bar_, &frmBar::closedByUser, this, [this] { QTimer::singleShot(0, this, &MDIMain::UnloadResultWindows); });
-    // Clearing the charts checks "&Line Chart" and updates the menu state.
-    ConnectChartsReset(line_, this, [this] {
-        if (QAction* item = MenuAction(QStringLiteral("mnuLineSwitch"))) item->setChecked(true);
-        UpdateMenu();
-    });
-    subLine_ = AddChild(line_);
-    subBar_ = AddChild(bar_);
-    feed_ = MakeChartFeed(host_, session_.Charts(), *line_, *bar_);
-    // The bar selection follows the main window's own layout factor.
-    SetChartLayoutFactor(*feed_, [this] { return layout_.LayoutFactor; });
-    session_.ChartFeedOfWindows().SetTarget(feed_.get());
-}
+// ---------------------------------------------------------------- window set and layout
 
 void MDIMain::Init_Forms()
 {
-    if (!stat1_) {
-        stat1_ = new stat1;
-        stat1_->Bind(&Workspace());
-        subStat1_ = AddChild(stat1_);
-        statistic1_ = new statistic1;
-        statistic1_->Bind(&Workspace());
-        subStatistic1_ = AddChild(statistic1_);
-        CreateChartWindows();
+    if (!results_) {
+        results_ = new kalmio::gui::ResultWindows(
+            *mdiArea_, session_, host_,
+            {[this] { UnloadResultWindows(); },
+             // Clearing the charts checks "&Line Chart" and updates the menu state.
+             [this] {
+                 if (QAction* item = MenuAction(QStringLiteral("mnuLineSwitch"))) item->setChecked(true);
+                 UpdateMenu();
+             },
+             [this] { return layout_.LayoutFactor; }});
         form_ = new frmTexteingabe1(this);
-        form_->Bind(&Workspace());
+        form_->Bind(&Workspace(), &session_.Guard());
         start1_ = new Start1(this);
         if (!start1_->isWindow()) start1_->setWindowFlags(start1_->windowFlags() | Qt::Window);
         start1_->installEventFilter(this);
-        ConnectTransfers();
         help_ = new HelpWindow(this);
         form_->installEventFilter(this);
         help_->installEventFilter(this);
+        ConnectCommands();
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{subStat1_, subStatistic1_, subLine_, subBar_, form_, start1_})
-        w->hide();
+    results_->Hide();
+    form_->hide();
+    start1_->hide();
     QStringList labels;
     for (const char* label : kalmio::kHeaderLabels) labels << kalmio::gui::From1252(label);
     form_->SetLabels(labels);
@@ -466,6 +474,7 @@ void MDIMain::Init_Forms()
 
 void MDIMain::Form_Resize()
 {
+    if (!results_) return;
     // The work area as the platform reports it, in twips: left and top, and its right and
     // bottom edges, which are its width and height when it starts at 0.
     QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen();
@@ -475,44 +484,65 @@ void MDIMain::Form_Resize()
     layout_ = kalmio::gui::ComputeLayoutValues(area.left() * tpp, area.top() * tpp,
                                                (area.left() + area.width()) * tpp,
                                                (area.top() + area.height()) * tpp);
-    // The frame's menus and toolbars may take more than the table allows for: the windows
-    // then share the client area the frame really has, in the same proportions.
-    kalmio::gui::LayoutValues values = layout_;
     // The client area the frame has with its toolbars shown (the menu lock hides them only
-    // for a moment, and the frame's own layout may not have followed yet); the windows must
-    // fit in it so that no scroll bars are needed.
+    // for a moment, and the frame's own layout may not have followed yet): the windows
+    // share it in the table's proportions, so that no scroll bars are needed, whatever
+    // size the frame has been given.
     const int frame = 2 * mdiArea_->frameWidth();
     QSize client(width() - frame, height() - menuBar()->sizeHint().height() - frame);
     for (QToolBar* bar : {toolbar1_, toolbar2_})
         if (bar) client.rheight() -= bar->sizeHint().height();
-    if (isVisible() && client.width() > 0 && client.height() > 0) {
-        if (values.AvailableWidth > client.width() * tpp) {
-            values.AvailableWidth = static_cast<int>(client.width() * tpp);
-            values.LayoutFactor = values.AvailableWidth / 12288.0;
-            if (values.LayoutFactor == 0) values.LayoutFactor = 1.0;
+    const bool fit = isVisible() && client.width() > 0 && client.height() > 0;
+    const kalmio::gui::LayoutValues values =
+        fit ? kalmio::gui::FitToClient(layout_, client.width(), client.height(), tpp) : layout_;
+    results_->Place(kalmio::gui::PlanLayout(values, tpp), fit ? QRect(QPoint(0, 0), client) : QRect());
+}
+
+void MDIMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    // The result windows follow the frame.
+    Form_Resize();
+}
+
+void MDIMain::Open_Form()
+{
+    Form_Resize();
+    results_->Show();
+    SetViewSwitches(true);
+    UpdateMenu();
+}
+
+void MDIMain::Close_Form()
+{
+    if (results_) results_->Hide();
+    if (form_) form_->hide();
+    SetViewSwitches(false);
+    UpdateMenu();
+}
+
+void MDIMain::UnloadResultWindows()
+{
+    if (unloading_ || ending_ || !results_) return;
+    // Not while another command runs; the windows stay.
+    session_.Guard().RunExclusive([this] {
+        unloading_ = true;
+        // Unsaved readings are saved or given up first; Cancel or a failed save keeps the
+        // windows and the readings.
+        if (Workspace().UnloadDataWindow()) {
+            Workspace().Reset_Statistic();
+            results_->Renew();
+            SetViewSwitches(false);
+            UpdateMenu();
         }
-        if (values.AvailableHeight > client.height() * tpp) values.AvailableHeight = static_cast<int>(client.height() * tpp);
-    }
-    const double W = values.AvailableWidth, H = values.AvailableHeight, f = values.LayoutFactor;
-    auto px = [tpp](double twips) { return static_cast<int>(std::lround(twips / tpp)); };
-    auto place = [](QMdiSubWindow* w, int left, int top, int width, int height) {
-        w->setGeometry(left, top, std::max(width, 0), std::max(height, 0));
-    };
-    place(subStat1_, px(W - 2200 * f), 0, px(W / 5.6), px(H / 1.3));
-    place(subStatistic1_, px(W - 2200 * f), subStat1_->height(), px(W / 5.6), px(H) - subStat1_->height());
-    place(subLine_, 0, 0, px(W) - subStat1_->width(), px(H / 2));
-    place(subBar_, 0, subLine_->height(), px(W) - subStat1_->width(), px(H / 2));
-    // Whole pixels may add up to one more than the client area holds.
-    if (isVisible() && client.isValid())
-        for (QMdiSubWindow* w : {subStat1_, subStatistic1_, subLine_, subBar_})
-            w->setGeometry(w->geometry().intersected(QRect(QPoint(0, 0), client)));
+        unloading_ = false;
+    });
 }
 
 // ---------------------------------------------------------------- start and end
 
 void MDIMain::Begin(const Options& options)
 {
-    helpFile_ = QDir(QFile::decodeName(kalmio::ProgramFolder().c_str())).filePath(HelpFileName());
     Init_Forms();
     Form_Resize();
     // Without a window manager "maximised" means nothing: take the work area itself.
@@ -526,13 +556,6 @@ void MDIMain::Begin(const Options& options)
     MenueFrei();
     if (QAction* help = MenuAction(QStringLiteral("mnuHelp"))) help->setEnabled(true);
     if (options.startupPicture) {
-        // The transfer window takes its own place: left 0, 8000 twips wide, 100·f from the
-        // top, 6000·f high.
-        const QRect area = screen()->availableGeometry();
-        const double tpp = 1440.0 / (screen()->logicalDotsPerInch() > 0 ? screen()->logicalDotsPerInch() : 96.0);
-        const double f = layout_.LayoutFactor;
-        start1_->setGeometry(area.left(), area.top() + static_cast<int>(std::lround(100 * f / tpp)),
-                             static_cast<int>(std::lround(8000 / tpp)), static_cast<int>(std::lround(6000 * f / tpp)));
         start1_->Picture3->setPixmap(QPixmap(QStringLiteral(":/kalmio/splash.png")));
         start1_->Starten();   // 2.5 s in which no command is taken
         start1_->hide();
@@ -568,30 +591,56 @@ void MDIMain::Lese_ComPort()
 void MDIMain::Speichere_ComPort()
 {
     std::string error;
-    if (!kalmio::WritePortFile(kalmio::ProgramFolder(), session_.ComPortNumber(), &error)) {
-        QMessageBox::warning(this, AppTitle(), QString::fromLocal8Bit(error.c_str()));
-    }
+    if (!kalmio::WritePortFile(kalmio::ProgramFolder(), session_.ComPortNumber(), &error))
+        host_.ShowBox(kalmio::gui::From1252(error), AppTitle(), kalmio::MsgIcon::Exclamation, kalmio::MsgButtons::Ok);
     setWindowTitle(PortCaption(session_.ComPortNumber()));
 }
 
-void MDIMain::mnuEnd_Click() { close(); }
-
-void MDIMain::Unload()
+// "&End" closes the main window as its close box does; from a menu, once the command
+// has returned.
+void MDIMain::mnuEnd_Click()
 {
-    if (ended_) return;
+    if (session_.Guard().Running()) closePending_ = true;
+    else close();
+}
+
+void MDIMain::CommandEnded()
+{
+    if (ending_) return;
+    if (freePending_) MenueFrei();
+    if (closePending_) {
+        closePending_ = false;
+        QTimer::singleShot(0, this, [this] { close(); });
+    }
+}
+
+bool MDIMain::Unload()
+{
+    // The data window offers to save unsaved readings: Cancel, or a save that was cancelled
+    // or failed, keeps the program with its windows and readings.
+    if (!ended_ && !Workspace().UnloadDataWindow()) return false;
     ended_ = true;
     ending_ = true;
     if (session_.Link().IsOpen()) session_.Link().Close();
-    // The data window offers to save unsaved readings; No discards them.
-    Workspace().UnloadDataWindow();
-    Workspace().SetModified(false);
     for (QWidget* w : std::initializer_list<QWidget*>{form_, start1_, help_, info_})
         if (w) w->hide();
+    return true;
 }
 
 void MDIMain::closeEvent(QCloseEvent* event)
 {
-    Unload();
+    if (session_.Guard().Running()) {
+        // A running command (a transfer) ends first, as Escape ends it; the port is closed
+        // and the window goes once it has.
+        closePending_ = true;
+        session_.Clock().RequestStop();
+        event->ignore();
+        return;
+    }
+    if (!Unload()) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 
@@ -604,65 +653,19 @@ bool MDIMain::eventFilter(QObject* watched, QEvent* event)
             if (!QApplication::activeWindow() && isVisible()) activateWindow();
         });
     }
-    if (event->type() == QEvent::Close && !ending_) {
-        if (watched == subStat1_ || watched == subStatistic1_ || watched == subLine_ || watched == subBar_) {
-            // The close box of a result window unloads all four.
-            event->ignore();
-            UnloadResultWindows();
-            return true;
-        }
-        if (watched == start1_ && event->spontaneous()) {
-            // Closing the transfer window by its close box ends the program, once a
-            // transfer it runs has stopped (the window itself takes the close as Escape).
-            auto* poll = new QTimer(this);
-            connect(poll, &QTimer::timeout, this, [this, poll] {
-                if (transfers_ && transfers_->Transferring()) return;
-                poll->deleteLater();
-                mnuEnd_Click();
-            });
-            poll->start(50);
-            return false;
-        }
+    if (event->type() == QEvent::Close && !ending_ && watched == start1_ && event->spontaneous()) {
+        // Closing the transfer window by its close box ends the program, once a transfer it
+        // runs has stopped (the window itself takes the close as Escape).
+        QTimer::singleShot(0, this, [this] { close(); });
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MDIMain::UnloadResultWindows()
-{
-    if (unloading_ || ending_) return;
-    unloading_ = true;
-    Workspace().UnloadDataWindow();
-    // The windows' contents go with them: the readings, the statistics and the charts.
-    Workspace().Reset_Statistic();
-    Workspace().SetModified(false);
-    for (QMdiSubWindow* w : {subStat1_, subStatistic1_, subLine_, subBar_}) w->hide();
-    for (const char* name : {"mnuLineSwitch", "mnuBarSwitch", "mnustat1", "mnustatistic1"})
-        if (QAction* item = MenuAction(QString::fromLatin1(name))) item->setChecked(false);
-    stat1_->Sync();
-    statistic1_->Sync();
-    stat1_->stat1Mess()->setToolTip(QString());
-    statistic1_->zeige_stat()->setToolTip(QString());
-
-    // The chart windows are created again, empty, for their next use.
-    QMdiSubWindow* oldLine = subLine_;
-    QMdiSubWindow* oldBar = subBar_;
-    session_.ChartFeedOfWindows().SetTarget(nullptr);
-    feed_.reset();
-    oldLine->removeEventFilter(this);
-    oldBar->removeEventFilter(this);
-    mdiArea_->removeSubWindow(oldLine);
-    mdiArea_->removeSubWindow(oldBar);
-    oldLine->deleteLater();
-    oldBar->deleteLater();
-    CreateChartWindows();
-    UpdateMenu();
-    unloading_ = false;
-}
-
-// ---------------------------------------------------------------- locking and the result windows
+// ---------------------------------------------------------------- locking
 
 void MDIMain::MenueGesperrt()
 {
+    freePending_ = false;
     locked_ = true;
     for (QMenu* menu : lockedMenus_) menu->menuAction()->setEnabled(false);
     toolbar1_->hide();
@@ -671,6 +674,12 @@ void MDIMain::MenueGesperrt()
 
 void MDIMain::MenueFrei()
 {
+    // An evaluation inside a running command does not open the menus to a second command.
+    if (session_.Guard().Running()) {
+        freePending_ = locked_;
+        return;
+    }
+    freePending_ = false;
     locked_ = false;
     for (QMenu* menu : lockedMenus_) menu->menuAction()->setEnabled(true);
     toolbar1_->show();
@@ -679,97 +688,33 @@ void MDIMain::MenueFrei()
     UpdateMenu();
 }
 
-void MDIMain::Open_Form()
-{
-    Form_Resize();
-    stat1_->Sync();
-    statistic1_->Sync();
-    for (QMdiSubWindow* w : {subStat1_, subStatistic1_, subLine_, subBar_}) {
-        w->show();
-        w->widget()->show();
-    }
-    for (const char* name : {"mnuLineSwitch", "mnuBarSwitch", "mnustat1", "mnustatistic1"})
-        if (QAction* item = MenuAction(QString::fromLatin1(name))) item->setChecked(true);
-    UpdateMenu();
-}
-
-void MDIMain::Close_Form()
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{subStat1_, subStatistic1_, subLine_, subBar_, form_})
-        if (w) w->hide();
-    for (const char* name : {"mnuLineSwitch", "mnuBarSwitch", "mnustat1", "mnustatistic1"})
-        if (QAction* item = MenuAction(QString::fromLatin1(name))) item->setChecked(false);
-    if (stat1_) stat1_->stat1Mess()->setToolTip(QString());
-    if (statistic1_) statistic1_->zeige_stat()->setToolTip(QString());
-    UpdateMenu();
-}
-
 void MDIMain::ReportError(long number, const QString& description, const QString& procName)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Error!") + QStringLiteral(" - ") + AppTitle(),
-                    QStringLiteral("Error: %1\n%2\nProcName: %3").arg(number).arg(description, procName),
-                    QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    host_.ShowBox(QStringLiteral("Error: %1\n%2\nProcName: %3").arg(number).arg(description, procName),
+                  QStringLiteral("Error!") + QStringLiteral(" - ") + AppTitle(), kalmio::MsgIcon::Exclamation,
+                  kalmio::MsgButtons::Ok);
 }
 
 // ---------------------------------------------------------------- views
 
-void MDIMain::LinesChanged() { if (stat1_) stat1_->MarkDirty(); }
-void MDIMain::StatisticsChanged() { if (statistic1_) statistic1_->MarkDirty(); }
+void MDIMain::LinesChanged() { if (DataWindow()) DataWindow()->MarkDirty(); }
+void MDIMain::StatisticsChanged() { if (StatisticsWindow()) StatisticsWindow()->MarkDirty(); }
 void MDIMain::HeaderChanged() { if (form_) form_->Sync(); }
 
 void MDIMain::SetFileToolTip(const QString& path)
 {
-    if (stat1_) stat1_->stat1Mess()->setToolTip(path);
-    if (statistic1_) statistic1_->zeige_stat()->setToolTip(path);
+    if (results_) results_->SetFileToolTip(path);
 }
 
 void MDIMain::FocusDataWindow()
 {
-    if (!subStat1_ || !subStat1_->isVisible()) return;
-    mdiArea_->setActiveSubWindow(subStat1_);
-    stat1_->stat1Mess()->setFocus();
+    if (!DataSub() || !DataSub()->isVisible()) return;
+    mdiArea_->setActiveSubWindow(DataSub());
+    DataWindow()->stat1Mess()->setFocus();
 }
 
 void MDIMain::FocusMainWindow()
 {
     activateWindow();
     setFocus();
-}
-
-// ---------------------------------------------------------------- commands
-
-void MDIMain::mnuFormular_Click()
-{
-    form_->Sync();
-    form_->show();
-    form_->raise();
-    form_->activateWindow();
-}
-
-void MDIMain::mnuHelp1_Click()
-{
-    helpFile_ = QDir(QFile::decodeName(kalmio::ProgramFolder().c_str())).filePath(HelpFileName());
-    help_->ShowFile(helpFile_);
-}
-
-void MDIMain::mnuInfo_Click()
-{
-    if (!info_) {
-        info_ = new frmInfo1(this);
-        info_->installEventFilter(this);
-    }
-    info_->show();
-    info_->raise();
-    info_->activateWindow();
-}
-
-// The "Data-&Transfer from.." entries run their transfers on the session's serial link,
-// with the transfer window as their view.
-void MDIMain::ConnectTransfers()
-{
-    transfers_ = std::make_unique<kalmio::gui::TransferCommands>(session_, *start1_, clock_);
-    transfers_->Connect([this](const QString& name) { return MenuAction(name); },
-                        [this](QAction* item, std::function<void()> handler) { RegisterCommand(item, std::move(handler)); });
 }

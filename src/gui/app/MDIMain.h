@@ -1,5 +1,6 @@
-// The main window: the MDI frame with its fixed window set, menus and toolbars, the
-// layout, menu locking, the start-up sequence and the end of the program.
+// The main window: the MDI frame, its menu tree and toolbars (from constant tables), the
+// routing of their commands, menu locking, the start-up sequence and the end of the
+// program. The four result windows are kept by ResultWindows.
 #pragma once
 
 #include <QMainWindow>
@@ -31,8 +32,9 @@ class frmTexteingabe1;
 class frmInfo1;
 class HelpWindow;
 namespace kalmio::gui {
+class ResultWindows;
 class TransferCommands;
-}
+}  // namespace kalmio::gui
 
 class MDIMain : public QMainWindow {
     Q_OBJECT
@@ -56,6 +58,8 @@ public:
     void Begin() { Begin(Options{}); }
     void Init_Forms();
     void Form_Resize();
+    // While a command runs, MenueFrei only notes that the menus are to be freed; they are
+    // freed once the outermost command has ended.
     void MenueGesperrt();
     void MenueFrei();
     void Open_Form();
@@ -71,12 +75,10 @@ public:
 
     // Commands.
     void mnuEnd_Click();
-    void mnuFormular_Click();
-    void mnuHelp1_Click();
-    void mnuInfo_Click();
     void Toolbar1_ButtonClick(int position);
     void Toolbar2_ButtonClick(int position);
-    // Gives a command that arrives with later work its handler and enables it.
+    // Gives a menu item its handler and enables it with the toolbar buttons that target it.
+    // The handler runs as a command: refused while another command runs.
     void RegisterCommand(QAction* action, std::function<void()> handler);
     QAction* MenuAction(const QString& name) const;   // by menu-item name, e.g. "mnuKora1"
 
@@ -87,7 +89,8 @@ public:
     void SetFileToolTip(const QString& path);
     void FocusDataWindow();
     void FocusMainWindow();
-    // The user closed one of the four result windows: all four are unloaded.
+    // The user closed one of the four result windows: once unsaved readings are saved or
+    // given up, all four are unloaded; Cancel keeps them.
     void UnloadResultWindows();
 
     kalmio::Session& Session() { return session_; }
@@ -96,58 +99,48 @@ public:
     QtHost& Host() { return host_; }
     bool Locked() const { return locked_; }
     const kalmio::gui::LayoutValues& Layout() const { return layout_; }
-    QString HelpFile() const { return helpFile_; }
 
     QMdiArea* MdiArea() const { return mdiArea_; }
-    stat1* DataWindow() const { return stat1_; }
-    statistic1* StatisticsWindow() const { return statistic1_; }
-    frmLine* LineWindow() const { return line_; }
-    frmBar* BarWindow() const { return bar_; }
+    stat1* DataWindow() const;
+    statistic1* StatisticsWindow() const;
+    frmLine* LineWindow() const;
+    frmBar* BarWindow() const;
     frmTexteingabe1* HeaderForm() const { return form_; }
     Start1* TransferWindow() const { return start1_; }
     HelpWindow* Help() const { return help_; }
     frmInfo1* About() const { return info_; }
-    QMdiSubWindow* DataSub() const { return subStat1_; }
-    QMdiSubWindow* StatisticsSub() const { return subStatistic1_; }
-    QMdiSubWindow* LineSub() const { return subLine_; }
-    QMdiSubWindow* BarSub() const { return subBar_; }
+    QMdiSubWindow* DataSub() const;
+    QMdiSubWindow* StatisticsSub() const;
+    QMdiSubWindow* LineSub() const;
+    QMdiSubWindow* BarSub() const;
     QToolBar* Toolbar1() const { return toolbar1_; }
     QToolBar* Toolbar2() const { return toolbar2_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateMenus();
-    void ConnectTransfers();
     void CreateToolbars();
-    void CreateChartWindows();
-    QMdiSubWindow* AddChild(QWidget* widget);
+    void ConnectCommands();
+    void ToolbarClick(int bar, int position);
     void ApplyFileMenuRule();
+    void SetViewSwitches(bool checked);
     void ViewSwitch(QAction* item, QMdiSubWindow* window, bool checked);
-    void Route(QAction* action, std::function<void()> handler);
-    void RunLocked(const QString& target);
+    void CommandEnded();
     bool HasActiveChild() const;
-    void Unload();
-    QAction* Item(QMenu* menu, const char* name, const QString& caption,
-                  const QKeySequence& shortcut = {});
+    bool Unload();
+    frmInfo1* InfoWindow();
 
     kalmio::Session& session_;
     QtHost& host_;
     QtWaitClock& clock_;
-    std::unique_ptr<kalmio::ChartFeed> feed_;
     std::unique_ptr<kalmio::gui::TransferCommands> transfers_;
 
     QMdiArea* mdiArea_ = nullptr;
-    stat1* stat1_ = nullptr;
-    statistic1* statistic1_ = nullptr;
-    frmLine* line_ = nullptr;
-    frmBar* bar_ = nullptr;
-    QMdiSubWindow* subStat1_ = nullptr;
-    QMdiSubWindow* subStatistic1_ = nullptr;
-    QMdiSubWindow* subLine_ = nullptr;
-    QMdiSubWindow* subBar_ = nullptr;
+    kalmio::gui::ResultWindows* results_ = nullptr;
     frmTexteingabe1* form_ = nullptr;
     Start1* start1_ = nullptr;
     HelpWindow* help_ = nullptr;
@@ -158,8 +151,9 @@ private:
     std::map<QString, std::shared_ptr<std::function<void()>>> commands_;
 
     kalmio::gui::LayoutValues layout_;
-    QString helpFile_;
     bool locked_ = false;
+    bool freePending_ = false;    // MenueFrei came while a command ran
+    bool closePending_ = false;   // the main window closes once the command has ended
     bool unloading_ = false;
     bool ending_ = false;
     bool ended_ = false;

@@ -5,6 +5,9 @@
 #include <QDate>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QLocale>
 #include <QMessageBox>
 #include <QThread>
@@ -34,6 +37,14 @@ QStringList NameFilters(const std::string& filter)
     return out;
 }
 
+int TitleWidth(const QString& title)
+{
+    // The frame's title font is the application's; its icon and its three buttons take
+    // about 120 pixels beside the text.
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    return metrics.horizontalAdvance(title) + 120;
+}
+
 }  // namespace kalmio::gui
 
 // Without a window manager nobody gives the keyboard back to the main window when a
@@ -49,6 +60,14 @@ void QtHost::ReturnFocus()
 kalmio::MsgAnswer QtHost::MessageBox(const std::string& text, const std::string& title,
                                      kalmio::MsgIcon icon, kalmio::MsgButtons buttons)
 {
+    QString body = From1252(text);
+    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return ShowBox(body, title.empty() ? MDIMain::AppTitle() : From1252(title), icon, buttons);
+}
+
+kalmio::MsgAnswer QtHost::ShowBox(const QString& body, const QString& caption, kalmio::MsgIcon icon,
+                                  kalmio::MsgButtons buttons)
+{
     QMessageBox::Icon qicon = QMessageBox::NoIcon;
     switch (icon) {
     case kalmio::MsgIcon::None: qicon = QMessageBox::NoIcon; break;
@@ -57,14 +76,15 @@ kalmio::MsgAnswer QtHost::MessageBox(const std::string& text, const std::string&
     case kalmio::MsgIcon::Exclamation: qicon = QMessageBox::Warning; break;
     case kalmio::MsgIcon::Critical: qicon = QMessageBox::Critical; break;
     }
-    QString body = From1252(text);
-    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const QString caption = title.empty() ? MDIMain::AppTitle() : From1252(title);
     QMessageBox::StandardButtons shown = QMessageBox::Ok;
     if (buttons == kalmio::MsgButtons::YesNo) shown = QMessageBox::Yes | QMessageBox::No;
     if (buttons == kalmio::MsgButtons::YesNoCancel) shown = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     QMessageBox box(qicon, caption, body, shown, main_);
     box.setTextFormat(Qt::PlainText);
+    // A box is as wide as its text needs; a longer title would be cut in the frame.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(kalmio::gui::TitleWidth(caption), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.setDefaultButton(buttons == kalmio::MsgButtons::Ok ? QMessageBox::Ok : QMessageBox::Yes);
     if (buttons == kalmio::MsgButtons::YesNoCancel) box.setEscapeButton(QMessageBox::Cancel);
     const int answer = box.exec();

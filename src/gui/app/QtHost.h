@@ -1,6 +1,7 @@
 // The user interface the evaluation and file commands talk to, over Qt.
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 #include "core/data/Host.h"
@@ -14,6 +15,9 @@ public:
 
     kalmio::MsgAnswer MessageBox(const std::string& text, const std::string& title,
                                  kalmio::MsgIcon icon, kalmio::MsgButtons buttons) override;
+    // The one message box of the program, for texts already in Qt's form.
+    kalmio::MsgAnswer ShowBox(const QString& text, const QString& title, kalmio::MsgIcon icon,
+                              kalmio::MsgButtons buttons);
     std::optional<std::string> SaveFileDialog(const kalmio::FileDialogRequest& request) override;
     std::optional<std::string> OpenFileDialog(const kalmio::FileDialogRequest& request) override;
 
@@ -44,4 +48,7 @@ namespace kalmio::gui {
 // "Data Files (*.mes)|*.mes|" → "Data Files (*.mes)": description|pattern pairs as Qt
 // name filters; a description that does not show its pattern gets it in parentheses.
 QStringList NameFilters(const std::string& filter);
+// The width a message box needs to show `title` whole in its frame: the title's text and
+// room for the frame's icon and buttons.
+int TitleWidth(const QString& title);
 }  // namespace kalmio::gui

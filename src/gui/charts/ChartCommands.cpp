@@ -4,10 +4,11 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QStandardPaths>
 
+#include "core/ProgramFolder.h"
 #include "gui/charts/ChartWidgets.h"
 #include "gui/charts/frmBar.h"
 #include "gui/charts/frmLine.h"
@@ -47,9 +48,10 @@ std::optional<QString> QtChartDialogs::PictureSavePath(QWidget* parent)
     dialog.setDefaultSuffix(QStringLiteral("bmp"));
     dialog.setNameFilter(QStringLiteral("Bitmaps (*.bmp)"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    // The first picture is offered in the program folder; later ones where the last went.
     if (lastFolder_.isEmpty()) {
-        lastFolder_ = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-        if (lastFolder_.isEmpty() || !QDir(lastFolder_).exists()) lastFolder_ = QDir::homePath();
+        lastFolder_ = QFile::decodeName(kalmio::ProgramFolder().c_str());
+        if (!QDir(lastFolder_).exists()) lastFolder_ = QDir::homePath();
     }
     dialog.setDirectory(lastFolder_);
     dialog.selectFile(QString());

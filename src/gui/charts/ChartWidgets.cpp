@@ -5,6 +5,7 @@
 #include <QCategoryAxis>
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsLayout>
 #include <QImageWriter>
@@ -13,24 +14,22 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QStackedBarSeries>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 
-#include "core/data/Encoding.h"
+#include "core/files/FileWriter.h"
+#include "gui/app/Text1252.h"
 
 namespace kalmio::gui {
 
 namespace {
 
-QString FromCp1252(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
-
 // Chart titles, legend entries and axis labels are rich text: "Tolerance < :" must not
 // open a tag.
 QString Shown(const QString& text) { return text.toHtmlEscaped(); }
-QString Shown(const std::string& text) { return Shown(FromCp1252(text)); }
+QString Shown(const std::string& text) { return Shown(From1252(text)); }
 
 // Default size of a chart that has never been laid out on screen.
 constexpr QSize kDefaultPictureSize(800, 500);
@@ -321,13 +320,18 @@ std::optional<ChartFileError> ChartBase::SavePicture(const QString& path)
     const QFileInfo info(path);
     if (path.isEmpty() || !info.absoluteDir().exists())
         return ChartFileError{76, QStringLiteral("Path not found: %1").arg(QDir::toNativeSeparators(info.absolutePath()))};
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // A folder or a file the user may not write is an access error; anything else that
+    // goes wrong while writing is a device error.
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isWritable() || (info.exists() && (!info.isFile() || !info.isWritable())))
         return ChartFileError{75, QStringLiteral("Path/File access error: %1 (%2)")
-                                      .arg(QDir::toNativeSeparators(path), file.errorString())};
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+                                      .arg(QDir::toNativeSeparators(path), QStringLiteral("Permission denied"))};
+    const FileResult written = WriteFileReplacing(QFile::encodeName(path).toStdString(),
+                                                  std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!written.ok) {
+        // The writer's message ends in the reason: "... could not be saved: <reason>."
+        QString reason = From1252(written.error).section(QStringLiteral(": "), -1);
+        if (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
         return ChartFileError{57, QStringLiteral("Device I/O error: %1 (%2)").arg(QDir::toNativeSeparators(path), reason)};
     }
     return std::nullopt;
@@ -428,7 +432,7 @@ void LineGraphWidget::SetAutoRange(bool on)
 
 kalmio::LineSeries& LineGraphWidget::SeriesAdd(const std::string& name, ChartColour colour)
 {
-    series_.push_back(std::make_unique<Series>(*this, FromCp1252(name), colour));
+    series_.push_back(std::make_unique<Series>(*this, From1252(name), colour));
     Changed();
     return *series_.back();
 }
@@ -548,7 +552,7 @@ void BarGraphWidget::SetRangeY(int min, int max)
 
 kalmio::BarSeries& BarGraphWidget::SeriesAdd(const std::string& name, ChartColour colour, int /*style*/)
 {
-    series_.push_back(std::make_unique<Series>(*this, FromCp1252(name), colour));
+    series_.push_back(std::make_unique<Series>(*this, From1252(name), colour));
     Changed();
     return *series_.back();
 }
@@ -571,7 +575,7 @@ void BarGraphWidget::SetLabelText(int i, const std::string& text)
 {
     if (i < 1 || i > LabelsCount()) return;
     if (labels_.size() < static_cast<std::size_t>(i)) labels_.resize(static_cast<std::size_t>(i));
-    labels_[static_cast<std::size_t>(i - 1)] = FromCp1252(text);
+    labels_[static_cast<std::size_t>(i - 1)] = From1252(text);
     Changed();
 }
 

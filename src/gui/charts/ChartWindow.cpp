@@ -3,7 +3,7 @@
 #include <QCloseEvent>
 #include <QVBoxLayout>
 
-#include "core/data/Encoding.h"
+#include "gui/app/Text1252.h"
 #include "gui/charts/ChartWidgets.h"
 
 ChartWindow::ChartWindow(QWidget* parent, const QString& caption) : QWidget(parent)
@@ -21,9 +21,9 @@ void ChartWindow::SetGraph(kalmio::gui::ChartBase* graph, const QString& objectN
     resize(640, 400);
 }
 
-QString ChartWindow::GraphTitle() const { return QString::fromStdString(kalmio::Cp1252ToUtf8(graph_->TitleText())); }
+QString ChartWindow::GraphTitle() const { return kalmio::gui::From1252(graph_->TitleText()); }
 
-void ChartWindow::SetGraphTitle(const QString& title) { graph_->SetTitleText(kalmio::Utf8ToCp1252(title.toStdString())); }
+void ChartWindow::SetGraphTitle(const QString& title) { graph_->SetTitleText(kalmio::gui::To1252(title)); }
 
 bool ChartWindow::Dirty() const { return graph_->Dirty(); }
 

@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
+#include "core/app/CommandGuard.h"
 #include "core/data/Workspace.h"
 #include "gui/app/Text1252.h"
 
@@ -43,7 +45,7 @@ frmTexteingabe1::frmTexteingabe1(QWidget* parent) : QDialog(parent)
             grid->addWidget(units_[i - 6], i, 2);
         }
         connect(fields_[i], &QLineEdit::textEdited, this, [this, i](const QString& text) {
-            if (workspace_) workspace_->Set().Header.Field(i) = To1252(text);
+            if (workspace_) workspace_->SetHeaderField(i, To1252(text));
         });
     }
     ok_ = new QPushButton(QStringLiteral("&OK"), this);
@@ -83,11 +85,15 @@ void frmTexteingabe1::Sync()
 void frmTexteingabe1::Store()
 {
     if (!workspace_) return;
-    for (int i = 0; i < 8; ++i) workspace_->Set().Header.Field(i) = To1252(fields_[i]->text());
+    for (int i = 0; i < 8; ++i) workspace_->SetHeaderField(i, To1252(fields_[i]->text()));
 }
 
 void frmTexteingabe1::cmdOK_Click()
 {
+    // OK evaluates the set again: not while another command runs (the form stays open).
+    if (guard_ && guard_->Running()) return;
+    std::optional<kalmio::CommandGuard::Scope> command;
+    if (guard_) command.emplace(*guard_);
     hide();
     if (!workspace_) return;
     Store();
@@ -97,6 +103,7 @@ void frmTexteingabe1::cmdOK_Click()
 
 void frmTexteingabe1::cmdCancel_Click()
 {
+    if (guard_ && guard_->Running()) return;
     hide();
     if (!workspace_) return;
     Store();

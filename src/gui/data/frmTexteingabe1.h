@@ -9,14 +9,22 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace kalmio { class Workspace; }
+namespace kalmio {
+class CommandGuard;
+class Workspace;
+}  // namespace kalmio
 
 class frmTexteingabe1 : public QDialog {
     Q_OBJECT
 public:
     explicit frmTexteingabe1(QWidget* parent = nullptr);
 
-    void Bind(kalmio::Workspace* workspace) { workspace_ = workspace; }
+    // `guard` keeps OK and Cancel out while another command runs.
+    void Bind(kalmio::Workspace* workspace, kalmio::CommandGuard* guard = nullptr)
+    {
+        workspace_ = workspace;
+        guard_ = guard;
+    }
     // Label texts given at start-up.
     void SetLabels(const QStringList& labels);
     // Shows the set's header fields and unit.
@@ -38,6 +46,7 @@ private:
     void Store();
 
     kalmio::Workspace* workspace_ = nullptr;
+    kalmio::CommandGuard* guard_ = nullptr;
     QLineEdit* fields_[8] = {};
     QLabel* labels_[8] = {};
     QLabel* units_[2] = {};

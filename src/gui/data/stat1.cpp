@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <limits>
 
+#include "core/app/CommandGuard.h"
 #include "core/data/Workspace.h"
 #include "gui/app/Text1252.h"
 
@@ -39,16 +40,23 @@ stat1::stat1(QWidget* parent) : QWidget(parent)
     copy_ = item("mnuCopy", QStringLiteral("Copy Measurement"), QKeySequence(Qt::CTRL | Qt::Key_C));
     insert_ = item("mnuInsert", QStringLiteral("Insert Measurement"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
     insert_->setEnabled(false);
-    connect(delete_, &QAction::triggered, this, &stat1::mnuDelete_Click);
-    connect(copy_, &QAction::triggered, this, &stat1::mnuCopy_Click);
-    connect(insert_, &QAction::triggered, this, &stat1::mnuInsert_Click);
+    connect(delete_, &QAction::triggered, this, [this] { RunCommand(&stat1::mnuDelete_Click); });
+    connect(copy_, &QAction::triggered, this, [this] { RunCommand(&stat1::mnuCopy_Click); });
+    connect(insert_, &QAction::triggered, this, [this] { RunCommand(&stat1::mnuInsert_Click); });
 
     connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (guard_ && guard_->Running()) return;   // no popup while a command runs
         // The right button selects the line under the pointer before the menu opens.
         if (QListWidgetItem* it = list_->itemAt(pos)) list_->setCurrentItem(it);
         UpdateInsert();
         popup_->popup(list_->viewport()->mapToGlobal(pos));
     });
+}
+
+void stat1::RunCommand(void (stat1::*command)())
+{
+    if (guard_) guard_->RunExclusive([this, command] { (this->*command)(); });
+    else (this->*command)();
 }
 
 void stat1::MarkDirty() { sync_.Mark(); }

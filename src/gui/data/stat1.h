@@ -10,14 +10,22 @@ class QAction;
 class QListWidget;
 class QMenu;
 
-namespace kalmio { class Workspace; }
+namespace kalmio {
+class CommandGuard;
+class Workspace;
+}  // namespace kalmio
 
 class stat1 : public QWidget {
     Q_OBJECT
 public:
     explicit stat1(QWidget* parent = nullptr);
 
-    void Bind(kalmio::Workspace* workspace) { workspace_ = workspace; }
+    // `guard` keeps the popup commands out while another command runs.
+    void Bind(kalmio::Workspace* workspace, kalmio::CommandGuard* guard = nullptr)
+    {
+        workspace_ = workspace;
+        guard_ = guard;
+    }
     // The set's lines changed; shown now or when the window is next shown.
     void MarkDirty();
     // Shows the set's lines.
@@ -37,10 +45,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Runs `command` unless another command is running.
+    void RunCommand(void (stat1::*command)());
+
     std::size_t Selected() const;
     void UpdateInsert();
 
     kalmio::Workspace* workspace_ = nullptr;
+    kalmio::CommandGuard* guard_ = nullptr;
     QListWidget* list_ = nullptr;
     QMenu* popup_ = nullptr;
     QAction* delete_ = nullptr;

@@ -9,9 +9,12 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScreen>
+#include <QTextDocument>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "core/app/Session.h"
@@ -88,6 +91,10 @@ Start1::Start1(QWidget* parent) : QWidget(parent)
     WarnText2->setProperty("helpTopic", 1);
     layout->addWidget(WarnText2);
 
+    EscHint = new QLabel(QStringLiteral("Esc cancels the transfer"), this);
+    EscHint->setObjectName(QStringLiteral("EscHint"));
+    layout->addWidget(EscHint);
+
     auto* row = new QHBoxLayout;
     DatenScroll1 = new QProgressBar(this);
     DatenScroll1->setObjectName(QStringLiteral("DatenScroll1"));
@@ -108,7 +115,9 @@ void Start1::Starten()
 {
     Picture3->show();
     WarnText2->hide();
+    EscHint->hide();
     show();
+    FitOnScreen();
     // Painted, but no commands are taken meanwhile.
     QElapsedTimer timer;
     timer.start();
@@ -119,13 +128,45 @@ void Start1::Starten()
     hide();
     Picture3->hide();
     WarnText2->show();
+    EscHint->show();
+}
+
+void Start1::FitOnScreen()
+{
+    QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect area = scr ? scr->availableGeometry() : QRect(0, 0, 1024, 768);
+    if (WarnText2->isVisibleTo(this)) {
+        // The instruction whole, without scrolling: its lines at the width the window can have.
+        const QFontMetrics metrics(WarnText2->font());
+        const int margins = 2 * WarnText2->frameWidth() + 2 * static_cast<int>(WarnText2->document()->documentMargin()) + 8;
+        const int maxWidth = std::max(420, area.width() * 3 / 4);
+        const QStringList lines = WarnText2->toPlainText().split(QLatin1Char('\n'));
+        int width = 420;
+        for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line) + margins);
+        width = std::min(width, maxWidth);
+        int rows = 0;
+        for (const QString& line : lines)
+            rows += std::max(1, (metrics.horizontalAdvance(line) + width - margins - 1) / std::max(1, width - margins));
+        WarnText2->setMinimumSize(width, std::max(90, rows * metrics.lineSpacing() + margins));
+    }
+    if (QLayout* l = layout()) l->activate();
+    resize(sizeHint().boundedTo(area.size()));
+    // Fully on the screen: moved in where it would stand out.
+    QRect frame = frameGeometry();
+    const int frameExtraW = frame.width() - width(), frameExtraH = frame.height() - height();
+    QPoint at = frame.topLeft();
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - width() - frameExtraW)));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - height() - frameExtraH)));
+    move(at);
 }
 
 void Start1::ShowTransferWindow()
 {
     Picture3->hide();
     WarnText2->show();
+    EscHint->show();
     show();
+    FitOnScreen();
     raise();
 }
 
@@ -137,6 +178,7 @@ void Start1::HideTransferWindow()
 void Start1::SetInstruction(const std::string& text)
 {
     WarnText2->setPlainText(kalmio::gui::From1252(text));
+    if (isVisible()) FitOnScreen();
 }
 
 void Start1::SetInstructionVisible(bool visible)

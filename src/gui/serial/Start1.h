@@ -42,6 +42,7 @@ public:
     QProgressBar* DatenScroll1 = nullptr;
     QLabel* Picture2 = nullptr;
     QLabel* Picture3 = nullptr;
+    QLabel* EscHint = nullptr;   // "Esc cancels the transfer"
 
 signals:
     // F1 on the transfer window: the help topic its message carries.
@@ -52,6 +53,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Sized to what it shows and placed fully on the screen.
+    void FitOnScreen();
+
     kalmio::Session* session_ = nullptr;
     int helpTopic_ = 1;
 };

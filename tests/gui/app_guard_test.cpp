@@ -1,0 +1,383 @@
+// One command at a time, and no readings lost on closing: a transfer against an instrument
+// on a pseudo-terminal that sends three readings and then stays silent, with every other
+// way into a command tried meanwhile; the save question with Cancel; the layout after a
+// resize; the transfer window and message boxes as a new user sees them.
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "app_test_support.h"
+#include "core/ProgramFolder.h"
+#include "core/serial/InstrumentFamily.h"
+#include "gui/app/Application.h"
+#include "gui/app/MDIMain.h"
+#include "gui/app/ProgramSetup.h"
+#include "gui/data/frmTexteingabe1.h"
+#include "gui/data/stat1.h"
+#include "gui/serial/Start1.h"
+
+namespace {
+
+QtMessageHandler gPrevious = nullptr;
+void Quiet(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QStringLiteral("This plugin does not support"))) return;
+    if (gPrevious) gPrevious(type, context, message);
+}
+
+// A KORA-1 that answers the request with three readings and never sends "End".
+struct SilentAfterThree {
+    int master = -1;
+    std::string slavePath;
+    std::thread thread;
+    std::atomic<bool> stop{false};
+
+    SilentAfterThree()
+    {
+        int slave = -1;
+        openpty(&master, &slave, nullptr, nullptr, nullptr);
+        slavePath = ttyname(slave);
+        termios t{};
+        tcgetattr(slave, &t);
+        cfmakeraw(&t);
+        tcsetattr(slave, TCSANOW, &t);
+        close(slave);
+        thread = std::thread([this] {
+            std::string received;
+            bool sent = false;
+            while (!stop) {
+                pollfd p{master, POLLIN, 0};
+                if (poll(&p, 1, 10) > 0 && (p.revents & POLLIN)) {
+                    char buf[256];
+                    const ssize_t n = read(master, buf, sizeof buf);
+                    if (n > 0) received.append(buf, static_cast<std::size_t>(n));
+                }
+                if (!sent && received.find(kalmio::kRequestCommand) != std::string::npos) {
+                    const std::string lines = "HOLTAR-SENSOR\r\n   1:      0.82 ym FE\r\n   2:      0.91 ym FE\r\n"
+                                              "   3:      1.25 ym FE\r\n";
+                    (void)!write(master, lines.data(), lines.size());
+                    sent = true;
+                }
+            }
+        });
+    }
+    ~SilentAfterThree()
+    {
+        stop = true;
+        thread.join();
+        close(master);
+    }
+};
+
+QByteArray MesFile()
+{
+    return "\r\n\r\n\r\n1: 10.0 \xB5m\r\n2: 12.0 \xB5m\r\n3: 14.0 \xB5m\r\n\r\n";
+}
+
+bool ResultWindowsVisible(MDIMain& main)
+{
+    return main.DataSub()->isVisible() && main.StatisticsSub()->isVisible() && main.LineSub()->isVisible() &&
+           main.BarSub()->isVisible();
+}
+
+}  // namespace
+
+class AppGuardTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir home_;
+
+    QString Home() const { return home_.path(); }
+
+private slots:
+    void initTestCase()
+    {
+        gPrevious = qInstallMessageHandler(Quiet);
+        QVERIFY(home_.isValid());
+        qputenv("KALMIO_HOME", QFile::encodeName(home_.path()));
+        QString error;
+        QVERIFY2(kalmio::gui::SetUpProgramFolder(kalmio::ProgramFolder(), &error), qPrintable(error));
+        QFile port(home_.filePath(QStringLiteral("Port.txt")));
+        QVERIFY(port.open(QIODevice::WriteOnly));
+        port.write(" 4 \r\n");
+        QFile mes(home_.filePath(QStringLiteral("mes/three.mes")));
+        QVERIFY(mes.open(QIODevice::WriteOnly));
+        mes.write(MesFile());
+    }
+
+    void noSecondCommandWhileATransferRuns()
+    {
+        SilentAfterThree instrument;
+        qputenv("KALMIO_COM4", QByteArray::fromStdString(instrument.slavePath));
+        KalmioApplication app;
+        MDIMain& main = app.Main();
+        DialogAnswerer answers;
+        main.Begin(MDIMain::Options{false});
+        main.show();
+        // A copied reading makes "Insert Measurement" usable.
+        main.Workspace().SetTransferText("HOLTAR-SENSOR\r\n   1:  5.0 ym\r\n   2:  6.0 ym\r\n");
+        main.Workspace().Auswerten();
+        main.DataWindow()->stat1Mess()->setCurrentRow(0);
+        answers.Box(QMessageBox::Ok);
+        main.DataWindow()->mnuCopy()->trigger();
+        QVERIFY(main.DataWindow()->mnuInsert()->isEnabled());
+
+        QStringList started;
+        bool lockedMeanwhile = false;
+        QMdiSubWindow* line = nullptr;
+        QTimer::singleShot(800, &main, [&] {
+            lockedMeanwhile = main.Locked();
+            line = main.LineSub();
+            const std::size_t lines = main.Workspace().Set().Lines.size();
+            frmTexteingabe1* form = main.HeaderForm();
+            QAction* datas = main.MenuAction(QStringLiteral("mnustat1"));
+            const bool datasChecked = datas->isChecked();
+            struct Entry {
+                const char* name;
+                std::function<void()> trigger;
+                std::function<bool()> started;
+            };
+            const Entry entries[] = {
+                {"menu item", [&] { main.MenuAction(QStringLiteral("mnuFormular"))->trigger(); },
+                 [&] { return form->isVisible(); }},
+                {"toolbar button", [&] { main.Toolbar1()->actions().at(2)->trigger(); },
+                 [&] { return form->isVisible(); }},
+                {"shortcut", [&] { QTest::keyClick(&main, Qt::Key_O, Qt::ControlModifier); },
+                 [&] { return !answers.fileDialogs.isEmpty(); }},
+                {"popup menu", [&] { main.DataWindow()->mnuInsert()->trigger(); },
+                 [&] { return main.Workspace().Set().Lines.size() != lines; }},
+                {"popup key", [&] { QTest::keyClick(main.DataWindow()->stat1Mess(), Qt::Key_Insert, Qt::ShiftModifier); },
+                 [&] { return main.Workspace().Set().Lines.size() != lines; }},
+                {"context menu", [&] { emit main.DataWindow()->stat1Mess()->customContextMenuRequested(QPoint(2, 2)); },
+                 [&] { return main.DataWindow()->mnuData()->isVisible(); }},
+                {"view switch", [&] { datas->trigger(); },
+                 [&] { return datas->isChecked() != datasChecked || main.DataSub()->isVisible(); }},
+                {"header OK", [&] { form->show(); QTest::mouseClick(form->cmdOK(), Qt::LeftButton); },
+                 [&] { const bool refused = form->isVisible(); form->hide(); return !refused; }},
+                {"result window close", [&] { main.DataSub()->close(); },
+                 [&] { return main.LineSub() != line || !answers.boxes.empty(); }},
+            };
+            answers.boxes.clear();
+            for (const Entry& e : entries) {
+                e.trigger();
+                QCoreApplication::processEvents();
+                if (e.started()) started << QString::fromLatin1(e.name);
+            }
+            app.Session().Clock().RequestStop();
+        });
+        main.MenuAction(QStringLiteral("mnuKora1"))->trigger();
+        QVERIFY(lockedMeanwhile);
+        QVERIFY2(started.isEmpty(), qPrintable(started.join(QStringLiteral(", "))));
+        QVERIFY2(answers.unexpected.isEmpty(), qPrintable(answers.unexpected.join(QStringLiteral(" / "))));
+        // The readings that came are evaluated, and the menus are free once the transfer is over.
+        QCOMPARE(main.Workspace().Set().Lines.size(), std::size_t{3});
+        QVERIFY(!main.Locked());
+        QVERIFY(!app.Session().Guard().Running());
+        main.Workspace().SetModified(false);
+    }
+
+    void anEvaluationInsideACommandKeepsTheMenusLocked()
+    {
+        KalmioApplication app;
+        MDIMain& main = app.Main();
+        main.Begin(MDIMain::Options{false});
+        bool lockedAfterEvaluation = false;
+        main.RegisterCommand(main.MenuAction(QStringLiteral("mnuInterface1")), [&] {
+            main.MenueGesperrt();
+            main.Workspace().SetTransferText("HOLTAR-SENSOR\r\n   1:  5.0 ym\r\n   2:  6.0 ym\r\n");
+            main.Workspace().Auswerten();   // frees the menus at its end
+            lockedAfterEvaluation = main.Locked() && !main.MenuAction(QStringLiteral("mnuDatei"))->isEnabled();
+        });
+        main.MenuAction(QStringLiteral("mnuInterface1"))->trigger();
+        QVERIFY(lockedAfterEvaluation);
+        QVERIFY(!main.Locked());
+        QVERIFY(main.MenuAction(QStringLiteral("mnuDatei"))->isEnabled());
+        main.Workspace().SetModified(false);
+    }
+
+    void closingTheMainWindowEndsTheTransferFirst()
+    {
+        SilentAfterThree instrument;
+        qputenv("KALMIO_COM4", QByteArray::fromStdString(instrument.slavePath));
+        KalmioApplication app;
+        MDIMain& main = app.Main();
+        DialogAnswerer answers;
+        main.Begin(MDIMain::Options{false});
+        main.show();
+        bool portOpenAfterClose = false, visibleAfterClose = false;
+        QTimer::singleShot(800, &main, [&] {
+            main.close();
+            // The transfer is asked to end; the port stays open under its loop.
+            portOpenAfterClose = app.Session().Link().IsOpen();
+            visibleAfterClose = main.isVisible();
+        });
+        answers.Box(QMessageBox::Cancel);
+        main.MenuAction(QStringLiteral("mnuKora1"))->trigger();
+        QVERIFY(portOpenAfterClose);
+        QVERIFY(visibleAfterClose);
+        QVERIFY(!app.Session().Link().IsOpen());
+        QCOMPARE(main.Workspace().Set().Lines.size(), std::size_t{3});
+        // Then the close goes on: the readings are offered for saving; Cancel keeps them.
+        QTRY_VERIFY(answers.Done());
+        QCOMPARE(answers.boxes.size(), std::size_t{1});
+        QCOMPARE(answers.boxes[0].text, QStringLiteral("Do you wish to save your measurements ?"));
+        QCOMPARE(answers.boxes[0].title, QStringLiteral("SAVE"));
+        QCOMPARE(answers.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QVERIFY(main.isVisible());
+        QVERIFY(ResultWindowsVisible(main));
+        QCOMPARE(main.Workspace().Set().Lines.size(), std::size_t{3});
+        QVERIFY(main.Workspace().Set().Modified);
+        QVERIFY(answers.unexpected.isEmpty());
+        main.Workspace().SetModified(false);
+    }
+
+    void aCancelledSaveQuestionKeepsWindowsAndReadings_data()
+    {
+        QTest::addColumn<bool>("mainWindow");
+        QTest::addColumn<bool>("saveCancelled");   // Yes, then the save dialog cancelled
+        QTest::newRow("result window, Cancel") << false << false;
+        QTest::newRow("result window, save cancelled") << false << true;
+        QTest::newRow("main window, Cancel") << true << false;
+        QTest::newRow("main window, save cancelled") << true << true;
+    }
+    void aCancelledSaveQuestionKeepsWindowsAndReadings()
+    {
+        QFETCH(bool, mainWindow);
+        QFETCH(bool, saveCancelled);
+        KalmioApplication app;
+        MDIMain& main = app.Main();
+        DialogAnswerer answers;
+        main.Begin(MDIMain::Options{false});
+        main.show();
+        answers.File(Home() + QStringLiteral("/mes/three.mes"));
+        main.MenuAction(QStringLiteral("mnuOpen"))->trigger();
+        QVERIFY(ResultWindowsVisible(main));
+        main.Workspace().SetModified(true);
+        if (saveCancelled) {
+            answers.Box(QMessageBox::Yes);
+            answers.File(QString());
+        } else {
+            answers.Box(QMessageBox::Cancel);
+        }
+        if (mainWindow) main.close();
+        else main.StatisticsSub()->close();
+        QCoreApplication::processEvents();
+        QVERIFY(answers.Done());
+        QVERIFY(answers.unexpected.isEmpty());
+        QCOMPARE(answers.boxes.back().title, QStringLiteral("SAVE"));
+        QVERIFY(main.isVisible());
+        QVERIFY(ResultWindowsVisible(main));
+        QCOMPARE(main.Workspace().Set().Lines.size(), std::size_t{3});
+        QCOMPARE(main.DataWindow()->stat1Mess()->count(), 3);
+        QVERIFY(main.Workspace().Set().Modified);
+        main.Workspace().SetModified(false);
+    }
+
+    void resultWindowsFollowAResize()
+    {
+        KalmioApplication app;
+        MDIMain& main = app.Main();
+        DialogAnswerer answers;
+        main.Begin(MDIMain::Options{false});
+        answers.File(Home() + QStringLiteral("/mes/three.mes"));
+        main.MenuAction(QStringLiteral("mnuOpen"))->trigger();
+        for (const QSize size : {QSize(1024, 700), QSize(640, 480), QSize(1024, 700)}) {
+            main.showNormal();
+            main.resize(size);
+            QCoreApplication::processEvents();
+            QTRY_COMPARE(main.size(), size);
+            const QRect client(QPoint(0, 0), main.MdiArea()->maximumViewportSize());
+            for (QMdiSubWindow* w : {main.DataSub(), main.StatisticsSub(), main.LineSub(), main.BarSub()})
+                QVERIFY2(client.contains(w->geometry()), qPrintable(w->objectName()));
+            // The right column reaches the client area's right edge; the charts fill the left.
+            // (up to the work area, where the frame is larger than the screen; the layout
+            // leaves 100 twips free)
+            const int right = std::min(client.right(), main.screen()->availableGeometry().width() - 1);
+            QVERIFY2(main.DataSub()->geometry().right() >= right - 10,
+                     qPrintable(QStringLiteral("%1 < %2").arg(main.DataSub()->geometry().right()).arg(right)));
+            QVERIFY(qAbs(main.LineSub()->geometry().right() + 1 - main.DataSub()->geometry().left()) <= 1);
+        }
+        main.Workspace().SetModified(false);
+    }
+
+    void transferWindowIsOnScreenAndTellsHowToCancel()
+    {
+        Start1 window;
+        window.move(-400, 5000);
+        window.SetInstruction("Start the transfer at the instrument now. The data are read in as they come, line "
+                              "after line, until the printout ends.\r\nSecond line\r\nThird line\r\nFourth line");
+        window.ShowTransferWindow();
+        QCoreApplication::processEvents();
+        QVERIFY(window.EscHint->isVisible());
+        QCOMPARE(window.EscHint->text(), QStringLiteral("Esc cancels the transfer"));
+        QVERIFY2(window.screen()->availableGeometry().contains(window.frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(window.frameGeometry().x()).arg(window.frameGeometry().y())
+                                .arg(window.frameGeometry().width()).arg(window.frameGeometry().height())));
+        // The instruction shows whole.
+        QCOMPARE(window.WarnText2->verticalScrollBar()->maximum(), 0);
+    }
+
+    void messageBoxShowsItsWholeTitle()
+    {
+        QtHost host;
+        int width = 0, titleWidth = 0;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+                width = box->width();
+                titleWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(box->windowTitle());
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        poll.start(5);
+        host.MessageBox("The read-in data is faulty !", "Data conversion error !", kalmio::MsgIcon::Exclamation,
+                        kalmio::MsgButtons::Ok);
+        QVERIFY(titleWidth > 0);
+        // The frame's icon and buttons need room beside the title.
+        QVERIFY2(width >= titleWidth + 100, qPrintable(QStringLiteral("%1 < %2 + 100").arg(width).arg(titleWidth)));
+    }
+
+    void programFolderMessagesGiveTheReason()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("plain")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QString error;
+        QVERIFY(!kalmio::gui::SetUpProgramFolder(QFile::encodeName(dir.filePath(QStringLiteral("plain"))).toStdString(), &error));
+        QVERIFY2(error.contains(QStringLiteral("Not a directory")), qPrintable(error));
+        QVERIFY(!kalmio::gui::SetUpProgramFolder(QFile::encodeName(dir.filePath(QStringLiteral("plain/sub"))).toStdString(), &error));
+        QVERIFY2(error.contains(QStringLiteral("Not a directory")), qPrintable(error));
+        if (::geteuid() != 0) {
+            const QString locked = dir.filePath(QStringLiteral("locked"));
+            QVERIFY(QDir().mkdir(locked));
+            QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            const bool ok = kalmio::gui::SetUpProgramFolder(QFile::encodeName(locked).toStdString(), &error);
+            QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QVERIFY(!ok);
+            QVERIFY2(error.contains(QStringLiteral("Cannot use")) && error.contains(QStringLiteral("Permission denied")),
+                     qPrintable(error));
+        }
+    }
+};
+
+QTEST_MAIN(AppGuardTest)
+#include "app_guard_test.moc"
