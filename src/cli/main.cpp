@@ -80,10 +80,9 @@ int Evaluate(int argc, char** argv)
     kalmio::SystemWaitClock clock;
     kalmio::NullChartFeed charts;
     kalmio::Workspace ws(host, clock, charts, kalmio::ProgramFolder());
-    kalmio::MeasurementSet& set = ws.Set();
     auto setTolerances = [&] {
-        if (low) set.Header.TolMin = kalmio::Utf8ToCp1252(*low);
-        if (high) set.Header.TolMax = kalmio::Utf8ToCp1252(*high);
+        if (low) ws.SetHeaderField(6, kalmio::Utf8ToCp1252(*low));
+        if (high) ws.SetHeaderField(7, kalmio::Utf8ToCp1252(*high));
     };
 
     if (printout) {
@@ -108,13 +107,13 @@ int Evaluate(int argc, char** argv)
             std::cerr << "The file " << *file << " could not be read: " << std::strerror(err) << ".\n";
             return 1;
         }
-        set.MillimetreMode = mm;
+        ws.SetMillimetreMode(mm);
         ws.Reset_Statistic();
         setTolerances();
-        set.TransferBuffer = std::move(bytes);
+        ws.SetTransferText(std::move(bytes));
         ws.Auswerten();
-        set.Unit.clear();
-        set.Modified = true;
+        ws.ClearUnit();
+        ws.SetModified(true);
     } else {
         kalmio::FileResult r = ws.OpenFromFile(*file, setTolerances);
         if (!r.ok) {

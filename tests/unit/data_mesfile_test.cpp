@@ -39,16 +39,16 @@ protected:
     RecordingCharts charts;
     kalmio::test::VirtualClock clock;
     Workspace ws{host, clock, charts, dir};
-    MeasurementSet& set = ws.Set();
+    const MeasurementSet& set = ws.Set();
 
     void SetUp() override { fs::create_directories(dir / "mes"); }
     void TearDown() override { fs::remove_all(dir); }
 
     void Load(const std::string& text, bool mm = false)
     {
-        set.MillimetreMode = mm;
+        ws.SetMillimetreMode(mm);
         ws.Reset_Statistic();
-        set.TransferBuffer = text;
+        ws.SetTransferText(text);
         ws.Auswerten();
     }
     void SaveAs(const fs::path& p)
@@ -67,11 +67,11 @@ protected:
 
 TEST_F(MesFile, SaveWritesTheExactFileAndReEvaluates)
 {
-    set.Header.Customer = "ACME";
-    set.Header.TolMax = "12.5";
+    ws.SetHeaderField(0, "ACME");
+    ws.SetHeaderField(7, "12.5");
     ws.Formular_Texteingabe();
     Load("1: 12.3 ym\r\n2: 13 ym\r\n");
-    set.Modified = true;
+    ws.SetModified(true);
     SaveAs(dir / "mes" / "a.mes");
     ASSERT_EQ(host.dialogs.size(), 1u);
     EXPECT_EQ(host.dialogs[0].Filter, "Data Files (*.mes)|*.mes|");
@@ -104,7 +104,7 @@ TEST_F(MesFile, RoundTripKeepsReadingsUnitAndHeader)
     h.Company = "Shipyard";
     h.TolMin = "10";
     h.TolMax = "9.5";
-    set.Header = h;
+    for (int i = 0; i < 8; ++i) ws.SetHeaderField(i, h.Field(i));
     ws.Formular_Texteingabe();
     const std::string headerText = set.HeaderText;
     Load("1: 10 mils\r\n2: 11 mils\r\n3: 9 mils\r\n");
@@ -113,8 +113,8 @@ TEST_F(MesFile, RoundTripKeepsReadingsUnitAndHeader)
     const std::vector<std::string> lines = set.Lines;
     SaveAs(dir / "c.mes");
 
-    set.Header = ReportHeader{};
-    set.Unit.clear();
+    for (int i = 0; i < 8; ++i) ws.SetHeaderField(i, "");
+    ws.ClearUnit();
     Open(dir / "c.mes");
     EXPECT_EQ(set.Header, h);
     EXPECT_EQ(set.HeaderText, headerText);
@@ -130,7 +130,7 @@ TEST_F(MesFile, MillimetreModeIsSavedAndRestored)
     EXPECT_EQ(set.Lines[0], "1: 0.8 mm");
     SaveAs(dir / "d.mes");
     EXPECT_EQ(ReadAll(dir / "d.mes").substr(0, 11), "unit_mm\r\n\r\n");
-    set.MillimetreMode = false;
+    ws.SetMillimetreMode(false);
     Open(dir / "d.mes");
     EXPECT_TRUE(set.MillimetreMode);
     EXPECT_EQ(set.Lines, (std::vector<std::string>{"1: 0.8 mm", "2: 1.5 mm"}));
@@ -138,7 +138,7 @@ TEST_F(MesFile, MillimetreModeIsSavedAndRestored)
 
 TEST_F(MesFile, OpenAcceptsForeignLineEndsAndEmptiesTheHeader)
 {
-    set.Header.Customer = "old";
+    ws.SetHeaderField(0, "old");
     WriteAll(dir / "e.mes", "\n\n1: 12.3 " + um + "\n2: 13.0 " + um + "\r3: 14 " + um + "\r\n");
     Open(dir / "e.mes");
     EXPECT_EQ(set.Lines.size(), 3u);
@@ -172,7 +172,7 @@ TEST_F(MesFile, CancelledDialogsLeaveNothingBehind)
 TEST_F(MesFile, FailuresAreReportedAndLoseNothing)
 {
     Load("1: 1 " + um + "\r\n2: 2 " + um + "\r\n");
-    set.Modified = true;
+    ws.SetModified(true);
     SaveAs(dir / "missing" / "x.mes");
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].title, "SAVE");
