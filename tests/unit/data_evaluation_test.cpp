@@ -240,6 +240,16 @@ TEST_F(Evaluation, NistUnivariateSetsGiveCertifiedStandardDeviations)
     }
 }
 
+TEST_F(Evaluation, ReadingsNearTheLargestDoubleGiveFiniteStatistics)
+{
+    Printout(Numbered({"1E308", "1E308", "1E308"}, "mT"));
+    EXPECT_EQ(Stat(), "No:        3\r\nMin:       10000000 mT\r\nMax:      10000000 mT\r\n"
+                      "Mean:    10000000 mT\r\nStd.Dev:0.00 mT\r\n");
+    Printout(Numbered({"1E308", "0"}, "mT"));
+    EXPECT_EQ(set.Statistics.MeanText, "50000000");
+    EXPECT_EQ(set.Statistics.StdDevText.substr(0, 7), "7071067");
+}
+
 TEST_F(Evaluation, LargePrintoutIsEvaluatedWhole)
 {
     std::string text = "HOLTAR-SENSOR\r\nUnit " + um + "\r\n";
