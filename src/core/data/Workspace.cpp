@@ -1,10 +1,6 @@
 #include "core/data/Workspace.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <system_error>
+#include <algorithm>
 
 #include "core/data/Encoding.h"
 #include "core/data/MesFile.h"

@@ -3,13 +3,8 @@
 #include "core/data/Numbers.h"
 #include "core/files/FileWriter.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
-#include <iterator>
-#include <system_error>
 
 namespace kalmio {
 
