@@ -31,7 +31,7 @@ void BM_EvaluatePrintout(benchmark::State& state)
     kalmio::Workspace ws(host, clock, charts, std::filesystem::temp_directory_path());
     for (auto _ : state) {
         ws.Reset_Statistic();
-        ws.Set().TransferBuffer = text;
+        ws.SetTransferText(text);
         ws.Auswerten();
         benchmark::DoNotOptimize(ws.Set().Lines.data());
     }
@@ -50,7 +50,7 @@ struct MesFixture {
     {
         std::filesystem::create_directories(dir);
         ws.Reset_Statistic();
-        ws.Set().TransferBuffer = Printout(10000);
+        ws.SetTransferText(Printout(10000));
         ws.Auswerten();
     }
     ~MesFixture() { std::filesystem::remove_all(dir); }

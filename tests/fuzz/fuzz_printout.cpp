@@ -15,13 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kalmio::test::RecordingCharts charts;
     kalmio::test::VirtualClock clock;
     kalmio::Workspace ws(host, clock, charts, "/nonexistent-kalmio");
-    auto& set = ws.Set();
+    const auto& set = ws.Set();
     std::string text(reinterpret_cast<const char*>(data), size);
-    set.MillimetreMode = size > 0 && (data[0] & 1);
-    if (size > 1 && (data[1] & 1)) set.Header.TolMin = "10";
-    if (size > 1 && (data[1] & 2)) set.Header.TolMax = "12,5";
+    ws.SetMillimetreMode(size > 0 && (data[0] & 1));
+    if (size > 1 && (data[1] & 1)) ws.SetHeaderField(6, "10");
+    if (size > 1 && (data[1] & 2)) ws.SetHeaderField(7, "12,5");
     ws.Reset_Statistic();
-    set.TransferBuffer = text;
+    ws.SetTransferText(text);
     ws.Auswerten();
     if (set.Statistics.n != static_cast<std::int64_t>(set.Lines.size())) std::abort();
     if (charts.points.size() != set.Lines.size()) std::abort();

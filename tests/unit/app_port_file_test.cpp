@@ -17,6 +17,7 @@ TEST(PortFile, ReadsTheFirstLinesLeadingNumber)
         {"  7 trailing\r\n", 7}, {"\t4\r\n", 4},       {" 2.5 \r\n", 2},  {" 3.5 \r\n", 4},
         {"1e1\r\n", 10},       {"abc\r\n", 0},        {"\r\n 5 \r\n", 0}, {" 255 \r\n", 255},
         {" 256 \r\n", std::nullopt}, {" -1 \r\n", std::nullopt}, {"", std::nullopt}, {" 1 2 \r\n", 1},
+        {"1e999\r\n", std::nullopt}, {" 4,5 \r\n", 4},  {"3d0\r\n", 3},  {" 254.5 \r\n", 254},
     };
     for (const auto& c : cases) EXPECT_EQ(ParsePortText(c.text), c.port) << '"' << c.text << '"';
 }
@@ -52,5 +53,20 @@ TEST_F(PortFileFolder, MissingFileAndFailuresAreReported)
     EXPECT_FALSE(kalmio::WritePortFile(dir, 300, &error));
     EXPECT_NE(error.find("Port.txt"), std::string::npos);
     EXPECT_FALSE(kalmio::WritePortFile(dir / "no-such-folder", 1, &error));
-    EXPECT_NE(error.find("Port.txt"), std::string::npos);
+    EXPECT_EQ(error, "The file " + (dir / "no-such-folder" / "Port.txt").string() +
+                         " could not be saved: No such file or directory.");
+    EXPECT_FALSE(fs::exists(dir / "Port.txt"));
+}
+
+TEST_F(PortFileFolder, WrittenThroughTheFileWriter)
+{
+    // A link to a port file kept elsewhere stays a link; nothing is left beside the file.
+    fs::create_directories(dir / "shared");
+    fs::create_symlink("shared/Port.txt", dir / "Port.txt");
+    std::string error;
+    ASSERT_TRUE(kalmio::WritePortFile(dir, 7, &error)) << error;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "Port.txt")));
+    EXPECT_EQ(Bytes(), std::string(" 7 \r\n"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 2);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "shared"), fs::directory_iterator{}), 1);
 }

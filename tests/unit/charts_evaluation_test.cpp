@@ -26,7 +26,7 @@ struct Evaluated {
     void Printout(const std::string& text)
     {
         ws.Reset_Statistic();
-        ws.Set().TransferBuffer = text;
+        ws.SetTransferText(text);
         ws.Auswerten();
     }
 };

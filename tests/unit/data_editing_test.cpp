@@ -19,12 +19,12 @@ protected:
     RecordingCharts charts;
     kalmio::test::VirtualClock clock;
     Workspace ws{host, clock, charts, "/nonexistent-kalmio"};
-    MeasurementSet& set = ws.Set();
+    const MeasurementSet& set = ws.Set();
 
     void Load(const std::string& text)
     {
         ws.Reset_Statistic();
-        set.TransferBuffer = text;
+        ws.SetTransferText(text);
         ws.Auswerten();
         host.messages.clear();
     }
@@ -54,7 +54,7 @@ TEST_F(Editing, DeleteThenInsertMovesTheReadingToTheEnd)
 TEST_F(Editing, DeleteAnsweredNoChangesNothing)
 {
     Load("1: 10 " + um + "\r\n2: 11 " + um + "\r\n");
-    set.Modified = false;
+    ws.SetModified(false);
     ws.DeleteMeasurement(0);
     EXPECT_EQ(set.Lines.size(), 2u);
     EXPECT_FALSE(set.Modified);
@@ -72,14 +72,14 @@ TEST_F(Editing, InsertIsOnlyPossibleAfterCopyOrDelete)
 
 TEST_F(Editing, CopiedLineGetsItsMarkerRecomputed)
 {
-    set.Header.TolMax = "10.5";
+    ws.SetHeaderField(7, "10.5");
     Load("1: 10 " + um + "\r\n2: 11 " + um + "\r\n");
     EXPECT_EQ(set.Lines[1], "2: 11.0 " + um + "     >");
     ws.CopyMeasurement(1);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "Measurment copied !");
     EXPECT_EQ(host.messages[0].title, "COPY");
-    set.Header.TolMax = "20";
+    ws.SetHeaderField(7, "20");
     ws.InsertMeasurement();
     EXPECT_EQ(set.Lines, (std::vector<std::string>{"1: 10.0 " + um, "2: 11.0 " + um, "3: 11.0 " + um}));
 }
@@ -101,7 +101,7 @@ TEST_F(Editing, MilsAndOerstedReadingsSurviveDeleteInsert)
 TEST_F(Editing, ClosingTheDataWindowAsksOnce)
 {
     Load("1: 10 " + um + "\r\n2: 11 " + um + "\r\n");
-    set.Modified = true;
+    ws.SetModified(true);
     ws.UnloadDataWindow();  // answered No
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "Do you wish to save your measurements ?");
@@ -115,7 +115,7 @@ TEST_F(Editing, ClosingTheDataWindowAsksOnce)
 TEST_F(Editing, HeaderOkWithoutCustomerStillAppliesTolerances)
 {
     Load("1: 10 " + um + "\r\n2: 11 " + um + "\r\n");
-    set.Header.TolMin = "10,5";
+    ws.SetHeaderField(6, "10,5");
     ws.HeaderOK();
     EXPECT_FALSE(ws.Accepted());
     EXPECT_EQ(set.HeaderText, "");
@@ -127,8 +127,8 @@ TEST_F(Editing, HeaderOkWithoutCustomerStillAppliesTolerances)
 
 TEST_F(Editing, HeaderOkWithEmptyDataWindowOnlyBuildsTheText)
 {
-    set.Header.Customer = "ACME";
-    set.Header.TolMin = "12.345";
+    ws.SetHeaderField(0, "ACME");
+    ws.SetHeaderField(6, "12.345");
     ws.HeaderOK();
     EXPECT_TRUE(ws.Accepted());
     EXPECT_EQ(set.HeaderText, "Customer :ACME\r\nTitel    :\r\nBatch No.:\r\nInspector:\r\nDate     :\r\n"
@@ -141,9 +141,9 @@ TEST_F(Editing, HeaderOkWithEmptyDataWindowOnlyBuildsTheText)
 TEST_F(Editing, HeaderOkRewritesTypedTolerances)
 {
     Load("1: 10 " + um + "\r\n2: 11 " + um + "\r\n");
-    set.Header.Customer = "ACME";
-    set.Header.TolMin = "9.5";
-    set.Header.TolMax = "12.345";
+    ws.SetHeaderField(0, "ACME");
+    ws.SetHeaderField(6, "9.5");
+    ws.SetHeaderField(7, "12.345");
     ws.HeaderOK();
     EXPECT_EQ(set.Header.TolMin, "9.5");
     EXPECT_EQ(set.Header.TolMax, "12.34");
@@ -151,10 +151,10 @@ TEST_F(Editing, HeaderOkRewritesTypedTolerances)
 
 TEST_F(Editing, CancelKeepsTypedTextsForTheNextOk)
 {
-    set.Header.Customer = "ACME";
+    ws.SetHeaderField(0, "ACME");
     ws.HeaderOK();
     EXPECT_TRUE(ws.Accepted());
-    set.Header.Titel = "Typed";
+    ws.SetHeaderField(1, "Typed");
     ws.HeaderCancel();
     EXPECT_FALSE(ws.Accepted());
     EXPECT_EQ(set.Header.Titel, "Typed");

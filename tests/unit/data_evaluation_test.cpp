@@ -23,14 +23,14 @@ protected:
     RecordingCharts charts;
     kalmio::test::VirtualClock clock;
     Workspace ws{host, clock, charts, "/nonexistent-kalmio"};
-    MeasurementSet& set = ws.Set();
+    const MeasurementSet& set = ws.Set();
 
     // As at the end of a batch transfer.
     void Printout(const std::string& text, bool mm = false)
     {
-        set.MillimetreMode = mm;
+        ws.SetMillimetreMode(mm);
         ws.Reset_Statistic();
-        set.TransferBuffer = text;
+        ws.SetTransferText(text);
         ws.Auswerten();
     }
     std::string Stat() const { return set.Statistics.StatisticsText; }
@@ -87,8 +87,8 @@ TEST_F(Evaluation, SingleReadingLines)
         {"11: 12 " + um, false, "", ""},
     };
     for (const Case& c : cases) {
-        set.Header.TolMax = c.tolMax;
-        set.Unit.clear();
+        ws.SetHeaderField(7, c.tolMax);
+        ws.ClearUnit();
         Printout(c.line + "\r\n", c.mm);
         std::vector<std::string> expected;
         if (!c.result.empty()) expected.push_back(c.result);
@@ -139,8 +139,8 @@ TEST_F(Evaluation, HeaderLinesFillDateAndTolerances)
 
 TEST_F(Evaluation, ReadingOnALimitIsInside)
 {
-    set.Header.TolMin = "10";
-    set.Header.TolMax = "12";
+    ws.SetHeaderField(6, "10");
+    ws.SetHeaderField(7, "12");
     Printout(Numbered({"10", "9.9", "12", "12.1"}, um));
     EXPECT_EQ(set.Lines, (std::vector<std::string>{"1: 10.0 " + um, "2: 9.9 " + um + "     <", "3: 12.0 " + um,
                                                    "4: 12.1 " + um + "     >"}));
@@ -161,7 +161,7 @@ TEST_F(Evaluation, FewerThanTwoReadingsIsFaulty)
 
 TEST_F(Evaluation, ClipboardHoldsHeaderStatisticsAndLines)
 {
-    set.Header.Customer = "ACME";
+    ws.SetHeaderField(0, "ACME");
     ws.Formular_Texteingabe();
     Printout(Numbered({"10", "12", "14"}, um));
     const std::string header = "Customer :ACME\r\nTitel    :\r\nBatch No.:\r\nInspector:\r\nDate     :\r\n"
@@ -200,8 +200,8 @@ TEST_F(Evaluation, StatisticsTexts)
          "No:        2\r\nMin:       12345678 U\r\nMax:      12345679 U\r\nMean:    12345678 U\r\nStd.Dev:0.71 U\r\n"},
     };
     for (const Case& c : cases) {
-        set.Header.TolMin = c.tolMin;
-        set.Header.TolMax = c.tolMax;
+        ws.SetHeaderField(6, c.tolMin);
+        ws.SetHeaderField(7, c.tolMax);
         Printout(Numbered(c.values, um));
         std::string expected = c.text;
         for (std::size_t p; (p = expected.find(" U\r\n")) != std::string::npos;) expected.replace(p, 2, " " + um);
@@ -238,6 +238,16 @@ TEST_F(Evaluation, NistUnivariateSetsGiveCertifiedStandardDeviations)
         EXPECT_EQ(set.Statistics.StdDevText, c.stddev) << c.name;
         EXPECT_EQ(set.Statistics.n, static_cast<std::int64_t>(c.values.size())) << c.name;
     }
+}
+
+TEST_F(Evaluation, ReadingsNearTheLargestDoubleGiveFiniteStatistics)
+{
+    Printout(Numbered({"1E308", "1E308", "1E308"}, "mT"));
+    EXPECT_EQ(Stat(), "No:        3\r\nMin:       10000000 mT\r\nMax:      10000000 mT\r\n"
+                      "Mean:    10000000 mT\r\nStd.Dev:0.00 mT\r\n");
+    Printout(Numbered({"1E308", "0"}, "mT"));
+    EXPECT_EQ(set.Statistics.MeanText, "50000000");
+    EXPECT_EQ(set.Statistics.StdDevText.substr(0, 7), "7071067");
 }
 
 TEST_F(Evaluation, LargePrintoutIsEvaluatedWhole)
@@ -297,10 +307,10 @@ TEST_F(Evaluation, EvaluateLineForOneLiveReading)
     // Online measurement hands one numbered line at a time.
     ws.Reset_Statistic();
     for (const char* v : {"10", "20"}) {
-        set.CurrentLine = " " + std::to_string(set.ReadingNumber + 1) + ": " + v + " " + um;
+        ws.SetCurrentLine(" " + std::to_string(set.ReadingNumber + 1) + ": " + v + " " + um);
         ws.Evaluate_Line();
         EXPECT_FALSE(set.TransferBuffer.empty());
-        set.TransferBuffer.clear();
+        ws.ClearTransferBuffer();
     }
     EXPECT_TRUE(set.CurrentLine.empty());
     EXPECT_NE(Stat().find("Mean:    15.00 " + um), std::string::npos);

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sys/resource.h>
 
 #include "FakeHost.h"
@@ -39,16 +40,16 @@ protected:
     RecordingCharts charts;
     kalmio::test::VirtualClock clock;
     Workspace ws{host, clock, charts, dir};
-    MeasurementSet& set = ws.Set();
+    const MeasurementSet& set = ws.Set();
 
     void SetUp() override { fs::create_directories(dir / "mes"); }
     void TearDown() override { fs::remove_all(dir); }
 
     void Load(const std::string& text, bool mm = false)
     {
-        set.MillimetreMode = mm;
+        ws.SetMillimetreMode(mm);
         ws.Reset_Statistic();
-        set.TransferBuffer = text;
+        ws.SetTransferText(text);
         ws.Auswerten();
     }
     void SaveAs(const fs::path& p)
@@ -67,11 +68,11 @@ protected:
 
 TEST_F(MesFile, SaveWritesTheExactFileAndReEvaluates)
 {
-    set.Header.Customer = "ACME";
-    set.Header.TolMax = "12.5";
+    ws.SetHeaderField(0, "ACME");
+    ws.SetHeaderField(7, "12.5");
     ws.Formular_Texteingabe();
     Load("1: 12.3 ym\r\n2: 13 ym\r\n");
-    set.Modified = true;
+    ws.SetModified(true);
     SaveAs(dir / "mes" / "a.mes");
     ASSERT_EQ(host.dialogs.size(), 1u);
     EXPECT_EQ(host.dialogs[0].Filter, "Data Files (*.mes)|*.mes|");
@@ -104,7 +105,7 @@ TEST_F(MesFile, RoundTripKeepsReadingsUnitAndHeader)
     h.Company = "Shipyard";
     h.TolMin = "10";
     h.TolMax = "9.5";
-    set.Header = h;
+    for (int i = 0; i < 8; ++i) ws.SetHeaderField(i, h.Field(i));
     ws.Formular_Texteingabe();
     const std::string headerText = set.HeaderText;
     Load("1: 10 mils\r\n2: 11 mils\r\n3: 9 mils\r\n");
@@ -113,8 +114,8 @@ TEST_F(MesFile, RoundTripKeepsReadingsUnitAndHeader)
     const std::vector<std::string> lines = set.Lines;
     SaveAs(dir / "c.mes");
 
-    set.Header = ReportHeader{};
-    set.Unit.clear();
+    for (int i = 0; i < 8; ++i) ws.SetHeaderField(i, "");
+    ws.ClearUnit();
     Open(dir / "c.mes");
     EXPECT_EQ(set.Header, h);
     EXPECT_EQ(set.HeaderText, headerText);
@@ -130,7 +131,7 @@ TEST_F(MesFile, MillimetreModeIsSavedAndRestored)
     EXPECT_EQ(set.Lines[0], "1: 0.8 mm");
     SaveAs(dir / "d.mes");
     EXPECT_EQ(ReadAll(dir / "d.mes").substr(0, 11), "unit_mm\r\n\r\n");
-    set.MillimetreMode = false;
+    ws.SetMillimetreMode(false);
     Open(dir / "d.mes");
     EXPECT_TRUE(set.MillimetreMode);
     EXPECT_EQ(set.Lines, (std::vector<std::string>{"1: 0.8 mm", "2: 1.5 mm"}));
@@ -138,7 +139,7 @@ TEST_F(MesFile, MillimetreModeIsSavedAndRestored)
 
 TEST_F(MesFile, OpenAcceptsForeignLineEndsAndEmptiesTheHeader)
 {
-    set.Header.Customer = "old";
+    ws.SetHeaderField(0, "old");
     WriteAll(dir / "e.mes", "\n\n1: 12.3 " + um + "\n2: 13.0 " + um + "\r3: 14 " + um + "\r\n");
     Open(dir / "e.mes");
     EXPECT_EQ(set.Lines.size(), 3u);
@@ -172,7 +173,7 @@ TEST_F(MesFile, CancelledDialogsLeaveNothingBehind)
 TEST_F(MesFile, FailuresAreReportedAndLoseNothing)
 {
     Load("1: 1 " + um + "\r\n2: 2 " + um + "\r\n");
-    set.Modified = true;
+    ws.SetModified(true);
     SaveAs(dir / "missing" / "x.mes");
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].title, "SAVE");
@@ -242,4 +243,82 @@ TEST_F(MesFile, GarbageFilesOpenWithoutHarm)
     WriteAll(dir / "h.mes", "unit_mm\r\nunit_mm\r\nCustomer :x\r\n");
     Open(dir / "h.mes");
     EXPECT_TRUE(set.MillimetreMode);
+}
+
+TEST_F(MesFile, TheSaveQuestionGuardsEveryDiscardingPath)
+{
+    // How the question is answered, and what the save dialog then gives.
+    enum class Save { None, Succeeds, Cancelled, Fails };
+    const struct {
+        const char* name;
+        bool modified;
+        std::optional<MsgAnswer> answer;  // none: no question may be asked
+        Save save;
+        bool mayGo;
+    } cases[] = {
+        {"nothing unsaved", false, std::nullopt, Save::None, true},
+        {"Yes, saved", true, MsgAnswer::Yes, Save::Succeeds, true},
+        {"Yes, dialog cancelled", true, MsgAnswer::Yes, Save::Cancelled, false},
+        {"Yes, save failed", true, MsgAnswer::Yes, Save::Fails, false},
+        {"No", true, MsgAnswer::No, Save::None, true},
+        {"Cancel", true, MsgAnswer::Cancel, Save::None, false},
+    };
+    const fs::path saved = dir / "saved.mes";
+    const fs::path other = dir / "other.mes";
+    WriteAll(other, "1: 7 " + um + "\r\n2: 8 " + um + "\r\n3: 9 " + um + "\r\n");
+    for (const auto& c : cases)
+        for (const char* path : {"ConfirmDiscard", "mnuOpen_Click", "UnloadDataWindow"}) {
+            const std::string what = std::string(c.name) + " / " + path;
+            fs::remove(saved);
+            Load("1: 1 " + um + "\r\n2: 2 " + um + "\r\n");
+            ws.SetModified(c.modified);
+            const std::vector<std::string> before = set.Lines;
+            host.messages.clear();
+            host.answers.clear();
+            host.dialogPaths.clear();
+            if (c.answer) host.answers.push_back(*c.answer);
+            if (c.save == Save::Succeeds) host.dialogPaths.push_back(saved.string());
+            if (c.save == Save::Cancelled) host.dialogPaths.push_back(std::nullopt);
+            if (c.save == Save::Fails) host.dialogPaths.push_back((dir / "missing" / "x.mes").string());
+            // The Open dialog, once the set may go: chooses the other file.
+            host.dialogPaths.push_back(other.string());
+
+            bool went = false;
+            if (std::string(path) == "ConfirmDiscard") {
+                went = ws.ConfirmDiscard();
+            } else if (std::string(path) == "mnuOpen_Click") {
+                ws.mnuOpen_Click();
+                went = set.Lines.size() == 3;
+            } else {
+                went = ws.UnloadDataWindow();
+                EXPECT_EQ(set.Lines.empty(), went) << what;
+            }
+            EXPECT_EQ(went, c.mayGo) << what;
+            EXPECT_EQ(host.messages.empty() || host.messages[0].text != "Do you wish to save your measurements ?",
+                      !c.answer)
+                << what;
+            if (c.answer) {
+                EXPECT_EQ(host.messages[0].title, "SAVE") << what;
+                EXPECT_EQ(host.messages[0].buttons, MsgButtons::YesNoCancel) << what;
+            }
+            EXPECT_EQ(fs::exists(saved), c.save == Save::Succeeds) << what;
+            if (c.save == Save::Succeeds) {
+                EXPECT_NE(ReadAll(saved).find("2: 2.0 " + um), std::string::npos) << what;
+            }
+            if (!went) {
+                // Nothing changed: the readings and their unsaved state stay.
+                EXPECT_EQ(set.Lines, before) << what;
+                EXPECT_TRUE(set.Modified) << what;
+            }
+            EXPECT_EQ(host.locks, host.unlocks) << what;
+        }
+
+    // A cancelled Open dialog after No leaves the previous set (given up, but still shown).
+    Load("1: 1 " + um + "\r\n2: 2 " + um + "\r\n");
+    ws.SetModified(true);
+    host.answers.assign({MsgAnswer::No});
+    host.dialogPaths.assign({std::nullopt});
+    ws.mnuOpen_Click();
+    EXPECT_EQ(set.Lines.size(), 2u);
+    EXPECT_TRUE(host.formsShown);
 }

@@ -120,3 +120,19 @@ TEST(DecimalText, AgreesWithPrintfFifteenDigitsAcrossMagnitudes)
         ASSERT_EQ(DecimalText(v), expected) << buf;
     }
 }
+
+TEST(LeadingNumberReader, ReadsAPrintedNumberUpToWhatCannotContinueIt)
+{
+    const struct { const char* text; double value; } cases[] = {
+        {" 3 ", 3},       {"\t4", 4},        {"+5", 5},        {"-2.5", -2.5},    {"2.", 2},
+        {".5", 0.5},      {".", 0},          {"abc", 0},       {"- 5", 0},        {" 1 2", 1},
+        {"1,5", 1},       {"1e1", 10},       {"1E1", 10},      {"1d2", 100},      {"1D-1", 0.1},
+        {"1e", 1},        {"1e+", 1},        {"12x", 12},      {"007", 7},        {"", 0},
+        {"1e-999", 0},    {"-1e-999", 0},    {"0.0000001e-400", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadLeadingNumber(c.text), c.value) << '"' << c.text << '"';
+    // Beyond the doubles: infinite, so that no port number is made of it.
+    EXPECT_EQ(ReadLeadingNumber("1e999"), HUGE_VAL);
+    EXPECT_EQ(ReadLeadingNumber("-1e999"), -HUGE_VAL);
+    EXPECT_EQ(ReadLeadingNumber(std::string(400, '9') + "e-10"), HUGE_VAL);
+}

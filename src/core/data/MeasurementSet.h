@@ -36,8 +36,9 @@ struct StatisticsSummary {
     std::int64_t n = 0;      // readings folded in (the set's ReadingCount)
     double sum = 0;
     double mean = 0;         // sum / n
-    double runningMean = 0;  // Welford's running mean
-    double m2 = 0;           // sum of squared deviations from the running mean
+    double runningMean = 0;  // Welford's running mean (scaled by 2^-scale)
+    double m2 = 0;           // sum of squared deviations from the running mean (scaled by 2^-2·scale)
+    int scale = 0;           // 0, or the power of two the readings are scaled down by
     double minimum = 0;      // valid when n > 0
     double maximum = 0;      // valid when n > 0
     double stddev = 0;

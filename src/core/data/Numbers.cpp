@@ -12,10 +12,19 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The two forms of the shared grammar: instrument and own texts take '.' or ',' and a
+// capital exponent letter; the printed numbers of Port.txt take only '.' and either case.
+struct PointGrammar {
+    static constexpr bool comma = true, lowerExponent = false;
+};
+struct PrintedGrammar {
+    static constexpr bool comma = false, lowerExponent = true;
+};
+
 // Scans a number from `text` starting at `i` in the shared grammar and writes a plain
 // ASCII form of it ("-12.5e3") to `out`. `skip` tells which characters are passed over
 // anywhere. Returns false when no digit was found; `i` ends after the last character used.
-template <typename Skip>
+template <typename Grammar = PointGrammar, typename Skip>
 bool ScanNumber(std::string_view text, std::size_t& i, std::string& out, Skip skip)
 {
     auto next = [&](std::size_t j) {
@@ -35,7 +44,7 @@ bool ScanNumber(std::string_view text, std::size_t& i, std::string& out, Skip sk
         i = j + 1;
         j = next(j + 1);
     }
-    if (j < text.size() && (text[j] == '.' || text[j] == ',')) {
+    if (j < text.size() && (text[j] == '.' || (Grammar::comma && text[j] == ','))) {
         std::size_t k = next(j + 1);
         bool fraction = false;
         std::string frac;
@@ -55,7 +64,8 @@ bool ScanNumber(std::string_view text, std::size_t& i, std::string& out, Skip sk
         }
     }
     if (!digits) return false;
-    if (j < text.size() && (text[j] == 'E' || text[j] == 'D')) {
+    if (j < text.size() &&
+        (text[j] == 'E' || text[j] == 'D' || (Grammar::lowerExponent && (text[j] == 'e' || text[j] == 'd')))) {
         std::size_t k = next(j + 1);
         std::string exp = "e";
         if (k < text.size() && (text[k] == '+' || text[k] == '-')) {
@@ -237,6 +247,36 @@ std::optional<double> ReadOwnNumber(std::string_view text)
     (void)ptr;
     if (ec != std::errc() || !std::isfinite(value)) return std::nullopt;
     return value;
+}
+
+double ReadLeadingNumber(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    std::string plain;
+    if (!ScanNumber<PrintedGrammar>(text, i, plain, [](char) { return false; })) return 0;
+    double value = 0;
+    auto [ptr, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    (void)ptr;
+    if (ec != std::errc::result_out_of_range) return value;
+    // Too large or too small for a double: the place of the first significant digit tells.
+    const bool negative = plain[0] == '-';
+    const std::size_t e = plain.find('e');
+    const std::size_t start = negative ? 1 : 0;
+    const std::string_view mantissa =
+        std::string_view(plain).substr(start, (e == std::string::npos ? plain.size() : e) - start);
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first = mantissa.find_first_of("123456789");
+    long place = first == std::string_view::npos ? -1
+                 : first < point                   ? static_cast<long>(point - first)
+                                                   : -static_cast<long>(first - point - 1);
+    if (e != std::string::npos) {
+        long exponent = 0;
+        std::from_chars(plain.data() + e + 1 + (plain[e + 1] == '+'), plain.data() + plain.size(), exponent);
+        place += exponent;
+    }
+    const double magnitude = place > 0 ? HUGE_VAL : 0.0;
+    return negative ? -magnitude : magnitude;
 }
 
 std::string DecimalText(double value)

@@ -14,6 +14,13 @@ namespace kalmio {
 // continue the number; no digits give 0.
 double ReadPointNumber(std::string_view text);
 
+// Reader for printed numbers read back (the first line of Port.txt): leading blanks and
+// tabs skipped; optional sign, digits, optional '.' with digits, optional exponent (E, e,
+// D or d, optional sign, at least one digit), read up to the first character that cannot
+// continue the number; no digits give 0. A number beyond the doubles gives ±HUGE_VAL,
+// one too small for them 0.
+double ReadLeadingNumber(std::string_view text);
+
 // Reader for the program's own texts (tolerance fields): the trimmed text must be wholly
 // a number ('.' or ',' as separator); anything else is not a number.
 std::optional<double> ReadOwnNumber(std::string_view text);

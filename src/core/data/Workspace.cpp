@@ -1,13 +1,11 @@
 #include "core/data/Workspace.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <system_error>
+#include <algorithm>
 
 #include "core/data/Encoding.h"
+#include "core/data/MesFile.h"
 #include "core/data/Numbers.h"
+#include "core/data/Statistics.h"
 #include "core/files/FileWriter.h"
 
 namespace kalmio {
@@ -32,74 +30,14 @@ namespace {
 
 bool Contains(const std::string& s, std::string_view what) { return s.find(what) != std::string::npos; }
 
-// 1-based Mid$ of a line: `count` characters from position `start`.
-std::string Mid(const std::string& s, std::size_t start, std::size_t count)
-{
-    if (start < 1 || start > s.size()) return {};
-    return s.substr(start - 1, count);
-}
-
-std::string TrimBlanks(const std::string& s)
-{
-    std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    std::size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
-
-// Value of one of the program's own value texts.
-double ValueOf(const std::string& text) { return ReadPointNumber(text); }
-
-struct UnitEntry {
-    std::string_view search;
-    std::string_view unit;
-};
-
-// Searched in this order; the first one found decides.
-const UnitEntry kUnitTable[] = {
-    {"\xB5m", "\xB5m"}, {"ym", "\xB5m"},   {"mils", "mils"}, {"mm", "mm"},   {"MM", "mm"},
-    {"A/cm", "A/cm"},   {"Oe", "Oe(G)"},   {"mT", "mT"},     {"kA/m", "kA/m"}, {"G", "Oe(G)"}};
-
 // Unit texts that keep a data-window line when the lines are turned back into text.
 const std::string_view kLineUnits[] = {"\xB5m", "mils", "mm", "A/cm", "Oe(G)", "kA/m", "mT"};
 
-std::string NumberPattern(std::int64_t n) { return " " + std::to_string(n) + ":"; }
-
-std::string StatText(double v)
-{
-    return FormatFixed(v, v >= 100 ? 1 : 2).substr(0, 8);
-}
-
-
 }  // namespace
-
-std::optional<double> Workspace::CachedNumber::Read(const std::string& t)
-{
-    if (!valid || t != text) {
-        text = t;
-        value = ReadOwnNumber(t);
-        valid = true;
-    }
-    return value;
-}
 
 Workspace::Workspace(Host& host, WaitClock& clock, ChartFeed& charts, std::filesystem::path programFolder)
     : host_(host), clock_(clock), charts_(charts), programFolder_(std::move(programFolder))
 {
-}
-
-std::string Workspace::ReadingLine(std::int64_t number, const std::string& valueText,
-                                       const std::string& unit, const std::string& substrate,
-                                       const std::string& toleranceMark)
-{
-    std::string line = std::to_string(number);
-    line += ": ";
-    line += valueText;
-    line += ' ';
-    line += unit;
-    line += substrate;
-    line += toleranceMark;
-    return line;
 }
 
 // ---------------------------------------------------------------- evaluation
@@ -126,123 +64,96 @@ void Workspace::Auswerten()
     clock_.DoEvents();
 }
 
-void Workspace::Evaluate_Line()
+void Workspace::LoadParser()
 {
-    EvaluateLineQuiet();
-    RefreshStatisticsText();
+    ParserState& p = parser_;
+    p.ReadingNumber = set_.ReadingNumber;
+    p.ReadingCount = set_.ReadingCount;
+    p.Unit = set_.Unit;
+    p.UnitPosition = set_.UnitPosition;
+    p.MillimetreMode = set_.MillimetreMode;
+    p.TolMin = set_.Header.TolMin;
+    p.TolMax = set_.Header.TolMax;
+    p.HeaderChanged = 0;
 }
 
-void Workspace::EvaluateLineQuiet()
+void Workspace::StoreParser()
 {
-    MeasurementSet& s = set_;
-    numbered_ = Contains(s.CurrentLine, NumberPattern(s.ReadingNumber + 1));
-    if (numbered_) ++s.ReadingNumber;
-    Detect_Unit();
-    Parse_Line();
-    std::string substrate;
-    if (Contains(s.CurrentLine, "NFE"))
-        substrate = " NFE";
-    else if (Contains(s.CurrentLine, "FE"))
-        substrate = "  FE";
-    if (!s.ValueText.empty() && numbered_)
-        s.TransferBuffer = ReadingLine(s.ReadingNumber, s.ValueText, s.Unit, substrate, s.ToleranceMark);
-    s.CurrentLine.clear();
+    set_.ReadingNumber = parser_.ReadingNumber;
+    set_.ReadingCount = parser_.ReadingCount;
+    set_.Unit = parser_.Unit;
+    set_.UnitPosition = parser_.UnitPosition;
+}
+
+void Workspace::TakeHeaderLines()
+{
+    ParserState& p = parser_;
+    if (p.HeaderChanged & HeaderDate) set_.Header.Date = p.Date;
+    if (p.HeaderChanged & HeaderTolMin) set_.Header.TolMin = p.TolMin;
+    if (p.HeaderChanged & HeaderTolMax) set_.Header.TolMax = p.TolMax;
+    p.HeaderChanged = 0;
+    Formular_Texteingabe();
+}
+
+void Workspace::TakeParsedLine(std::optional<Reading>& reading)
+{
+    if (parser_.HeaderChanged) TakeHeaderLines();
+    if (!reading) {
+        set_.ValueText.clear();
+        set_.CurrentLine.clear();
+        return;
+    }
+    Reading& r = *reading;
+    set_.ReadingNumber = parser_.ReadingNumber;
+    set_.ReadingCount = parser_.ReadingCount;
+    set_.Unit = parser_.Unit;
+    set_.ValueText = r.ValueText;
+    set_.CurrentValue = r.Value;
+    set_.ToleranceMark = r.ToleranceMark;
+    Update_Statistic();
+    charts_.Linien_diagramm(set_);
+    set_.TransferBuffer = ReadingLine(r.Number, r.ValueText, r.Unit, r.Substrate, r.ToleranceMark);
+    set_.CurrentLine.clear();
+}
+
+void Workspace::Evaluate_Line()
+{
+    LoadParser();
+    std::optional<Reading> r = ParseReadingLine(set_.CurrentLine, parser_);
+    TakeParsedLine(r);
+    StoreParser();
+    RefreshStatisticsText();
 }
 
 void Workspace::Detect_Unit()
 {
-    for (const UnitEntry& e : kUnitTable) {
-        std::size_t pos = set_.CurrentLine.find(e.search);
-        if (pos != std::string::npos) {
-            set_.Unit = e.unit;
-            set_.UnitPosition = pos + 1;
-            return;
-        }
-    }
+    LoadParser();
+    DetectUnit(set_.CurrentLine, parser_);
+    StoreParser();
 }
 
 void Workspace::Parse_Line()
 {
-    MeasurementSet& s = set_;
-    const std::string& line = s.CurrentLine;
-    s.ValueText.clear();
-
-    if (Contains(line, "Date :")) {
-        s.Header.Date = TrimBlanks(Mid(line, 9, 12));
-        Formular_Texteingabe();
+    // Whether the line is the next numbered reading was decided by the last Evaluate_Line.
+    LoadParser();
+    std::optional<Reading> r = ParseLine(set_.CurrentLine, parser_);
+    if (parser_.HeaderChanged) TakeHeaderLines();
+    set_.ValueText.clear();
+    if (r) {
+        set_.ReadingCount = parser_.ReadingCount;
+        set_.Unit = parser_.Unit;
+        set_.ValueText = r->ValueText;
+        set_.CurrentValue = r->Value;
+        set_.ToleranceMark = r->ToleranceMark;
+        Update_Statistic();
+        charts_.Linien_diagramm(set_);
     }
-    auto tolerance = [&](std::string& field) {
-        std::string t = DecimalText(ReadPointNumber(Mid(line, 9, 20)));
-        field = t == "0" ? std::string() : t;
-        Formular_Texteingabe();
-    };
-    if (Contains(line, "Low  :")) tolerance(s.Header.TolMin);
-    if (Contains(line, "High :")) tolerance(s.Header.TolMax);
-    if (Contains(line, "HOLTAR-SENSOR")) s.UnitPosition = 0;
-
-    // Only the next numbered reading is a reading.
-    if (!numbered_ || s.UnitPosition <= 5) return;
-
-    std::size_t colon = line.find(':');
-    s.ValueText = line.substr(colon + 1, 20);
-    if (s.ValueText == "0") s.ValueText.clear();
-
-    const bool thickness = s.Unit == "mm" || s.Unit == kMicron || s.Unit == "mils";
-    if (thickness && Contains(s.ValueText, "-")) s.ValueText = "0.0";
-
-    s.ValueText = DecimalText(std::fabs(ReadPointNumber(s.ValueText)));
-    if (s.ValueText == "0") s.ValueText = "0.0";
-
-    if (s.Unit == "mT" || s.Unit == "kA/m") {
-        double v = ValueOf(s.ValueText);
-        if (v < 1000) {
-            s.ValueText = FormatFixed(v, 2);
-            double w = ValueOf(s.ValueText);
-            if (w >= 100 && w < 1000) s.ValueText = FormatFixed(w, 1);
-        }
-    }
-    if (thickness || s.Unit == "A/cm" || s.Unit == "G") {
-        double v = ValueOf(s.ValueText);
-        if (v < 100) s.ValueText = FormatFixed(v, 1);
-    }
-    if (!s.MillimetreMode && s.Unit == "mm") {
-        double v = ValueOf(s.ValueText);
-        if (RoundHalfEven(v) <= 660) {
-            s.ValueText = DecimalText(v * 1000);
-            s.Unit = kMicron;
-        }
-    }
-    if (Contains(line, "K")) s.ValueText = DecimalText(ValueOf(s.ValueText) * 1000);
-
-    if (s.ValueText == "0") s.ValueText = "0.0";
-    s.CurrentValue = ValueOf(s.ValueText);
-    ++s.ReadingCount;
-
-    s.ToleranceMark.clear();
-    if (auto lo = tolMin_.Read(s.Header.TolMin); lo && *lo > s.CurrentValue) s.ToleranceMark = "     <";
-    if (auto hi = tolMax_.Read(s.Header.TolMax); hi && *hi < s.CurrentValue) s.ToleranceMark = "     >";
-
-    Update_Statistic();
-    charts_.Linien_diagramm(s);
+    StoreParser();
 }
 
 void Workspace::Update_Statistic()
 {
-    StatisticsSummary& st = set_.Statistics;
-    const double x = set_.CurrentValue;
-    st.n = set_.ReadingCount;
-    st.sum += x;
-    // Welford's update: stable for large readings with a small spread.
-    const double delta = x - st.runningMean;
-    st.runningMean += delta / static_cast<double>(st.n);
-    st.m2 += delta * (x - st.runningMean);
-    if (st.n == 1 || x < st.minimum) st.minimum = x;
-    if (st.n == 1 || x > st.maximum) st.maximum = x;
-    if (st.n >= 2) {
-        st.mean = st.sum / static_cast<double>(st.n);
-        const double variance = st.m2 / static_cast<double>(st.n - 1);
-        st.stddev = variance > 0 ? std::sqrt(variance) : 0;
-    }
+    AddReading(set_.Statistics, set_.ReadingCount, set_.CurrentValue);
     // The text is written from these values once the caller wants it (RefreshStatisticsText).
     statsUnit_ = set_.Unit;
     statsTolMin_ = set_.Header.TolMin;
@@ -254,25 +165,7 @@ void Workspace::RefreshStatisticsText()
 {
     if (!statsDirty_) return;
     statsDirty_ = false;
-    StatisticsSummary& st = set_.Statistics;
-    st.MinText = StatText(st.minimum);
-    st.MaxText = StatText(st.maximum);
-    std::string& t = st.StatisticsText;
-    t.clear();
-    if (st.n < 2) {
-        host_.StatisticsChanged();
-        return;
-    }
-    st.MeanText = StatText(st.mean);
-    st.StdDevText = st.stddev > 100 ? FormatFixed(std::trunc(st.stddev), 1) : FormatFixed(st.stddev, 2).substr(0, 8);
-    const std::string& u = statsUnit_;
-    t += "No:        " + std::to_string(st.n) + CRLF;
-    t += "Min:       " + st.MinText + " " + u + CRLF;
-    t += "Max:      " + st.MaxText + " " + u + CRLF;
-    t += "Mean:    " + st.MeanText + " " + u + CRLF;
-    t += "Std.Dev:" + st.StdDevText + " " + u + CRLF;
-    if (ReadOwnNumber(statsTolMin_)) t += "Tol.<:  " + statsTolMin_ + " " + u + CRLF;
-    if (ReadOwnNumber(statsTolMax_)) t += "Tol.>:  " + statsTolMax_ + " " + u + CRLF;
+    WriteStatisticsText(set_.Statistics, statsUnit_, statsTolMin_, statsTolMax_);
     host_.StatisticsChanged();
 }
 
@@ -290,6 +183,7 @@ void Workspace::stat1_Write()
     collected.reserve(text.size() + s.HeaderText.size() + 1024);
 
     // Lines end at CR or CR LF; a line feed without a carriage return stays in the line.
+    LoadParser();
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t cr = text.find('\r', start);
@@ -301,7 +195,8 @@ void Workspace::stat1_Write()
         start = cr + 1;
         if (start < text.size() && text[start] == '\n') ++start;
 
-        EvaluateLineQuiet();
+        std::optional<Reading> reading = ParseReadingLine(s.CurrentLine, parser_);
+        TakeParsedLine(reading);
         if (!s.TransferBuffer.empty()) {
             std::size_t at = std::min(s.ListPosition, s.Lines.size());
             collected += s.TransferBuffer;
@@ -311,6 +206,7 @@ void Workspace::stat1_Write()
             s.TransferBuffer.clear();
         }
     }
+    StoreParser();
     RefreshStatisticsText();
     host_.LinesChanged();
 
@@ -357,11 +253,7 @@ void Workspace::Reset_Statistic()
 {
     stat1_Delete();
     charts_.ResetCharts();
-    StatisticsSummary& st = set_.Statistics;
-    st.n = 0;
-    st.sum = st.runningMean = st.m2 = 0;
-    st.minimum = st.maximum = st.mean = st.stddev = 0;
-    st.StatisticsText.clear();
+    ResetStatistics(set_.Statistics);
     statsDirty_ = false;
     set_.ReadingNumber = 0;
     set_.ReadingCount = 0;
@@ -476,14 +368,7 @@ void Workspace::HeaderCancel() { accepted_ = false; }
 
 std::string Workspace::MesFileContent() const
 {
-    std::string out;
-    out.reserve(set_.HeaderText.size() + set_.TransferBuffer.size() + 32);
-    if (set_.MillimetreMode) out += "unit_mm" + CRLF + CRLF;
-    out += set_.HeaderText;
-    out += CRLF + CRLF + CRLF;
-    out += set_.TransferBuffer;
-    out += CRLF;
-    return out;
+    return MesFileText(set_.MillimetreMode, set_.HeaderText, set_.TransferBuffer);
 }
 
 FileResult Workspace::SaveRefreshed(const std::filesystem::path& path)
@@ -524,64 +409,6 @@ void Workspace::mnuSpeichern_Click()
     host_.MenueFrei();
 }
 
-bool Workspace::ReadMesFile(const std::filesystem::path& path, std::string& error)
-{
-    std::string data;
-    FileResult read = ReadFileLimited(path, data);
-    if (!read.ok) {
-        error = std::move(read.error);
-        return false;
-    }
-    set_.Header.Clear();
-
-    // Lines end at CR LF, CR or LF.
-    std::vector<std::string_view> lines;
-    std::string_view all(data);
-    std::size_t start = 0;
-    while (start < all.size()) {
-        std::size_t end = all.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.push_back(all.substr(start));
-            break;
-        }
-        lines.push_back(all.substr(start, end - start));
-        start = end + ((all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n') ? 2 : 1);
-    }
-
-    auto isHeaderBlock = [&](std::size_t i) {
-        if (i + 8 > lines.size()) return false;
-        for (int k = 0; k < 8; ++k)
-            if (lines[i + static_cast<std::size_t>(k)].substr(0, std::strlen(kHeaderLabels[k])) != kHeaderLabels[k])
-                return false;
-        return true;
-    };
-
-    std::string& buffer = set_.TransferBuffer;
-    buffer.reserve(data.size() + data.size() / 8);
-    bool afterUnitLine = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::string_view line = lines[i];
-        if (!afterUnitLine && line == "unit_mm") {
-            set_.MillimetreMode = true;
-            afterUnitLine = true;
-            continue;
-        }
-        afterUnitLine = false;
-        if (isHeaderBlock(i)) {
-            for (int k = 0; k < 8; ++k)
-                set_.Header.Field(k) = std::string(lines[i + static_cast<std::size_t>(k)].substr(std::strlen(kHeaderLabels[k])));
-            Formular_Texteingabe();
-            i += 7;
-            continue;
-        }
-        if (line.empty()) continue;
-        buffer += ' ';
-        buffer += line;
-        buffer += CRLF;
-    }
-    return true;
-}
-
 void Workspace::BeginOpen()
 {
     host_.Close_Form();
@@ -595,13 +422,17 @@ void Workspace::BeginOpen()
 
 FileResult Workspace::ReadAndEvaluate(const std::filesystem::path& path, const std::function<void()>& beforeEvaluation)
 {
-    FileResult r;
-    if (!ReadMesFile(path, r.error)) {
+    MesFileContents file;
+    FileResult r = ReadMesFile(path, file);
+    if (!r.ok) {
         set_.TransferBuffer.clear();
         host_.HeaderChanged();
         return r;
     }
-    r.ok = true;
+    set_.Header = std::move(file.Header);
+    if (file.HasHeader) Formular_Texteingabe();
+    if (file.MillimetreMode) set_.MillimetreMode = true;
+    set_.TransferBuffer = std::move(file.Lines);
     if (beforeEvaluation) beforeEvaluation();
     Auswerten();
     host_.SetFileToolTip(path.string());

@@ -12,6 +12,7 @@
 #include "core/data/ChartFeed.h"
 #include "core/data/Host.h"
 #include "core/data/MeasurementSet.h"
+#include "core/data/PrintoutParser.h"
 #include "core/files/FileWriter.h"
 
 namespace kalmio {
@@ -23,7 +24,7 @@ class Workspace {
 public:
     Workspace(Host& host, WaitClock& clock, ChartFeed& charts, std::filesystem::path programFolder);
 
-    MeasurementSet& Set() { return set_; }
+    // The set is read here and changed only through the operations below.
     const MeasurementSet& Set() const { return set_; }
     const std::filesystem::path& ProgramFolder() const { return programFolder_; }
     // Header form state: set by OK with a customer, cleared by Cancel.
@@ -40,6 +41,8 @@ public:
     void ClearTransferBuffer() { set_.TransferBuffer.clear(); }
     void AppendTransferText(std::string_view text) { set_.TransferBuffer += text; }
     void SetTransferText(std::string text) { set_.TransferBuffer = std::move(text); }
+    // The line Evaluate_Line works on next (a live reading of an online run).
+    void SetCurrentLine(std::string line) { set_.CurrentLine = std::move(line); }
 
     // Evaluation.
     void Auswerten();
@@ -84,17 +87,19 @@ public:
     // The exact bytes Save as writes for the current set (after stat1_Refresh).
     std::string MesFileContent() const;
 
-    // A data-window line: number, ": ", value text, " ", unit, substrate and tolerance marks.
-    static std::string ReadingLine(std::int64_t number, const std::string& valueText,
-                                       const std::string& unit, const std::string& substrate,
-                                       const std::string& toleranceMark);
-
 private:
-    bool ReadMesFile(const std::filesystem::path& path, std::string& error);
     FileResult SaveRefreshed(const std::filesystem::path& path);  // after stat1_Refresh
     void BeginOpen();  // hides the results and empties the set before a file is read
     FileResult ReadAndEvaluate(const std::filesystem::path& path, const std::function<void()>& beforeEvaluation);
-    void EvaluateLineQuiet();        // Evaluate_Line without writing the statistics text
+    // The parser works on its own state, taken from the set before a line or a text and
+    // given back after it; a reading is given back at once (the statistics and the chart
+    // read the set).
+    void LoadParser();
+    void StoreParser();
+    // Takes over what the parser made of set_.CurrentLine: header fields, the reading
+    // (statistics, chart, TransferBuffer = its ReadingLine); CurrentLine is emptied.
+    void TakeParsedLine(std::optional<Reading>& reading);
+    void TakeHeaderLines();
     void RefreshStatisticsText();    // writes the statistics text when readings came in
 
     Host& host_;
@@ -103,19 +108,11 @@ private:
     std::filesystem::path programFolder_;
     MeasurementSet set_;
     bool accepted_ = false;
-    bool numbered_ = false;     // the current line is the next numbered reading
+    ParserState parser_;
     std::string evaluationText_;
     // What the statistics text is written with: the unit and tolerances of the last reading.
     bool statsDirty_ = false;
     std::string statsUnit_, statsTolMin_, statsTolMax_;
-    // A tolerance text and its number, read again only when the text changes.
-    struct CachedNumber {
-        std::string text;
-        std::optional<double> value;
-        bool valid = false;
-        std::optional<double> Read(const std::string& t);
-    };
-    CachedNumber tolMin_, tolMax_;
 };
 
 }  // namespace kalmio

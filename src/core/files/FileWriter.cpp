@@ -1,9 +1,15 @@
 #include "core/files/FileWriter.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <new>
-#include <optional>
 #include <random>
 #include <system_error>
 
@@ -17,6 +23,110 @@ std::string ErrnoText(int err) { return std::generic_category().message(err); }
 
 std::string PathText(const std::filesystem::path& p) { return Utf8ToCp1252(p.string()); }
 
+// The temporary files of the writes in progress, as fixed C strings a signal handler may
+// read: a slot is filled, then marked in use; the handler only reads marked slots.
+constexpr std::size_t kTempSlots = 16;
+constexpr std::size_t kTempPathMax = 4096;
+struct TempSlot {
+    std::atomic<bool> claimed{false};  // owned by one write
+    std::atomic<bool> live{false};     // `path` names a file to remove
+    char path[kTempPathMax];
+};
+TempSlot g_temps[kTempSlots];
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// A slot for `path`, or nullptr when all are taken or the path is too long (the write
+// goes on; only the clean-up on a signal is then not possible).
+TempSlot* ClaimSlot(const std::string& path)
+{
+    if (path.size() >= kTempPathMax) return nullptr;
+    for (TempSlot& slot : g_temps) {
+        bool expected = false;
+        if (!slot.claimed.compare_exchange_strong(expected, true)) continue;
+        std::memcpy(slot.path, path.c_str(), path.size() + 1);
+        slot.live.store(true);
+        return &slot;
+    }
+    return nullptr;
+}
+
+void ReleaseSlot(TempSlot* slot)
+{
+    if (!slot) return;
+    slot->live.store(false);
+    slot->claimed.store(false);
+}
+
+// A written file: the link `path` names, followed to its end (the file need not exist);
+// `path` itself when it is no link. Empty with `err` set for a loop of links.
+std::filesystem::path FollowLinks(std::filesystem::path path, int& err)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::error_code ec;
+        const std::filesystem::path to = std::filesystem::read_symlink(path, ec);
+        if (ec) {
+            err = ec.value();
+            return {};
+        }
+        path = to.is_absolute() ? to : path.parent_path() / to;
+    }
+    err = ELOOP;
+    return {};
+}
+
+// Creates a new file ".kalmio-XXXXXX" in `dir` (short, so any name the folder accepts
+// can be written) with the permissions a new file gets; its path in `tmp`.
+int CreateTemp(const std::filesystem::path& dir, TempSlot*& slot, std::filesystem::path& tmp)
+{
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device rd;
+    std::minstd_rand gen(rd());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = ".kalmio-";
+        for (int k = 0; k < 6; ++k) name += kChars[gen() % (sizeof kChars - 1)];
+        tmp = (dir.empty() ? std::filesystem::path(".") : dir) / name;
+        slot = ClaimSlot(tmp.string());
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) return fd;
+        const int err = errno;
+        ReleaseSlot(slot);
+        slot = nullptr;
+        if (err != EEXIST) {
+            errno = err;
+            return -1;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool WriteAll(int fd, std::string_view content, int& err)
+{
+    const char* p = content.data();
+    std::size_t left = content.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+extern "C" void RemoveTempsAndEnd(int sig)
+{
+    RemoveTempFilesNow();
+    // The handler was reset to the default action on entry: the signal, raised again,
+    // ends the process once this handler returns.
+    std::raise(sig);
+}
+
 }  // namespace
 
 FileResult WriteFileReplacing(const std::filesystem::path& path, std::string_view content)
@@ -27,53 +137,59 @@ FileResult WriteFileReplacing(const std::filesystem::path& path, std::string_vie
         r.error = "The file " + PathText(path) + " could not be saved: " + ErrnoText(err) + ".";
         return r;
     };
-    // A link is written through, to the file it names.
-    fs::path target = path;
-    std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        fs::path resolved = fs::weakly_canonical(target, ec);
-        if (!ec) target = resolved;
-    }
+    // A link is written through, to the file it names; a link to a file that does not
+    // exist yet creates that file and keeps the link.
+    int linkError = 0;
+    const fs::path target = FollowLinks(path, linkError);
+    if (target.empty()) return fail(linkError);
+
     // An existing file keeps its permissions, and one without any write permission is
     // not replaced, as opening it for writing would be refused.
-    std::optional<fs::perms> keep;
-    const fs::file_status existing = fs::status(target, ec);
-    if (!ec && fs::exists(existing)) {
-        if (fs::is_directory(existing)) return fail(EISDIR);
-        const fs::perms p = existing.permissions();
-        if ((p & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) == fs::perms::none)
-            return fail(EACCES);
-        keep = p;
+    struct stat existing;
+    bool keep = false;
+    if (::stat(target.c_str(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode)) return fail(EISDIR);
+        if (!S_ISREG(existing.st_mode)) {
+            // A device or a pipe is written into, never replaced by a file.
+            const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0) return fail(errno);
+            int err = 0;
+            bool ok = WriteAll(fd, content, err);
+            if (::close(fd) != 0 && ok) {
+                ok = false;
+                err = errno;
+            }
+            if (!ok) return fail(err ? err : EIO);
+            return {true, {}};
+        }
+        if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return fail(EACCES);
+        keep = true;
     }
 
     // Written beside the target and renamed over it, so that a failed write never leaves
     // a cut-off file behind.
-    const fs::path dir = target.parent_path();
-    std::random_device rd;
-    const fs::path tmp = (dir.empty() ? fs::path(".") : dir) /
-                         ("." + target.filename().string() + ".tmp" + std::to_string(rd() % 1000000u));
-    errno = 0;
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return fail(errno ? errno : EIO);
-    bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
-    int err = errno;
-    ok = (std::fflush(f) == 0) && ok;
-    if (!ok && !err) err = errno;
-    if (std::fclose(f) != 0 && ok) {
+    TempSlot* slot = nullptr;
+    fs::path tmp;
+    const int fd = CreateTemp(target.parent_path(), slot, tmp);
+    if (fd < 0) return fail(errno ? errno : EIO);
+    int err = 0;
+    bool ok = WriteAll(fd, content, err);
+    if (ok && keep && ::fchmod(fd, existing.st_mode & 07777) != 0) {
+        // The copy would not keep the file's permissions: it is not put in its place.
         ok = false;
         err = errno;
     }
-    if (ok && keep) fs::permissions(tmp, *keep, ec);
-    if (!ok) {
-        fs::remove(tmp, ec);
-        return fail(err ? err : EIO);
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
     }
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        const int renameError = ec.value();
-        fs::remove(tmp, ec);
-        return fail(renameError);
+    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        err = errno;
     }
+    if (!ok) ::unlink(tmp.c_str());
+    ReleaseSlot(slot);
+    if (!ok) return fail(err ? err : EIO);
     return {true, {}};
 }
 
@@ -89,8 +205,10 @@ FileResult ReadFileLimited(const std::filesystem::path& path, std::string& out, 
         return r;
     }
     const auto tooLarge = [&] {
-        r.error = "The file " + PathText(path) + " is too large: more than " + std::to_string(limit >> 20) +
-                  " MB cannot be read.";
+        const bool megabytes = limit >= (std::size_t{1} << 20) && limit % (std::size_t{1} << 20) == 0;
+        r.error = "The file " + PathText(path) + " is too large: more than " +
+                  (megabytes ? std::to_string(limit >> 20) + " MB" : std::to_string(limit) + " bytes") +
+                  " cannot be read.";
     };
     bool bad = false, large = false;
     int err = 0;
@@ -129,8 +247,28 @@ FileResult ReadFileLimited(const std::filesystem::path& path, std::string& out, 
     return r;
 }
 
-void InstallTempFileCleanup() {}
+void InstallTempFileCleanup()
+{
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        struct sigaction old;
+        if (::sigaction(sig, nullptr, &old) != 0) continue;
+        // A signal the program ignores or handles itself is left to it.
+        if ((old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL) continue;
+        struct sigaction act;
+        std::memset(&act, 0, sizeof act);
+        act.sa_handler = RemoveTempsAndEnd;
+        sigemptyset(&act.sa_mask);
+        act.sa_flags = SA_RESETHAND;
+        ::sigaction(sig, &act, nullptr);
+    }
+}
 
-void RemoveTempFilesNow() noexcept {}
+void RemoveTempFilesNow() noexcept
+{
+    const int savedErrno = errno;
+    for (TempSlot& slot : g_temps)
+        if (slot.live.load()) ::unlink(slot.path);
+    errno = savedErrno;
+}
 
 }  // namespace kalmio

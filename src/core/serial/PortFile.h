@@ -27,9 +27,10 @@ std::optional<int> ReadPortFile(const std::filesystem::path& programFolder);
 // Reads a port file chosen by the user, with the same rules.
 std::optional<int> ReadPortFileAt(const std::filesystem::path& file);
 
-// Creates or replaces <programFolder>/Port.txt with `port` (0..255). On failure returns
-// false and, when `error` is given, a message naming the file and the reason; an existing
-// file is then left as it was.
+// Creates or replaces <programFolder>/Port.txt with `port` (0..255), through the one file
+// writer. On failure returns false and, when `error` is given, its message ("The file
+// <path> could not be saved: <reason>.", Windows-1252); an existing file is then left as
+// it was.
 bool WritePortFile(const std::filesystem::path& programFolder, int port, std::string* error);
 
 }  // namespace kalmio
