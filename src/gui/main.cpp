@@ -2,12 +2,15 @@
 #include <QApplication>
 
 #include "core/ProgramFolder.h"
+#include "core/files/FileWriter.h"
 #include "gui/app/Application.h"
 #include "gui/app/ProgramSetup.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // A termination signal leaves no temporary file of a save in progress behind.
+    kalmio::InstallTempFileCleanup();
     QApplication::setApplicationName(QStringLiteral("kalmio"));
     QApplication::setApplicationVersion(MDIMain::VersionText());
     QApplication::setDesktopFileName(QStringLiteral("kalmio"));
