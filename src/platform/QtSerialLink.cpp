@@ -200,7 +200,8 @@ void QtSerialLink::Close()
         serial_.close();
     }
     serial_.clearError();
-    input_.clear();
+    // The queue's memory goes with the port (a babbling line may have filled it).
+    std::vector<char>().swap(input_);
     inputRead_ = 0;
 }
 
@@ -219,6 +220,7 @@ void QtSerialLink::Pump()
 
 void QtSerialLink::TakeIn(const char* data, std::size_t size)
 {
+    if (inputOverflow_ || stoppedAtEof_) return;
     // Bytes already handed out are dropped from the front once they are the larger part,
     // or when the queue would otherwise pass its limit.
     if (inputRead_ > 0 && ((inputRead_ > 4096 && inputRead_ * 2 > input_.size()) ||
@@ -265,6 +267,7 @@ void QtSerialLink::ClearInput()
         serial_.readAll();
         serial_.clearError();
     }
+    if (input_.capacity() > (std::size_t{1} << 20)) std::vector<char>().swap(input_);
     input_.clear();
     inputRead_ = 0;
     stoppedAtEof_ = false;

@@ -20,9 +20,11 @@ namespace kalmio {
 
 // Title of the message shown when the port cannot be opened or configured.
 inline constexpr const char* kInterfaceErrorTitle = "INTERFACE ERROR";
-// Most printout text one transfer takes in: far above any instrument's memory, so only a
-// babbling line reaches it.
-inline constexpr std::size_t kMaxPrintoutBytes = std::size_t{64} << 20;
+// Most printout text one transfer takes in: far above any instrument's memory (a few
+// thousand readings of some 25 characters), so only a babbling line reaches it. The
+// evaluation of a printout this long (over half a million readings) needs about 100 MB;
+// the bound keeps the whole program well under 300 MB however long an instrument sends.
+inline constexpr std::size_t kMaxPrintoutBytes = std::size_t{16} << 20;
 
 class BatchTransfer {
 public:
