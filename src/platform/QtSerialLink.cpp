@@ -72,6 +72,13 @@ bool IsPseudoTerminalPath(const std::string& path)
 
 constexpr int kMaxInputCount = 32767;
 
+std::string SizeText(std::size_t bytes)
+{
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MB";
+    return std::to_string(bytes) + " bytes";
+}
+
 }  // namespace
 
 QtSerialLink::QtSerialLink() = default;
@@ -176,6 +183,7 @@ bool QtSerialLink::Open(std::string* error)
     input_.clear();
     inputRead_ = 0;
     stoppedAtEof_ = false;
+    inputOverflow_ = false;
     lastEvent_ = kEventNone;
     ApplySettings();
     // The modem lines keep the state last set (both off before the first transfer), so
@@ -192,7 +200,8 @@ void QtSerialLink::Close()
         serial_.close();
     }
     serial_.clearError();
-    input_.clear();
+    // The queue's memory goes with the port (a babbling line may have filled it).
+    std::vector<char>().swap(input_);
     inputRead_ = 0;
 }
 
@@ -203,22 +212,45 @@ void QtSerialLink::Pump()
     if (serial_.error() == QSerialPort::ResourceError) NoteHangUp();
     const QByteArray data = serial_.readAll();
     if (data.isEmpty()) return;
-    if (inputRead_ > 4096 && inputRead_ * 2 > input_.size()) {
-        input_.erase(0, inputRead_);
+    TakeIn(data.constData(), static_cast<std::size_t>(data.size()));
+    const std::size_t waiting = input_.size() - inputRead_;
+    if (receiveThreshold_ > 0 && waiting >= static_cast<std::size_t>(receiveThreshold_))
+        lastEvent_ = kEventReceive;
+}
+
+void QtSerialLink::TakeIn(const char* data, std::size_t size)
+{
+    if (inputOverflow_ || stoppedAtEof_) return;
+    // Bytes already handed out are dropped from the front once they are the larger part,
+    // or when the queue would otherwise pass its limit.
+    if (inputRead_ > 0 && ((inputRead_ > 4096 && inputRead_ * 2 > input_.size()) ||
+                           input_.size() + size > inputLimit_)) {
+        input_.erase(input_.begin(), input_.begin() + static_cast<std::ptrdiff_t>(inputRead_));
         inputRead_ = 0;
     }
-    for (char c : data) {
-        if (stoppedAtEof_) break;
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = data[i];
+        if (stoppedAtEof_ || inputOverflow_) break;
         if (discardNulls_ && c == '\0') continue;
         if (stopAtEof_ && c == '\x1a') {
             stoppedAtEof_ = true;
             break;
         }
-        input_ += c;
+        if (input_.size() >= inputLimit_) {
+            inputOverflow_ = true;
+            if (linkError_.empty())
+                linkError_ = "More data arrived on the interface " + PortName() +
+                             " than the program can hold (" + SizeText(inputLimit_) +
+                             " waiting to be read): the instrument sends without end, and what it "
+                             "sent after that was not taken.";
+            break;
+        }
+        if (input_.size() == input_.capacity()) {
+            // Grow by doubling, but never beyond the limit.
+            input_.reserve(std::min(inputLimit_, std::max<std::size_t>(4096, input_.capacity() * 2)));
+        }
+        input_.push_back(c);
     }
-    const std::size_t waiting = input_.size() - inputRead_;
-    if (receiveThreshold_ > 0 && waiting >= static_cast<std::size_t>(receiveThreshold_))
-        lastEvent_ = kEventReceive;
 }
 
 int QtSerialLink::InputCount()
@@ -235,9 +267,11 @@ void QtSerialLink::ClearInput()
         serial_.readAll();
         serial_.clearError();
     }
+    if (input_.capacity() > (std::size_t{1} << 20)) std::vector<char>().swap(input_);
     input_.clear();
     inputRead_ = 0;
     stoppedAtEof_ = false;
+    inputOverflow_ = false;
 }
 
 void QtSerialLink::ClearOutput()
@@ -265,7 +299,7 @@ std::string QtSerialLink::ReadAtMost(std::size_t max)
     Pump();
     const std::size_t waiting = input_.size() - inputRead_;
     const std::size_t n = std::min(waiting, max);
-    std::string out = input_.substr(inputRead_, n);
+    std::string out(input_.data() + inputRead_, n);
     inputRead_ += n;
     if (inputRead_ == input_.size()) {
         input_.clear();

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QSerialPort>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "core/serial/SerialLink.h"
 
@@ -11,6 +13,10 @@ namespace kalmio {
 
 class QtSerialLink final : public SerialLink {
 public:
+    // Most received bytes the input queue holds: far above any instrument's memory, so
+    // only a line babbling faster than the program reads reaches it.
+    static constexpr std::size_t kDefaultInputLimit = std::size_t{64} << 20;
+
     QtSerialLink();
     ~QtSerialLink() override;
 
@@ -47,8 +53,15 @@ public:
     const std::string& DevicePath() const { return devicePath_; }
     bool IsPseudoTerminal() const { return pseudoTerminal_; }
 
+    // The input queue bound. When input would pass it, the queue stops taking bytes (they
+    // are dropped) until ClearInput or the next Open, and TakeLinkError reports it once.
+    void SetInputLimit(std::size_t bytes) { inputLimit_ = bytes; }
+    std::size_t InputLimit() const { return inputLimit_; }
+
 private:
     void Pump();
+    // Takes received bytes into the queue, within the input limit.
+    void TakeIn(const char* data, std::size_t size);
     void NoteHangUp();
     void ApplySettings();
     void ApplyLines();
@@ -67,8 +80,10 @@ private:
     int sendThreshold_ = 0;
     bool rts_ = false;
     bool dtr_ = false;
-    std::string input_;
+    std::vector<char> input_;
     std::size_t inputRead_ = 0;   // bytes of input_ already handed out
+    std::size_t inputLimit_ = kDefaultInputLimit;
+    bool inputOverflow_ = false;  // the limit was reached: nothing is taken any more
     int lastEvent_ = kEventNone;
     std::string configError_;
     std::string linkError_;

@@ -138,6 +138,10 @@ void InstrumentModel::Receive(const std::string& bytes, std::int64_t nowMs)
 std::size_t InstrumentModel::Due(std::int64_t nowMs)
 {
     Advance(nowMs);
+    // Repeating: the next copy is queued while the last one is still going out, so that
+    // the line never runs dry and no more than two copies are ever held.
+    if (options_.repeat && printoutStarted_ && !printout_.empty() && pending_.size() < printout_.size())
+        Queue(printout_, nowMs);
     const std::int64_t nowNs = nowMs * kNsPerMs;
     const auto firstLater = std::upper_bound(dueNs_.begin(), dueNs_.end(), nowNs);
     std::size_t due = static_cast<std::size_t>(firstLater - dueNs_.begin());

@@ -29,6 +29,8 @@ struct ModelOptions {
     long answerGapMs = 800;      // polled kind: answer -> printout
     std::size_t burstLimit = 0;  // paced: the most bytes falling due at once when they were
                                  // not taken in time (0 = no limit)
+    bool repeat = false;         // once started, the printout is sent again and again
+                                 // (with noEnd: an instrument that never stops sending)
 };
 
 class InstrumentModel {

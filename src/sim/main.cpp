@@ -35,6 +35,8 @@ void Usage(std::ostream& out)
            "  --unit TEXT         unit as the wire carries it (default per family)\n"
            "  --low X --high Y    print tolerance lines\n"
            "  --no-end            leave out the closing \"End\"\n"
+           "  --repeat            send the printout again and again (with --no-end: an\n"
+           "                      instrument that never stops sending)\n"
            "  --silent            never send anything, never answer\n"
            "  --fast              send unpaced instead of at the family's baud rate\n"
            "  --start-delay MS    key kinds: wait after the port opened (default 1500);\n"
@@ -83,6 +85,7 @@ bool ParseArgs(int argc, char** argv, Options& o)
         else if (a == "--fast") o.model.paced = false;
         else if (a == "--silent") o.model.silent = true;
         else if (a == "--no-end") o.printout.noEnd = true;
+        else if (a == "--repeat") o.model.repeat = true;
         else if (a == "--help" || a == "-h") return false;
         else {
             std::cerr << "kalmio-sim: unknown option " << a << "\n";

@@ -35,12 +35,17 @@ public:
         slept += ms;
         Step(ms);
     }
+    // Moves on a millisecond at a time and returns early, as a real link does, once new
+    // input has arrived (input that was already waiting does not end the wait).
     void WaitForInputOrEvent(SerialLink& link, int ms) override
     {
         ++waits;
-        if (link.InputCount() > 0) return;
-        link.WaitForInput(0);
-        Step(ms > 0 ? ms : 0);
+        const int before = link.InputCount();
+        for (int i = 0; i < ms; ++i) {
+            link.WaitForInput(0);
+            Step(1);
+            if (link.InputCount() > before) return;
+        }
     }
     bool StopRequested() override
     {

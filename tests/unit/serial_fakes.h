@@ -46,10 +46,17 @@ public:
     int port = 3;
     std::string settings;
     ReceiveMode mode = ReceiveMode::Binary;
+    bool refuseWrites = false;      // Write fails as on a line that went away
+    // Runs after every step of the clock, with the time reached: a scripted fault acts here.
+    std::function<void(long)> onAdvance;
+
+    // The line fails: reported once through TakeLinkError.
+    void LoseLink(std::string message) { linkError_ = std::move(message); }
 
     void Advance(long ms)
     {
         nowMs += ms;
+        if (onAdvance) onAdvance(nowMs);
         if (arrivals.empty()) return;
         const Arrival& a = arrivals.front();
         if (a.atMs > nowMs || written.find(a.afterWrite) == std::string::npos || !open) return;
@@ -130,6 +137,10 @@ public:
             linkError_ = "The interface COM3 is not open: nothing can be sent.";
             return false;
         }
+        if (refuseWrites) {
+            linkError_ = "The interface COM3 could not send: Input/output error.";
+            return false;
+        }
         written += bytes;
         log.push_back("write " + bytes);
         return true;
@@ -198,15 +209,24 @@ private:
 class FakeHost final : public Host {
 public:
     std::vector<std::string> messages;
+    std::vector<std::string> titles;
     std::vector<std::string> calls;   // menu lock and window calls, in order
     int evaluations = 0;              // evaluation texts placed on the clipboard
+    MsgAnswer answer = MsgAnswer::No; // to the save question (Yes / No / Cancel)
+    int saveDialogs = 0;              // the save dialog is cancelled
 
-    MsgAnswer MessageBox(const std::string& text, const std::string&, MsgIcon, MsgButtons) override
+    MsgAnswer MessageBox(const std::string& text, const std::string& title, MsgIcon,
+                         MsgButtons buttons) override
     {
         messages.push_back(text);
-        return MsgAnswer::Ok;
+        titles.push_back(title);
+        return buttons == MsgButtons::YesNoCancel ? answer : MsgAnswer::Ok;
     }
-    std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override { return {}; }
+    std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override
+    {
+        ++saveDialogs;
+        return {};
+    }
     std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override { return {}; }
     void ClipboardClear() override {}
     void ClipboardSetText(const std::string&) override { ++evaluations; }
@@ -275,6 +295,7 @@ struct Rig {
         ws().SetModified(true);
         host.calls.clear();
         host.messages.clear();
+        host.titles.clear();
         host.evaluations = 0;
         charts.resets = 0;
     }

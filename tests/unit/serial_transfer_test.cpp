@@ -136,6 +136,48 @@ TEST_F(ReceiveLoop, SilenceBeyondTheLimitEndsTheWaitWithAMessage)
     EXPECT_NE(rig.host.messages[0].find("No data arrived from the instrument"), std::string::npos);
 }
 
+TEST_F(ReceiveLoop, DefaultSilenceLimitEndsAtExactlyThirtyMinutes)
+{
+    ASSERT_EQ(rig.transfer.SilenceLimitSeconds, 1800);
+    rig.transfer.PollWaitMs = 70;  // a poll that does not divide the limit
+    rig.clock.maxIdleWaits = 1 << 30;
+    const std::string part = "HOLTAR-SENSOR\r\n   1:     125.0 ym FE\r\n";
+    Arrive({part});
+    rig.transfer.Receive_Printout(0);
+    EXPECT_EQ(Buffer(), part);
+    EXPECT_TRUE(rig.transfer.SilenceTimedOut());
+    EXPECT_EQ(rig.host.messages,
+              std::vector<std::string>{"No data arrived from the instrument for 30 minutes. The transfer has been ended."});
+    // The text was there at once; the silence after it lasted exactly 30 minutes.
+    EXPECT_EQ(rig.link.nowMs, 30 * 60 * 1000);
+}
+
+TEST_F(ReceiveLoop, PrintoutThatWouldPassTheBoundEndsReceptionWithWhatFits)
+{
+    rig.transfer.MaxPrintoutBytes = 64;
+    std::string babble;
+    for (int i = 0; i < 20; ++i) babble += "   1:     125.0 ym FE\r\n";
+    Arrive({babble});
+    rig.transfer.Receive_Printout(0);
+    EXPECT_EQ(Buffer(), babble.substr(0, 64));
+    EXPECT_EQ(rig.received, Buffer());
+    ASSERT_EQ(rig.host.messages.size(), 1u);
+    EXPECT_EQ(rig.host.messages[0], "The instrument sent more than 64 bytes without the closing \"End\". "
+                                    "The transfer has been ended; what arrived up to then is evaluated.");
+    EXPECT_FALSE(rig.transfer.SilenceTimedOut());
+}
+
+TEST_F(ReceiveLoop, LineFailureIsNoticedWhileTextKeepsComing)
+{
+    // The failure is reported while text is still waiting, as a full input queue is.
+    Arrive({std::string(50000, 'x')});
+    rig.link.LoseLink("The input queue of the interface COM3 is full.");
+    rig.transfer.Receive_Printout(0);
+    EXPECT_GT(Buffer().size(), 0u);
+    EXPECT_LT(Buffer().size(), 50000u);
+    EXPECT_EQ(rig.host.messages, std::vector<std::string>{"The input queue of the interface COM3 is full."});
+}
+
 // What one instrument does on the line, for the procedure table.
 std::deque<Arrival> Instrument(const InstrumentFamily& f, const std::string& printout)
 {
@@ -308,8 +350,9 @@ TEST(PortFailure, MissingPortIsReportedAndTheOpenReadingsStay)
     rig.ws().SetMillimetreMode(true);
     rig.LoadReadings();
     EXPECT_FALSE(rig.transfer.Run(*FindInstrumentFamily("kora1")));
-    ASSERT_EQ(rig.host.messages.size(), 1u);
-    EXPECT_NE(rig.host.messages[0].find("could not be opened"), std::string::npos);
+    ASSERT_EQ(rig.host.messages.size(), 2u);  // the save question (No), then the port
+    EXPECT_EQ(rig.host.titles[0], "SAVE");
+    EXPECT_NE(rig.host.messages[1].find("could not be opened"), std::string::npos);
     EXPECT_EQ(rig.set().Lines.size(), 2u);
     EXPECT_TRUE(rig.set().MillimetreMode);
     EXPECT_EQ(rig.charts.resets, 0);
@@ -324,33 +367,82 @@ TEST(PortFailure, FrameRefusedByARealPortIsReportedBeforeAnythingIsDiscarded)
     rig.link.configError = "The interface COM3 refused the data bits of \"1200,n,7,2\".";
     rig.LoadReadings("A/cm");
     EXPECT_FALSE(rig.transfer.Run(*FindInstrumentFamily("fluxio1")));
-    EXPECT_EQ(rig.host.messages.size(), 1u);
+    EXPECT_EQ(rig.host.messages.size(), 2u);  // the save question (No), then the frame
     EXPECT_EQ(rig.set().Lines.size(), 2u);
     EXPECT_FALSE(rig.link.open);
 }
 
-TEST(BytePrimitives, SendReceiveAndFlush)
+TEST(SaveQuestion, IsAskedBeforeThePortIsOpenedAndCancelTouchesNothing)
 {
-    FakeLink link;
-    FakeClock clock(link);
-    link.Open(nullptr);
-    Send_Byte(link, 200);
-    EXPECT_EQ(link.written, std::string(1, '\xC8'));
+    struct Case {
+        const char* name;
+        bool unsaved;
+        MsgAnswer answer;
+        bool runs;
+    } cases[] = {
+        {"cancel", true, MsgAnswer::Cancel, false},
+        {"yes, save dialog cancelled", true, MsgAnswer::Yes, false},
+        {"no", true, MsgAnswer::No, true},
+        {"nothing unsaved", false, MsgAnswer::Cancel, true},
+    };
+    const InstrumentFamily& kora4 = *FindInstrumentFamily("kora4-qx2");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.LoadReadings();
+        rig.ws().SetModified(c.unsaved);
+        rig.host.answer = c.answer;
+        rig.link.arrivals = Instrument(kora4, kPrintout);
+        EXPECT_EQ(rig.transfer.Run(kora4), c.runs);
+        const bool asked = !rig.host.titles.empty() && rig.host.titles[0] == "SAVE";
+        EXPECT_EQ(asked, c.unsaved);
+        EXPECT_EQ(rig.host.saveDialogs, c.answer == MsgAnswer::Yes ? 1 : 0);
+        if (c.runs) {
+            EXPECT_EQ(rig.received, kPrintout.substr(0, kPrintout.size() - 2));
+            EXPECT_EQ(rig.host.evaluations, 1);
+            EXPECT_TRUE(rig.set().MillimetreMode);
+        } else {
+            EXPECT_TRUE(rig.link.log.empty());  // the port was not even opened
+            EXPECT_EQ(rig.set().Lines.size(), 2u);
+            EXPECT_TRUE(rig.set().Modified);
+            EXPECT_FALSE(rig.set().MillimetreMode);
+            EXPECT_EQ(std::count(rig.host.calls.begin(), rig.host.calls.end(), "close forms"), 0);
+            EXPECT_EQ(rig.charts.resets, 0);
+            EXPECT_FALSE(rig.window.visible);
+        }
+    }
+}
 
-    link.input = "\x05\x06";
-    EXPECT_TRUE(Bytes_Waiting(link));
-    EXPECT_EQ(Receive_Byte(link), 5);
-    EXPECT_EQ(link.LastByte, 5);
-
-    // Drains, waits 200 ms, drains what came meanwhile, and returns after a quiet pause.
-    link.arrivals = {{"\x07\x08", 0, ""}};
-    Flush_Input(link, clock);
-    EXPECT_FALSE(Bytes_Waiting(link));
-    EXPECT_EQ(link.LastByte, 8);
-    EXPECT_EQ(clock.slept, 400);
-
-    Flush_Input(link, clock);  // nothing waiting: returns at once
-    EXPECT_EQ(clock.slept, 400);
+TEST(LinkFailure, AFailedWriteEndsTheTransferOnceAndEvaluatesWhatArrived)
+{
+    struct Case {
+        std::string_view id;
+        std::string received;  // what arrived before the failed command
+    } cases[] = {
+        {"kora1", ""},                                        // the request
+        {"kora3-cable", ""},                                  // the first poll
+        {"kora2-qx", ""},                                     // "T4"
+        {"kora3-radio", kPrintout.substr(0, kPrintout.size() - 2)},  // the closing command
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id));
+        const InstrumentFamily& f = *FindInstrumentFamily(c.id);
+        Rig rig;
+        rig.link.arrivals = Instrument(f, kPrintout);
+        rig.link.refuseWrites = true;
+        ASSERT_TRUE(rig.transfer.Run(f));
+        EXPECT_EQ(std::count(rig.host.messages.begin(), rig.host.messages.end(),
+                             "The interface COM3 could not send: Input/output error."),
+                  1);
+        EXPECT_EQ(rig.received, c.received);
+        EXPECT_EQ(rig.host.evaluations, 1);
+        EXPECT_EQ(rig.set().Lines.size(), c.received.empty() ? 0u : 2u);
+        EXPECT_FALSE(rig.link.open);
+        EXPECT_FALSE(rig.link.rts);
+        EXPECT_EQ(rig.host.calls.back(), "unlock");
+        EXPECT_FALSE(rig.window.visible);
+        EXPECT_EQ(rig.transfer.TransferHelpTopic, 1);
+    }
 }
 
 TEST(ComPorts, TableAndEnvironmentOverride)

@@ -172,6 +172,20 @@ TEST(SimModels, SilentInstrumentHearsButNeverAnswers)
     }
 }
 
+TEST(SimModels, RepeatingInstrumentNeverRunsDryAndHoldsAtMostTwoCopies)
+{
+    const std::string body = "   1:     125.0 ym FE\r\n";
+    InstrumentModel model(Family("kora2-fn"), body, {.paced = false, .repeat = true});
+    model.Open(0);
+    std::string out;
+    for (std::int64_t t = 1500; t < 1520; ++t) {
+        EXPECT_LE(model.Pending().size(), 2 * body.size());
+        out += model.Output(t);
+    }
+    EXPECT_GE(out.size(), 20 * body.size());
+    EXPECT_EQ(out.substr(0, 3 * body.size()), body + body + body);
+}
+
 TEST(SimModels, PrintoutBytes)
 {
     struct Case {

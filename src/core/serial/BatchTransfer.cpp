@@ -1,8 +1,23 @@
 #include "core/serial/BatchTransfer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kalmio {
+
+namespace {
+
+// A line that never falls silent is still checked for failures this often (in reads).
+constexpr unsigned kReadsBetweenLinkChecks = 4096;
+
+std::string SizeText(std::size_t bytes)
+{
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MB";
+    return std::to_string(bytes) + " bytes";
+}
+
+}  // namespace
 
 BatchTransfer::BatchTransfer(Session& session, TransferHost& window)
     : session_(session),
@@ -14,149 +29,32 @@ BatchTransfer::BatchTransfer(Session& session, TransferHost& window)
 {
 }
 
-void BatchTransfer::Prepare_TextPort()
-{
-    link_.SetReceiveMode(ReceiveMode::Text);
-    link_.SetDiscardNulls(true);
-    link_.SetSendThreshold(25);
-    link_.SetReceiveThreshold(1);
-    link_.SetStopAtEof(false);
-    ws_.ClearCurrentLine();
-}
+// ------------------------------------------------------------------ one transfer
 
-void BatchTransfer::ReleasePort()
+bool BatchTransfer::Run(const InstrumentFamily& f)
 {
-    link_.SetRts(false);
-    link_.SetDtr(false);
-    link_.Close();
-    window_.SetInstruction({});
-    SetHelpTopic(1);
-    window_.ShowProgress(false);
-    window_.ShowPicture(false);
-}
-
-void BatchTransfer::Finish_Transfer()
-{
-    host_.MenueFrei();
-    ReleasePort();
-    host_.FocusMainWindow();
-    clock_.DoEvents();
-    ws_.Auswerten();
-    ws_.ClearUnit();
-    ws_.SetModified(true);
-}
-
-void BatchTransfer::SetHelpTopic(int topic)
-{
-    TransferHelpTopic = topic;
-    window_.SetHelpTopic(topic);
-}
-
-void BatchTransfer::SetProgress(float value, float maximum)
-{
-    ProgressValue = value;
-    ProgressMaximum = maximum;
-    window_.SetProgress(value, maximum);
-}
-
-void BatchTransfer::ClearDataList()
-{
-    ws_.stat1_Delete();
-}
-
-bool BatchTransfer::LinkLost()
-{
-    const std::string error = link_.TakeLinkError();
-    if (error.empty()) return false;
-    host_.MessageBox(error, kInterfaceErrorTitle, MsgIcon::Exclamation, MsgButtons::Ok);
-    return true;
-}
-
-bool BatchTransfer::SilenceExceeded(std::int64_t silentMs)
-{
-    if (SilenceLimitSeconds <= 0 || static_cast<double>(silentMs) < SilenceLimitSeconds * 1000) return false;
-    silenceTimedOut_ = true;
-    const long minutes = std::lround(SilenceLimitSeconds / 60);
-    const std::string span = minutes >= 1 ? std::to_string(minutes) + " minutes"
-                                          : std::to_string(std::lround(SilenceLimitSeconds)) +
-                                                " seconds";
-    host_.MessageBox("No data arrived from the instrument for " + span +
-                         ". The transfer has been ended.",
-                     "", MsgIcon::Exclamation, MsgButtons::Ok);
-    return true;
-}
-
-void BatchTransfer::Receive_Printout(int pauseMs)
-{
-    window_.ShowProgress(true);
-    const std::string& buffer = ws_.Set().TransferBuffer;
-    bool wholeBufferTested = false;
-    std::int64_t lastData = clock_.Now();
-    silenceTimedOut_ = false;
-
-    for (;;) {
-        if (clock_.StopRequested()) break;
-        clock_.DoEvents();
-        if (link_.LastEvent() != kEventReceive) {
-            if (LinkLost() || SilenceExceeded(clock_.Now() - lastData)) break;
-            clock_.WaitForInputOrEvent(link_, PollWaitMs);
-            continue;
-        }
-        const std::string read = link_.Read();
-        // A read is accepted or dropped as a whole by its first character: codes of 127
-        // and above (line noise, 8-bit characters such as the byte of "µ") are dropped.
-        const bool accept = read.empty() || static_cast<unsigned char>(read[0]) < 127;
-        const std::size_t before = buffer.size();
-        if (accept) {
-            ws_.AppendTransferText(read);
-            if (ReceivedText && !read.empty()) ReceivedText(read);
-        }
-        // "End" can only be completed by the appended text and the two characters before
-        // it; the whole buffer is looked at once, after the first append of the call.
-        const std::size_t from = !wholeBufferTested ? 0 : (before >= 2 ? before - 2 : 0);
-        wholeBufferTested = true;
-        if (buffer.find("End", from) != std::string::npos) break;
-        float value = ProgressValue;
-        if (accept && read.find('\r') != std::string::npos) value += 1;
-        if (value > ProgressMaximum - 1) value = 0;
-        if (value != ProgressValue) SetProgress(value, ProgressMaximum);
-        if (read.empty()) {
-            if (LinkLost() || SilenceExceeded(clock_.Now() - lastData)) break;
-            clock_.WaitForInputOrEvent(link_, PollWaitMs);
-        } else {
-            lastData = clock_.Now();
-        }
+    // The question comes before the port is opened, so Cancel touches nothing at all.
+    if (!ws_.ConfirmDiscard()) return false;
+    if (!CommonStart(f)) return false;
+    linkLost_ = false;
+    switch (f.Kind) {
+    case TransferKind::Request: RunRequest(f); break;
+    case TransferKind::Key: RunKey(f); break;
+    case TransferKind::Polled: RunPolled(f); break;
     }
-    Delay(clock_, pauseMs);
+    return true;
 }
 
 bool BatchTransfer::CommonStart(const InstrumentFamily& f)
 {
     const bool previousMillimetreMode = ws_.Set().MillimetreMode;
     ws_.SetMillimetreMode(f.MillimetreMode);
-    session_.PrepareLink();
     Prepare_TextPort();
-    if (!link_.IsOpen()) {
-        std::string error;
-        if (!link_.Open(&error)) {
-            // Nothing has been discarded yet: the open readings stay as they were.
-            ws_.SetMillimetreMode(previousMillimetreMode);
-            link_.Close();
-            window_.HideTransferWindow();
-            host_.MenueFrei();
-            host_.MessageBox(error, kInterfaceErrorTitle, MsgIcon::Exclamation, MsgButtons::Ok);
-            return false;
-        }
-    }
-    // Try the instrument's frame before anything is discarded: a real port that refuses
-    // it is reported while the open readings are still there.
-    link_.SetSettings(std::string(f.Settings));
-    if (std::string error = link_.TakeConfigurationError(); !error.empty()) {
+    // The port and the instrument's frame are tried before anything is discarded: a port
+    // that is missing or refuses the frame is reported while the open readings are there.
+    if (const std::string error = OpenPortWithFrame(f); !error.empty()) {
         ws_.SetMillimetreMode(previousMillimetreMode);
-        link_.Close();
-        window_.HideTransferWindow();
-        host_.MenueFrei();
-        host_.MessageBox(error, kInterfaceErrorTitle, MsgIcon::Exclamation, MsgButtons::Ok);
+        AbortBeforeStart(error);
         return false;
     }
     host_.Close_Form();
@@ -168,46 +66,53 @@ bool BatchTransfer::CommonStart(const InstrumentFamily& f)
     return true;
 }
 
-void BatchTransfer::AbortAfterConfigurationError(const std::string& error)
+std::string BatchTransfer::OpenPortWithFrame(const InstrumentFamily& f)
 {
+    session_.PrepareLink();
+    if (!link_.IsOpen()) {
+        std::string error;
+        if (!link_.Open(&error)) return error.empty() ? "The interface could not be opened." : error;
+    }
+    link_.SetSettings(std::string(f.Settings));
+    return link_.TakeConfigurationError();
+}
+
+void BatchTransfer::AbortBeforeStart(const std::string& error)
+{
+    link_.Close();
     window_.HideTransferWindow();
     host_.MenueFrei();
-    ReleasePort();
     host_.MessageBox(error, kInterfaceErrorTitle, MsgIcon::Exclamation, MsgButtons::Ok);
 }
 
-void BatchTransfer::CommonEnd()
-{
-    window_.HideTransferWindow();
-    host_.MenueFrei();
-    Finish_Transfer();
-}
+// ------------------------------------------------------------------ the three kinds
 
-bool BatchTransfer::ConfigurePort(const InstrumentFamily& f)
+void BatchTransfer::RunRequest(const InstrumentFamily& f)
 {
-    link_.SetSettings(std::string(f.Settings));
-    SetLines(f);
-    if (std::string error = link_.TakeConfigurationError(); !error.empty()) {
-        AbortAfterConfigurationError(error);
-        return false;
+    // KORA-1 and KORA-2 Vantage set Kora1Flag; FLUXIO-3 leaves it and always waits for
+    // the start message.
+    if (f.Request == RequestVariant::Kora1) session_.Online.Kora1Flag = 255;
+    if (f.Request == RequestVariant::Vantage) session_.Online.Kora1Flag = 0;
+    const bool handshake = f.Request == RequestVariant::HandshakeOnly || session_.Online.Kora1Flag == 0;
+
+    link_.SetDiscardNulls(true);
+    if (!ConfigurePort(f)) return;
+    window_.SetInstruction(std::string(f.Instruction));
+    SetHelpTopic(f.HelpTopic);
+    window_.SetInstructionVisible(true);
+    window_.ShowTransferWindow();
+    link_.SetReceiveMode(ReceiveMode::Text);
+    link_.ClearOutput();
+    link_.ClearInput();
+    if (!handshake || Wait_For_Start()) {
+        window_.SetInstruction({});
+        window_.SetInstruction(std::string(handshake ? kTextHandshakeAfter : kTextKora1After));
+        StartReception(f);
+        link_.ClearInput();
+        link_.ClearOutput();
+        if (Send(kRequestCommand)) Receive_Printout(f.PauseMs);
     }
-    return true;
-}
-
-void BatchTransfer::StartReception(const InstrumentFamily& f)
-{
-    window_.ShowProgress(true);
-    window_.ShowPicture(true);
-    clock_.DoEvents();
-    SetProgress(0, f.ProgressMaximum);
-    ClearDataList();
-}
-
-void BatchTransfer::SetLines(const InstrumentFamily& f)
-{
-    if (!f.Lines) return;
-    link_.SetRts(*f.Lines);
-    link_.SetDtr(*f.Lines);
+    CommonEnd();
 }
 
 bool BatchTransfer::Wait_For_Start()
@@ -222,29 +127,6 @@ bool BatchTransfer::Wait_For_Start()
     }
 }
 
-void BatchTransfer::RunRequest(const InstrumentFamily& f, bool handshake, bool kora1Texts)
-{
-    link_.SetDiscardNulls(true);
-    if (!ConfigurePort(f)) return;
-    window_.SetInstruction(std::string(f.Instruction));
-    SetHelpTopic(f.HelpTopic);
-    window_.SetInstructionVisible(true);
-    window_.ShowTransferWindow();
-    link_.SetReceiveMode(ReceiveMode::Text);
-    link_.ClearOutput();
-    link_.ClearInput();
-    if (!handshake || Wait_For_Start()) {
-        window_.SetInstruction({});
-        window_.SetInstruction(std::string(kora1Texts ? kTextKora1After : kTextHandshakeAfter));
-        StartReception(f);
-        link_.ClearInput();
-        link_.ClearOutput();
-        link_.Write(std::string(kRequestCommand));
-        Receive_Printout(f.PauseMs);
-    }
-    CommonEnd();
-}
-
 void BatchTransfer::RunKey(const InstrumentFamily& f)
 {
     if (!ConfigurePort(f)) return;
@@ -255,11 +137,12 @@ void BatchTransfer::RunKey(const InstrumentFamily& f)
     window_.SetInstruction(std::string(f.Instruction));
     if (!f.HelpTopicIfIdle || TransferHelpTopic == 1) SetHelpTopic(f.HelpTopic);
     window_.SetInstructionVisible(true);
+    bool started = true;
     if (f.StartCommandT4) {
         window_.ShowTransferWindow();
         clock_.DoEvents();
         Delay(clock_, 3000);
-        link_.Write(std::string(kStartCommandT4));
+        started = Send(kStartCommandT4);
         link_.ClearOutput();
         link_.SetReceiveMode(ReceiveMode::Text);
         window_.ShowProgress(true);
@@ -269,20 +152,18 @@ void BatchTransfer::RunKey(const InstrumentFamily& f)
         window_.ShowPicture(true);
         window_.ShowTransferWindow();
     }
-    if (f.ClearInputBeforeReceive) link_.ClearInput();
-    clock_.DoEvents();
-    SetProgress(0, f.ProgressMaximum);
-    ClearDataList();
-    Receive_Printout(0);
+    if (started) {
+        if (f.ClearInputBeforeReceive) link_.ClearInput();
+        clock_.DoEvents();
+        SetProgress(0, f.ProgressMaximum);
+        ClearDataList();
+        Receive_Printout(0);
+    }
     window_.HideTransferWindow();
     if (f.ClearInputAtEnd) link_.ClearInput();
     link_.ClearOutput();
-    if (f.ClosingCommand) {
-        link_.Write(std::string(kClosingCommand));
-        link_.ClearOutput();
-    }
-    host_.MenueFrei();
-    Finish_Transfer();
+    if (f.ClosingCommand && Send(kClosingCommand)) link_.ClearOutput();
+    CommonEnd();
 }
 
 void BatchTransfer::RunPolled(const InstrumentFamily& f)
@@ -308,7 +189,7 @@ void BatchTransfer::RunPolled(const InstrumentFamily& f)
         }
         if (clock_.StopRequested()) break;
         if (LinkLost() || SilenceExceeded(clock_.Now() - started)) break;
-        link_.Write(std::string(kPollCommand));
+        if (!Send(kPollCommand)) break;
         link_.ClearOutput();
         clock_.DoEvents();
         Delay(clock_, 500);
@@ -319,28 +200,218 @@ void BatchTransfer::RunPolled(const InstrumentFamily& f)
     CommonEnd();
 }
 
-bool BatchTransfer::Run(const InstrumentFamily& f)
+// ------------------------------------------------------------------ reception
+
+void BatchTransfer::Receive_Printout(int pauseMs)
 {
-    if (!CommonStart(f)) return false;
-    switch (f.Kind) {
-    case TransferKind::Request: {
-        bool handshake = true;
-        if (f.Request == RequestVariant::Kora1) session_.Online.Kora1Flag = 255;
-        if (f.Request == RequestVariant::Vantage) session_.Online.Kora1Flag = 0;
-        if (f.Request != RequestVariant::HandshakeOnly) handshake = session_.Online.Kora1Flag == 0;
-        const bool kora1Texts = f.Request != RequestVariant::HandshakeOnly && session_.Online.Kora1Flag == 255;
-        RunRequest(f, handshake, kora1Texts);
-        break;
+    window_.ShowProgress(true);
+    const std::string& buffer = ws_.Set().TransferBuffer;
+    bool wholeBufferTested = false;
+    std::int64_t lastData = clock_.Now();
+    unsigned readsSinceLinkCheck = 0;
+    silenceTimedOut_ = false;
+
+    for (;;) {
+        if (clock_.StopRequested()) break;
+        clock_.DoEvents();
+        if (link_.LastEvent() != kEventReceive) {
+            if (!WaitForData(lastData)) break;
+            continue;
+        }
+        const std::string read = link_.Read();
+        // A read is accepted or dropped as a whole by its first character: codes of 127
+        // and above (line noise, 8-bit characters such as the byte of "µ") are dropped.
+        const bool accept = read.empty() || static_cast<unsigned char>(read[0]) < 127;
+        if (accept && read.size() > MaxPrintoutBytes - std::min(buffer.size(), MaxPrintoutBytes)) {
+            ReportPrintoutTooLong();
+            break;
+        }
+        const std::size_t before = buffer.size();
+        if (accept) {
+            ws_.AppendTransferText(read);
+            if (ReceivedText && !read.empty()) ReceivedText(read);
+        }
+        // "End" can only be completed by the appended text and the two characters before
+        // it; the whole buffer is looked at once, after the first append of the call.
+        const std::size_t from = !wholeBufferTested ? 0 : (before >= 2 ? before - 2 : 0);
+        wholeBufferTested = true;
+        if (buffer.find("End", from) != std::string::npos) break;
+        float value = ProgressValue;
+        if (accept && read.find('\r') != std::string::npos) value += 1;
+        if (value > ProgressMaximum - 1) value = 0;
+        if (value != ProgressValue) SetProgress(value, ProgressMaximum);
+        if (read.empty()) {
+            if (!WaitForData(lastData)) break;
+        } else {
+            lastData = clock_.Now();
+            if (++readsSinceLinkCheck == kReadsBetweenLinkChecks) {
+                readsSinceLinkCheck = 0;
+                if (LinkLost()) break;
+            }
+        }
     }
-    case TransferKind::Key:
-        RunKey(f);
-        break;
-    case TransferKind::Polled:
-        RunPolled(f);
-        break;
+    Delay(clock_, pauseMs);
+}
+
+bool BatchTransfer::WaitForData(std::int64_t lastDataMs)
+{
+    if (LinkLost()) return false;
+    const std::int64_t silentMs = clock_.Now() - lastDataMs;
+    if (SilenceExceeded(silentMs)) return false;
+    int waitMs = PollWaitMs;
+    if (SilenceLimitSeconds > 0) {
+        // The wait ends on the limit itself, not a poll later.
+        const double leftMs = std::ceil(SilenceLimitSeconds * 1000 - static_cast<double>(silentMs));
+        if (leftMs < waitMs) waitMs = std::max(1, static_cast<int>(leftMs));
+    }
+    clock_.WaitForInputOrEvent(link_, waitMs);
+    return true;
+}
+
+// ------------------------------------------------------------------ the common end
+
+void BatchTransfer::CommonEnd()
+{
+    window_.HideTransferWindow();
+    host_.MenueFrei();
+    Finish_Transfer();
+}
+
+void BatchTransfer::Finish_Transfer()
+{
+    host_.MenueFrei();
+    ReleasePort();
+    host_.FocusMainWindow();
+    clock_.DoEvents();
+    ws_.Auswerten();
+    ws_.ClearUnit();
+    ws_.SetModified(true);
+}
+
+void BatchTransfer::ReleasePort()
+{
+    link_.SetRts(false);
+    link_.SetDtr(false);
+    link_.Close();
+    window_.SetInstruction({});
+    SetHelpTopic(1);
+    window_.ShowProgress(false);
+    window_.ShowPicture(false);
+}
+
+// ------------------------------------------------------------------ shared steps
+
+void BatchTransfer::Prepare_TextPort()
+{
+    link_.SetReceiveMode(ReceiveMode::Text);
+    link_.SetDiscardNulls(true);
+    link_.SetSendThreshold(25);
+    link_.SetReceiveThreshold(1);
+    link_.SetStopAtEof(false);
+    ws_.ClearCurrentLine();
+}
+
+bool BatchTransfer::ConfigurePort(const InstrumentFamily& f)
+{
+    link_.SetSettings(std::string(f.Settings));
+    SetLines(f);
+    if (std::string error = link_.TakeConfigurationError(); !error.empty()) {
+        AbortAfterConfigurationError(error);
+        return false;
     }
     return true;
 }
+
+void BatchTransfer::AbortAfterConfigurationError(const std::string& error)
+{
+    window_.HideTransferWindow();
+    host_.MenueFrei();
+    ReleasePort();
+    host_.MessageBox(error, kInterfaceErrorTitle, MsgIcon::Exclamation, MsgButtons::Ok);
+}
+
+void BatchTransfer::SetLines(const InstrumentFamily& f)
+{
+    if (!f.Lines) return;
+    link_.SetRts(*f.Lines);
+    link_.SetDtr(*f.Lines);
+}
+
+bool BatchTransfer::Send(std::string_view command)
+{
+    if (linkLost_) return false;
+    if (link_.Write(std::string(command))) return true;
+    const std::string error = link_.TakeLinkError();
+    ReportLinkLost(error.empty() ? "The interface COM" + std::to_string(link_.Port()) +
+                                       " could not send." : error);
+    return false;
+}
+
+void BatchTransfer::StartReception(const InstrumentFamily& f)
+{
+    window_.ShowProgress(true);
+    window_.ShowPicture(true);
+    clock_.DoEvents();
+    SetProgress(0, f.ProgressMaximum);
+    ClearDataList();
+}
+
+void BatchTransfer::SetHelpTopic(int topic)
+{
+    TransferHelpTopic = topic;
+    window_.SetHelpTopic(topic);
+}
+
+void BatchTransfer::SetProgress(float value, float maximum)
+{
+    ProgressValue = value;
+    ProgressMaximum = maximum;
+    window_.SetProgress(value, maximum);
+}
+
+void BatchTransfer::ClearDataList()
+{
+    ws_.stat1_Delete();
+}
+
+bool BatchTransfer::LinkLost()
+{
+    if (linkLost_) return true;
+    const std::string error = link_.TakeLinkError();
+    if (error.empty()) return false;
+    ReportLinkLost(error);
+    return true;
+}
+
+void BatchTransfer::ReportLinkLost(const std::string& error)
+{
+    linkLost_ = true;
+    host_.MessageBox(error, kInterfaceErrorTitle, MsgIcon::Exclamation, MsgButtons::Ok);
+}
+
+bool BatchTransfer::SilenceExceeded(std::int64_t silentMs)
+{
+    if (SilenceLimitSeconds <= 0 || static_cast<double>(silentMs) < SilenceLimitSeconds * 1000) return false;
+    silenceTimedOut_ = true;
+    const long minutes = std::lround(SilenceLimitSeconds / 60);
+    const std::string span = minutes >= 1 ? std::to_string(minutes) + " minutes"
+                                          : std::to_string(std::lround(SilenceLimitSeconds)) +
+                                                " seconds";
+    host_.MessageBox("No data arrived from the instrument for " + span +
+                         ". The transfer has been ended.",
+                     "", MsgIcon::Exclamation, MsgButtons::Ok);
+    return true;
+}
+
+void BatchTransfer::ReportPrintoutTooLong()
+{
+    host_.MessageBox("The instrument sent more than " + SizeText(MaxPrintoutBytes) +
+                         " without the closing \"End\". The transfer has been ended; what "
+                         "arrived up to then is evaluated.",
+                     "", MsgIcon::Exclamation, MsgButtons::Ok);
+}
+
+// ------------------------------------------------------------------ menu handlers
 
 bool BatchTransfer::Run(std::string_view menuItem)
 {
@@ -360,9 +431,8 @@ void BatchTransfer::mnuFluxio2_Click() { Run("mnuFluxio2"); }
 void BatchTransfer::mnuFluxio3_Click() { Run("mnuFluxio3"); }
 void BatchTransfer::Request_Printout()
 {
-    // Runs with the session_.Online.Kora1Flag as it stands; the two request entries set it first.
+    // Runs with Kora1Flag as it stands; the two request entries set it first.
     Run(session_.Online.Kora1Flag == 255 ? "mnuKora1" : "mnuKora2Vantage");
 }
 
 }  // namespace kalmio
-

@@ -1,7 +1,12 @@
-// The batch transfers of the "Data-&Transfer from.." menu: preparing the port, the
-// receive loop, the procedures of the three kinds, and the common end with the evaluation.
+// The batch transfers of the "Data-&Transfer from.." menu. A transfer reads top-down:
+//   Run            asks before unsaved readings are discarded, then
+//   CommonStart    opens the port with the instrument's frame and resets the set,
+//   RunRequest / RunKey / RunPolled   the instrument's own exchange, which calls
+//   Receive_Printout                  to collect the printout into TransferBuffer,
+//   CommonEnd -> Finish_Transfer      closes the port and evaluates what arrived.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -15,6 +20,11 @@ namespace kalmio {
 
 // Title of the message shown when the port cannot be opened or configured.
 inline constexpr const char* kInterfaceErrorTitle = "INTERFACE ERROR";
+// Most printout text one transfer takes in: far above any instrument's memory (a few
+// thousand readings of some 25 characters), so only a babbling line reaches it. The
+// evaluation of a printout this long (over half a million readings) needs about 100 MB;
+// the bound keeps the whole program well under 300 MB however long an instrument sends.
+inline constexpr std::size_t kMaxPrintoutBytes = std::size_t{16} << 20;
 
 class BatchTransfer {
 public:
@@ -32,6 +42,9 @@ public:
     // window on any window event), so this only bounds how late the Escape key of another
     // application or the silence limit is noticed.
     int PollWaitMs = 50;
+    // Most text TransferBuffer takes in one reception; a printout that would pass it ends
+    // the reception with a message, and what arrived up to then is evaluated.
+    std::size_t MaxPrintoutBytes = kMaxPrintoutBytes;
     // Called with each piece of received text as it is taken into TransferBuffer.
     std::function<void(std::string_view)> ReceivedText;
 
@@ -40,8 +53,9 @@ public:
     // Collects the printout into TransferBuffer until "End" or Escape; then waits pauseMs.
     void Receive_Printout(int pauseMs);
 
-    // Runs the procedure of one menu entry. False when the port could not be opened or
-    // configured: the user has been told, the open readings are untouched.
+    // Runs the procedure of one menu entry. Unsaved readings are offered for saving first.
+    // False when the user cancelled that question, or the port could not be opened or
+    // configured (the user has been told): the open readings are untouched.
     bool Run(const InstrumentFamily& family);
 
     // The menu handlers.
@@ -62,25 +76,39 @@ public:
     bool SilenceTimedOut() const { return silenceTimedOut_; }
 
 private:
+    // The steps of a transfer, in the order they run.
     bool CommonStart(const InstrumentFamily& f);
-    void CommonEnd();
-    void AbortAfterConfigurationError(const std::string& error);
-    // Modem lines off, port closed, transfer window back to its idle texts.
-    void ReleasePort();
-    void RunRequest(const InstrumentFamily& f, bool handshake, bool kora1Texts);
+    // Opens the port (when closed) and tries the instrument's frame; the error otherwise.
+    std::string OpenPortWithFrame(const InstrumentFamily& f);
+    // The port could not be used before anything was discarded: closed, user told.
+    void AbortBeforeStart(const std::string& error);
+    void RunRequest(const InstrumentFamily& f);
+    bool Wait_For_Start();
     void RunKey(const InstrumentFamily& f);
     void RunPolled(const InstrumentFamily& f);
-    bool Wait_For_Start();
-    void SetLines(const InstrumentFamily& f);
+    void CommonEnd();
+    // Modem lines off, port closed, transfer window back to its idle texts.
+    void ReleasePort();
+
     // Settings and modem lines; false (after telling the user) when the port refused them.
     bool ConfigurePort(const InstrumentFamily& f);
+    void AbortAfterConfigurationError(const std::string& error);
+    void SetLines(const InstrumentFamily& f);
+    // Writes a command; false when the line is gone (the user has been told once).
+    bool Send(std::string_view command);
     // Progress bar and picture shown, data list cleared: reception is about to start.
     void StartReception(const InstrumentFamily& f);
+    // One idle wait of the receive loop; false when reception has to end because the
+    // line failed or stayed silent for SilenceLimitSeconds.
+    bool WaitForData(std::int64_t lastDataMs);
     void SetHelpTopic(int topic);
     void SetProgress(float value, float maximum);
     void ClearDataList();
     bool SilenceExceeded(std::int64_t silentMs);
+    // True (after telling the user once) when the link reported a failure.
     bool LinkLost();
+    void ReportLinkLost(const std::string& error);
+    void ReportPrintoutTooLong();
     bool Run(std::string_view menuItem);
 
     Session& session_;
@@ -90,6 +118,7 @@ private:
     Workspace& ws_;
     TransferHost& window_;
     bool silenceTimedOut_ = false;
+    bool linkLost_ = false;
 };
 
 }  // namespace kalmio

@@ -74,12 +74,20 @@ public:
 };
 
 class WaitClock;
+enum class ExchangeStatus;
 
-// Byte primitives of the byte-oriented protocol.
+// Byte primitives of the byte-oriented protocol (see core/serial/Exchange.h for the
+// bounded exchange they stand on).
 bool Bytes_Waiting(SerialLink& link);
-void Send_Byte(SerialLink& link, std::uint8_t b);
-// The caller makes sure that a byte is waiting.
+// Puts exactly the byte `b` on the line. False when it could not be sent (the port is
+// closed or the line failed); the link's TakeLinkError tells why.
+bool Send_Byte(SerialLink& link, std::uint8_t b);
+// Takes one waiting byte into LastByte and returns it; the caller makes sure that a byte
+// is waiting. Takes exactly one byte whatever ReadLength is.
 std::uint8_t Receive_Byte(SerialLink& link);
+// Waits up to `limitMs` for one byte and takes it into LastByte (Ok); LastByte is left as
+// it was when the byte did not come (TimedOut) or the link failed (LinkLost).
+ExchangeStatus Receive_Byte(SerialLink& link, WaitClock& clock, int limitMs);
 // Drains the input until the line has been quiet for 200 ms.
 void Flush_Input(SerialLink& link, WaitClock& clock);
 
