@@ -139,6 +139,7 @@ private slots:
         answers.Box(QMessageBox::Ok);
         main.DataWindow()->mnuCopy()->trigger();
         QVERIFY(main.DataWindow()->mnuInsert()->isEnabled());
+        main.Workspace().SetModified(false);  // no save question before the transfer
 
         QStringList started;
         bool lockedMeanwhile = false;

@@ -54,6 +54,9 @@ kill $SIM1; wait $SIM1
 until_ok '[ -L "$OUT/ttyA" ]' || exit 12
 sleep 0.5
 xdotool key alt+t; sleep 0.3; xdotool key c; sleep 0.3; xdotool key 5
+# The readings of the first transfer are unsaved: the save question comes first; No gives them up.
+until_ok 'xdotool search --onlyvisible --name "^SAVE$" >/dev/null 2>&1' || exit 17
+sleep 0.3; xdotool key n
 until_ok 'grep -q "^open" "$OUT/sim2.log"' || exit 13
 xmessage -geometry +600+600 "another application" & XM=$!
 until_ok 'xdotool search --name "^xmessage$" >/dev/null 2>&1' || exit 14
