@@ -2,10 +2,6 @@
 // on a pseudo-terminal that sends three readings and then stays silent, with every other
 // way into a command tried meanwhile; the save question with Cancel; the layout after a
 // resize; the transfer window and message boxes as a new user sees them.
-#include <poll.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <QAction>
 #include <QFile>
@@ -21,10 +17,9 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
-#include <atomic>
 #include <functional>
-#include <thread>
 
+#include "PtyInstrument.h"
 #include "app_test_support.h"
 #include "core/ProgramFolder.h"
 #include "core/serial/InstrumentFamily.h"
@@ -37,56 +32,14 @@
 
 namespace {
 
-QtMessageHandler gPrevious = nullptr;
-void Quiet(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (message.startsWith(QStringLiteral("This plugin does not support"))) return;
-    if (gPrevious) gPrevious(type, context, message);
-}
 
 // A KORA-1 that answers the request with three readings and never sends "End".
-struct SilentAfterThree {
-    int master = -1;
-    std::string slavePath;
-    std::thread thread;
-    std::atomic<bool> stop{false};
-
-    SilentAfterThree()
-    {
-        int slave = -1;
-        openpty(&master, &slave, nullptr, nullptr, nullptr);
-        slavePath = ttyname(slave);
-        termios t{};
-        tcgetattr(slave, &t);
-        cfmakeraw(&t);
-        tcsetattr(slave, TCSANOW, &t);
-        close(slave);
-        thread = std::thread([this] {
-            std::string received;
-            bool sent = false;
-            while (!stop) {
-                pollfd p{master, POLLIN, 0};
-                if (poll(&p, 1, 10) > 0 && (p.revents & POLLIN)) {
-                    char buf[256];
-                    const ssize_t n = read(master, buf, sizeof buf);
-                    if (n > 0) received.append(buf, static_cast<std::size_t>(n));
-                }
-                if (!sent && received.find(kalmio::kRequestCommand) != std::string::npos) {
-                    const std::string lines = "HOLTAR-SENSOR\r\n   1:      0.82 ym FE\r\n   2:      0.91 ym FE\r\n"
-                                              "   3:      1.25 ym FE\r\n";
-                    (void)!write(master, lines.data(), lines.size());
-                    sent = true;
-                }
-            }
-        });
-    }
-    ~SilentAfterThree()
-    {
-        stop = true;
-        thread.join();
-        close(master);
-    }
-};
+void PlaySilentAfterThree(kalmio::test::PtyInstrument& pty)
+{
+    pty.Play(kalmio::test::PtyInstrument::AnswerOnce(
+        std::string(kalmio::kRequestCommand),
+        "HOLTAR-SENSOR\r\n   1:      0.82 ym FE\r\n   2:      0.91 ym FE\r\n   3:      1.25 ym FE\r\n"));
+}
 
 QByteArray MesFile()
 {
@@ -110,7 +63,7 @@ class AppGuardTest : public QObject {
 private slots:
     void initTestCase()
     {
-        gPrevious = qInstallMessageHandler(Quiet);
+        QuietPlatformMessages();
         QVERIFY(home_.isValid());
         qputenv("KALMIO_HOME", QFile::encodeName(home_.path()));
         QString error;
@@ -125,8 +78,9 @@ private slots:
 
     void noSecondCommandWhileATransferRuns()
     {
-        SilentAfterThree instrument;
-        qputenv("KALMIO_COM4", QByteArray::fromStdString(instrument.slavePath));
+        kalmio::test::PtyInstrument instrument;
+        PlaySilentAfterThree(instrument);
+        qputenv("KALMIO_COM4", QByteArray::fromStdString(instrument.SlavePath()));
         KalmioApplication app;
         MDIMain& main = app.Main();
         DialogAnswerer answers;
@@ -216,8 +170,9 @@ private slots:
 
     void closingTheMainWindowEndsTheTransferFirst()
     {
-        SilentAfterThree instrument;
-        qputenv("KALMIO_COM4", QByteArray::fromStdString(instrument.slavePath));
+        kalmio::test::PtyInstrument instrument;
+        PlaySilentAfterThree(instrument);
+        qputenv("KALMIO_COM4", QByteArray::fromStdString(instrument.SlavePath()));
         KalmioApplication app;
         MDIMain& main = app.Main();
         DialogAnswerer answers;

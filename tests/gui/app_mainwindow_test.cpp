@@ -91,13 +91,6 @@ void Walk(QMenu* menu, int depth, QStringList& out)
 }  // namespace
 
 // The offscreen platform says so for every window it cannot resize or raise.
-QtMessageHandler gPreviousHandler = nullptr;
-
-void QuietPlatform(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (message.startsWith(QStringLiteral("This plugin does not support"))) return;
-    if (gPreviousHandler) gPreviousHandler(type, context, message);
-}
 
 class AppMainWindowTest : public QObject {
     Q_OBJECT
@@ -126,7 +119,7 @@ class AppMainWindowTest : public QObject {
 private slots:
     void initTestCase()
     {
-        gPreviousHandler = qInstallMessageHandler(QuietPlatform);
+        QuietPlatformMessages();
         QVERIFY(home_.isValid());
         qputenv("KALMIO_HOME", QFile::encodeName(home_.path()));
         QString error;

@@ -10,6 +10,21 @@
 #include <deque>
 #include <functional>
 
+// The offscreen platform's notes about what it cannot do are not test output.
+inline QtMessageHandler& PreviousMessageHandler()
+{
+    static QtMessageHandler previous = nullptr;
+    return previous;
+}
+inline void QuietPlatformMessages()
+{
+    PreviousMessageHandler() = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (message.startsWith(QStringLiteral("This plugin does not support"))) return;
+            if (QtMessageHandler previous = PreviousMessageHandler()) previous(type, context, message);
+        });
+}
+
 struct SeenBox {
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;

@@ -1,45 +1,14 @@
 // QtSerialLink over a pseudo-terminal: the queue, the events, the byte primitives and the
 // failures a user can meet.
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <QtTest>
 #include <string>
 
+#include "PtyInstrument.h"
 #include "core/serial/SerialLink.h"
 #include "platform/QtSerialLink.h"
 
 namespace {
-
-struct Pty {
-    int master = -1;
-    std::string slave;
-    Pty()
-    {
-        int s = -1;
-        openpty(&master, &s, nullptr, nullptr, nullptr);
-        slave = ttyname(s);
-        close(s);
-    }
-    ~Pty() { close(master); }
-    void Send(const std::string& bytes) const { (void)!write(master, bytes.data(), bytes.size()); }
-    std::string Received(int waitMs = 200) const
-    {
-        std::string got;
-        pollfd p{master, POLLIN, 0};
-        while (poll(&p, 1, waitMs) > 0 && (p.revents & POLLIN)) {
-            char buf[256];
-            const ssize_t n = read(master, buf, sizeof buf);
-            if (n <= 0) break;
-            got.append(buf, static_cast<std::size_t>(n));
-            waitMs = 50;
-        }
-        return got;
-    }
-};
 
 // Lets input reach the link's queue.
 void Settle(kalmio::SerialLink& link, int count)
@@ -55,8 +24,8 @@ class SerialLinkTest : public QObject {
 private slots:
     void queueEventsAndReadLength()
     {
-        Pty pty;
-        qputenv("KALMIO_COM9", QByteArray::fromStdString(pty.slave));
+        kalmio::test::PtyInstrument pty;
+        qputenv("KALMIO_COM9", QByteArray::fromStdString(pty.SlavePath()));
         kalmio::QtSerialLink link;
         link.SetPort(9);
         link.SetSettings("38400,n,8,1");
@@ -91,8 +60,8 @@ private slots:
 
     void writtenCommandsSurviveClearOutputAndBytesGoOutUnchanged()
     {
-        Pty pty;
-        qputenv("KALMIO_COM9", QByteArray::fromStdString(pty.slave));
+        kalmio::test::PtyInstrument pty;
+        qputenv("KALMIO_COM9", QByteArray::fromStdString(pty.SlavePath()));
         kalmio::QtSerialLink link;
         link.SetPort(9);
         link.SetSettings("1200,n,8,1");
@@ -107,8 +76,8 @@ private slots:
 
     void receiveByteAndFlushInput()
     {
-        Pty pty;
-        qputenv("KALMIO_COM9", QByteArray::fromStdString(pty.slave));
+        kalmio::test::PtyInstrument pty;
+        qputenv("KALMIO_COM9", QByteArray::fromStdString(pty.SlavePath()));
         kalmio::QtSerialLink link;
         link.SetPort(9);
         QVERIFY(link.Open(nullptr));
@@ -123,8 +92,8 @@ private slots:
 
     void frameAPseudoTerminalCannotCarryIsNotAnError()
     {
-        Pty pty;
-        qputenv("KALMIO_COM9", QByteArray::fromStdString(pty.slave));
+        kalmio::test::PtyInstrument pty;
+        qputenv("KALMIO_COM9", QByteArray::fromStdString(pty.SlavePath()));
         kalmio::QtSerialLink link;
         link.SetPort(9);
         link.SetSettings("1200,n,7,2");
@@ -152,8 +121,8 @@ private slots:
 
     void farEndGoingAwayIsReported()
     {
-        auto* pty = new Pty;
-        qputenv("KALMIO_COM9", QByteArray::fromStdString(pty->slave));
+        auto* pty = new kalmio::test::PtyInstrument;
+        qputenv("KALMIO_COM9", QByteArray::fromStdString(pty->SlavePath()));
         kalmio::QtSerialLink link;
         link.SetPort(9);
         QVERIFY(link.Open(nullptr));

@@ -1,10 +1,5 @@
 // The transfer window over a real pseudo-terminal: a KORA-1 transfer end to end, Escape
 // pressed in another window of the program, and a port that cannot be opened.
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -14,10 +9,9 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <QtTest>
-#include <atomic>
 #include <filesystem>
-#include <thread>
 
+#include "PtyInstrument.h"
 #include "core/app/Session.h"
 #include "core/serial/BatchTransfer.h"
 #include "core/serial/InstrumentFamily.h"
@@ -49,51 +43,6 @@ public:
     std::string Today() override { return "12.12.26"; }
 };
 
-// A pseudo-terminal whose master side plays the instrument from a thread.
-struct Instrument {
-    int master = -1;
-    std::string slavePath;
-    std::thread thread;
-    std::string received;
-    std::atomic<bool> stop{false};
-
-    Instrument()
-    {
-        int slave = -1;
-        openpty(&master, &slave, nullptr, nullptr, nullptr);
-        slavePath = ttyname(slave);
-        termios t{};
-        tcgetattr(slave, &t);
-        cfmakeraw(&t);
-        tcsetattr(slave, TCSANOW, &t);
-        close(slave);
-    }
-    ~Instrument()
-    {
-        stop = true;
-        if (thread.joinable()) thread.join();
-        close(master);
-    }
-    // Waits for `command`, then sends `reply`.
-    void Answer(const std::string& command, const std::string& reply)
-    {
-        thread = std::thread([this, command, reply] {
-            while (!stop) {
-                pollfd p{master, POLLIN, 0};
-                if (poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) {
-                    char buf[256];
-                    const ssize_t n = read(master, buf, sizeof buf);
-                    if (n > 0) received.append(buf, static_cast<std::size_t>(n));
-                    if (received.find(command) != std::string::npos) {
-                        (void)!write(master, reply.data(), reply.size());
-                        return;
-                    }
-                }
-            }
-        });
-    }
-};
-
 // A session on the serial port over QSerialPort, with the transfer window as the view.
 struct Rig {
     RecordingHost host;
@@ -115,12 +64,12 @@ class Start1Test : public QObject {
 private slots:
     void kora1TransferFillsTheSetAndLeavesTheWindowIdle()
     {
-        Instrument instrument;
-        qputenv("KALMIO_COM5", QByteArray::fromStdString(instrument.slavePath));
+        kalmio::test::PtyInstrument instrument;
+        qputenv("KALMIO_COM5", QByteArray::fromStdString(instrument.SlavePath()));
         const std::string printout =
             "HOLTAR-SENSOR\r\nDate : 12.05.26\r\n   1:     125.0 ym FE\r\n   2:      98.5 ym FE\r\n"
             "   3:     110.0 ym FE\r\nEnd\r\n";
-        instrument.Answer("$lima0i$\r\n", printout);
+        instrument.Play(kalmio::test::PtyInstrument::AnswerOnce("$lima0i$\r\n", printout));
 
         Rig rig(5);
         kalmio::Workspace& ws = rig.ws;
@@ -132,7 +81,7 @@ private slots:
 
         QVERIFY(rig.transfers.Run(QStringLiteral("mnuKora1")));
         QCOMPARE(ws.Set().Lines.size(), std::size_t{3});
-        QCOMPARE(instrument.received, std::string("$lima0i$\r\n"));
+        QCOMPARE(instrument.Heard(), std::string("$lima0i$\r\n"));
         QCOMPARE(shown, QStringList({QString::fromLatin1(kalmio::kTextRequest.data()),
                                      QString::fromLatin1(kalmio::kTextKora1After.data())}));
         QVERIFY(window.isHidden());
@@ -146,8 +95,8 @@ private slots:
 
     void escapeInAnotherWindowEndsReception()
     {
-        Instrument instrument;  // never answers
-        qputenv("KALMIO_COM5", QByteArray::fromStdString(instrument.slavePath));
+        kalmio::test::PtyInstrument instrument;  // never answers
+        qputenv("KALMIO_COM5", QByteArray::fromStdString(instrument.SlavePath()));
         Rig rig(5);
         RecordingHost& host = rig.host;
         Start1& window = rig.window;
@@ -184,10 +133,10 @@ private slots:
 
     void menuEntriesRunTheirProcedureOnTheCurrentPort()
     {
-        Instrument instrument;
-        qputenv("KALMIO_COM7", QByteArray::fromStdString(instrument.slavePath));
-        instrument.Answer("$lima0i$\r\n", "HOLTAR-SENSOR\r\n   1:  12.5 ym FE\r\n   2:  13.5 ym FE\r\n"
-                                          "   3:  14.5 ym FE\r\nEnd\r\n");
+        kalmio::test::PtyInstrument instrument;
+        qputenv("KALMIO_COM7", QByteArray::fromStdString(instrument.SlavePath()));
+        instrument.Play(kalmio::test::PtyInstrument::AnswerOnce("$lima0i$\r\n", "HOLTAR-SENSOR\r\n   1:  12.5 ym FE\r\n   2:  13.5 ym FE\r\n"
+                                          "   3:  14.5 ym FE\r\nEnd\r\n"));
         Rig rig(7);
         kalmio::Workspace& ws = rig.ws;
         QMenu menu;
