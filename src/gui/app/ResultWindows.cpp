@@ -5,9 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QStyle>
 #include <QTimer>
-#include <algorithm>
 
 #include "core/app/Session.h"
 #include "gui/app/QtHost.h"
@@ -85,20 +83,8 @@ void ResultWindows::Place(const LayoutPlan& plan, const QRect& client)
         // Whole pixels may add up to one more than the client area holds.
         w->setGeometry(client.isValid() ? r.intersected(client) : r);
     };
-    // The statistics window shows its whole text: where the layout gives it less, the data
-    // window above it (a list that scrolls) gives up the difference.
-    QRect data = plan.stat1, statistics = plan.statistic1;
-    const QStyle* style = subStatistic1_->style();
-    const int frame = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, subStatistic1_) +
-                      2 * style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, subStatistic1_);
-    const int needed = statistic1_->FullTextHeight() + frame;
-    if (statistics.height() < needed) {
-        const int shift = std::min(needed - statistics.height(), std::max(0, data.height() - needed));
-        data.setHeight(data.height() - shift);
-        statistics.setTop(statistics.top() - shift);
-    }
-    place(subStat1_, data);
-    place(subStatistic1_, statistics);
+    place(subStat1_, plan.stat1);
+    place(subStatistic1_, plan.statistic1);
     place(subLine_, plan.frmLine);
     place(subBar_, plan.frmBar);
 }

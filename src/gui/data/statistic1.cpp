@@ -1,10 +1,6 @@
 #include "gui/data/statistic1.h"
 
 #include <QFontDatabase>
-#include <QFontMetrics>
-#include <QStyle>
-#include <QTextDocument>
-#include <cmath>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -27,17 +23,6 @@ statistic1::statistic1(QWidget* parent) : QWidget(parent)
 }
 
 void statistic1::MarkDirty() { sync_.Mark(); }
-
-int statistic1::FullTextHeight() const
-{
-    // Seven lines of text and the empty line after the last line end; a narrow window may
-    // need its horizontal scroll bar too.
-    constexpr int kLongestText = 8;
-    const QFontMetrics metrics(text_->font());
-    const int margins = 2 * (text_->frameWidth() + static_cast<int>(std::ceil(text_->document()->documentMargin())));
-    const int scrollBar = text_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, text_);
-    return metrics.lineSpacing() * kLongestText + margins + scrollBar + 2;
-}
 
 void statistic1::Sync()
 {

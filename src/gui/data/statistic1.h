@@ -18,9 +18,6 @@ public:
     void MarkDirty();
     void Sync();
     QPlainTextEdit* zeige_stat() const { return text_; }
-    // The height the window's contents need to show the longest statistics text whole
-    // (count, minimum, maximum, mean, deviation and both tolerances).
-    int FullTextHeight() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
