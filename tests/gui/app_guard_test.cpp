@@ -28,6 +28,7 @@
 #include "gui/app/ProgramSetup.h"
 #include "gui/data/frmTexteingabe1.h"
 #include "gui/data/stat1.h"
+#include "gui/data/statistic1.h"
 #include "gui/serial/Start1.h"
 
 namespace {
@@ -255,6 +256,11 @@ private slots:
         main.Begin(MDIMain::Options{false});
         answers.File(Home() + QStringLiteral("/mes/three.mes"));
         main.MenuAction(QStringLiteral("mnuOpen"))->trigger();
+        // Tolerances make the statistics text its longest.
+        main.Workspace().SetHeaderField(6, "9");
+        main.Workspace().SetHeaderField(7, "15");
+        main.Workspace().HeaderOK();
+        QVERIFY(main.Workspace().Set().Statistics.StatisticsText.find("Tol.>:") != std::string::npos);
         for (const QSize size : {QSize(1024, 700), QSize(640, 480), QSize(1024, 700)}) {
             main.showNormal();
             main.resize(size);
@@ -270,6 +276,11 @@ private slots:
             QVERIFY2(main.DataSub()->geometry().right() >= right - 10,
                      qPrintable(QStringLiteral("%1 < %2").arg(main.DataSub()->geometry().right()).arg(right)));
             QVERIFY(qAbs(main.LineSub()->geometry().right() + 1 - main.DataSub()->geometry().left()) <= 1);
+            // At 1024×700 the statistics text shows whole: nothing to scroll.
+            if (size.width() >= 1024) {
+                QTRY_COMPARE(main.StatisticsWindow()->zeige_stat()->verticalScrollBar()->maximum(), 0);
+                QTRY_COMPARE(main.StatisticsWindow()->zeige_stat()->horizontalScrollBar()->maximum(), 0);
+            }
         }
         main.Workspace().SetModified(false);
     }

@@ -1,6 +1,9 @@
 #include "gui/data/statistic1.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QTextDocument>
+#include <cmath>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -18,8 +21,35 @@ statistic1::statistic1(QWidget* parent) : QWidget(parent)
     text_->setObjectName(QStringLiteral("zeige_stat"));
     text_->setReadOnly(true);
     text_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    baseFont_ = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    text_->setFont(baseFont_);
+    text_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     layout->addWidget(text_);
+}
+
+void statistic1::FitText()
+{
+    // The longest text: seven lines ("Tol.>:" last) and the empty line after the last line
+    // end, each at most this wide.
+    constexpr int kLines = 8;
+    const QString widest = QStringLiteral("Std.Dev:00000.00 Oe(G)");
+    const int margins = 2 * (text_->frameWidth() + static_cast<int>(std::ceil(text_->document()->documentMargin()))) + 2;
+    // The text box fills this window (its own size may not have followed yet).
+    const int height = this->height() - margins, width = this->width() - margins;
+    QFont font = baseFont_;
+    const qreal smallest = 6.0;
+    for (qreal size = baseFont_.pointSizeF(); size >= smallest; size -= 0.5) {
+        font.setPointSizeF(size);
+        const QFontMetrics metrics(font);
+        if (metrics.lineSpacing() * kLines + metrics.descent() <= height && metrics.horizontalAdvance(widest) <= width) break;
+    }
+    if (text_->font() != font) text_->setFont(font);
+}
+
+void statistic1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FitText();
 }
 
 void statistic1::MarkDirty() { sync_.Mark(); }

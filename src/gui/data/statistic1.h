@@ -21,9 +21,15 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The text's size follows the window: the longest statistics text shows whole, without
+    // scrolling, down to a smallest readable size.
+    void FitText();
+
     kalmio::Workspace* workspace_ = nullptr;
     QPlainTextEdit* text_ = nullptr;
+    QFont baseFont_;
     DeferredSync sync_{this, [this] { Sync(); }};
 };
