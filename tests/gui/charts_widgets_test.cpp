@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QValueAxis>
+#include <QGraphicsTextItem>
 #include <QtTest>
 #include <cmath>
 #include <deque>
@@ -128,6 +129,7 @@ private slots:
     void barChartShowsSelectedReadingsBesideToleranceBars();
     void nothingIsDrawnWhileRedrawIsOff();
     void valueAxisTicksFollowTheIncrement();
+    void valueAxisLabelsAreNeverCut();
     void colourCommandsRecolourAndCancelLeavesColoursAlone();
     void savedBitmapReadsBack();
     void savingFailuresAndCancelling();
@@ -283,6 +285,31 @@ void ChartsWidgetsTest::valueAxisTicksFollowTheIncrement()
                 QVERIFY2(std::abs(label.toDouble() - value) < 1e-9, qPrintable(label));
             }
         }
+    }
+}
+
+// Tick labels cut to "…" would leave the scale without numbers, on screen and in pictures.
+void ChartsWidgetsTest::valueAxisLabelsAreNeverCut()
+{
+    for (const int n : {20, 367}) {
+        Charts c;
+        std::vector<double> values;
+        for (int i = 0; i < n; ++i) values.push_back(80.0 + (i * 7919 + 13) % 997 / 996.0 * 100.0);
+        c.line.resize(1040, 330);
+        c.line.show();
+        c.Evaluate(values);
+        QCoreApplication::processEvents();
+        const QImage image = c.line.LineGraph1->Picture();
+        if (qEnvironmentVariableIsSet("CHARTS_DUMP"))
+            image.save(qEnvironmentVariable("CHARTS_DUMP") + QStringLiteral("/ticks%1.png").arg(n));
+        QStringList labels;
+        for (QGraphicsItem* item : c.line.LineGraph1->scene()->items())
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+                labels << text->toPlainText();
+        QVERIFY2(!labels.isEmpty(), "no labels drawn");
+        QVERIFY(!c.line.LineGraph1->ValueAxis()->labelsTruncated());
+        QVERIFY(!c.bar.BarGraph1->ValueAxis()->labelsTruncated());
+        for (const QString& label : labels) QVERIFY2(!label.contains(QChar(0x2026)), qPrintable(label));
     }
 }
 

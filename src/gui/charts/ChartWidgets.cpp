@@ -70,6 +70,8 @@ ChartBase::ChartBase(QWidget* parent) : QChartView(parent)
     axisY_ = new QCategoryAxis(chart_);
     axisY_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     axisY_->setRange(0, 1);
+    // A scale label is a number: shown whole or not at all, never cut to "…".
+    axisY_->setTruncateLabels(false);
     chart_->addAxis(axisY_, Qt::AlignLeft);
 }
 
