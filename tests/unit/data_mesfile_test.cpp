@@ -66,6 +66,23 @@ protected:
 
 }  // namespace
 
+TEST_F(MesFile, AFaultySetNeverReplacesAFile)
+{
+    const fs::path target = dir / "inspection.mes";
+    WriteAll(target, "1: 10.0 " + um + "\r\n2: 12.0 " + um + "\r\n3: 14.0 " + um + "\r\n");
+    Load("HOLTAR-SENSOR\r\n   1:  12.3 ym\r\n");  // one reading: faulty
+    host.messages.clear();
+    SaveAs(target);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].title, "SAVE");
+    EXPECT_NE(host.messages[0].text.find("was not replaced"), std::string::npos);
+    EXPECT_EQ(ReadAll(target), "1: 10.0 " + um + "\r\n2: 12.0 " + um + "\r\n3: 14.0 " + um + "\r\n");
+    // A new file may hold it.
+    host.messages.clear();
+    SaveAs(dir / "single.mes");
+    EXPECT_TRUE(fs::exists(dir / "single.mes"));
+}
+
 TEST_F(MesFile, SaveWritesTheExactFileAndReEvaluates)
 {
     ws.SetHeaderField(0, "ACME");

@@ -373,6 +373,16 @@ std::string Workspace::MesFileContent() const
 
 FileResult Workspace::SaveRefreshed(const std::filesystem::path& path)
 {
+    // A faulty set (fewer than two readings) never replaces a file that is there already:
+    // it may hold the readings of a whole inspection.
+    std::error_code ec;
+    if (set_.Lines.size() < 2 && std::filesystem::exists(path, ec)) {
+        set_.TransferBuffer.clear();
+        FileResult refused;
+        refused.error = "The file " + Utf8ToCp1252(path.string()) +
+                        " was not replaced: the measurements hold fewer than two readings.";
+        return refused;
+    }
     FileResult r = WriteFileReplacing(path, MesFileContent());
     if (!r.ok) {
         set_.TransferBuffer.clear();  // the lines are untouched; nothing is lost
