@@ -194,14 +194,20 @@ int RunTransfer(int argc, char** argv)
     BatchTransfer transfer(session, window);
     transfer.SilenceLimitSeconds = timeout;
     // The received text goes to the capture file as it arrives, so that a killed program
-    // still leaves what came.
+    // still leaves what came. The file is replaced only once text has arrived: a transfer
+    // that brings nothing leaves an earlier capture as it was.
     std::ofstream captureFile;
     bool captureFailed = false;
     if (capture) {
-        captureFile.open(*capture, std::ios::binary | std::ios::trunc);
-        captureFailed = !captureFile;
         transfer.ReceivedText = [&](std::string_view text) {
             if (captureFailed) return;
+            if (!captureFile.is_open()) {
+                captureFile.open(*capture, std::ios::binary | std::ios::trunc);
+                if (!captureFile) {
+                    captureFailed = true;
+                    return;
+                }
+            }
             captureFile.write(text.data(), static_cast<std::streamsize>(text.size()));
             captureFile.flush();
             captureFailed = !captureFile;

@@ -66,6 +66,9 @@ void InstallSignalHandling()
     kalmio::InstallTempFileCleanup();
     for (int i = 0; i < 3; ++i)
         if (ignored[i]) std::signal(signals[i], SIG_IGN);
+    // A closed output pipe is an output error like any other (reported, exit 1), not the
+    // end of the program: a save asked for in the same run still happens.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace

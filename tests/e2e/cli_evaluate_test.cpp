@@ -117,7 +117,7 @@ TEST(CliEvaluate, FailuresAndUsage)
         {"evaluate --printout --save /nonexistent/dir/o.mes '" + (kData / "kora2.in").string() + "'", 1,
          "/nonexistent/dir/o.mes could not be saved"},
         {"evaluate --printout /dev/zero", 1, "/dev/zero is too large"},
-        {"evaluate /dev/zero", 1, "/dev/zero is too large"},
+        {"evaluate /dev/zero", 1, "/dev/zero could not be opened: it is not a regular file."},
         {"evaluate --printout - </dev/zero", 1, "is too large"},
         {"evaluate a.mes b.mes", 2, "only one FILE"},
         {"evaluate --save", 2, "--save needs a file name"},
@@ -184,13 +184,19 @@ TEST(CliEvaluate, FaultyDataIsNeverSavedOverAFile)
     fs::remove_all(dir);
 }
 
-// An endless input is refused at the file bound, quickly and in bounded memory.
+// An endless input is refused at the file bound, quickly and in bounded memory; as a
+// measurement file, a device is refused before anything is read.
 TEST(CliEvaluate, EndlessInputIsRefusedWithinTheBound)
 {
-    for (const std::string args : {"--printout /dev/zero", "/dev/zero", "--printout - </dev/zero"}) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"--printout /dev/zero", "is too large: more than 64 MB cannot be read."},
+        {"/dev/zero", "could not be opened: it is not a regular file."},
+        {"--printout - </dev/zero", "is too large: more than 64 MB cannot be read."},
+    };
+    for (const auto& [args, message] : cases) {
         CliRun r = RunCli("evaluate " + args);
         EXPECT_EQ(r.status, 1) << args;
-        EXPECT_NE(r.err.find("is too large: more than 64 MB cannot be read."), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "") << args;
         EXPECT_LT(r.maxRssKb, 256 * 1024) << args;
         RecordProperty("max_rss_kb", std::to_string(r.maxRssKb));

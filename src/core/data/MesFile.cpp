@@ -70,7 +70,8 @@ MesFileContents ParseMesFile(std::string_view all)
 FileResult ReadMesFile(const std::filesystem::path& path, MesFileContents& contents)
 {
     std::string data;
-    FileResult r = ReadFileLimited(path, data);
+    // A measurement file is a regular file: a named pipe or a device is refused at once.
+    FileResult r = ReadFileLimited(path, data, kMaxReadFileBytes, false, true);
     if (r.ok) contents = ParseMesFile(data);
     return r;
 }

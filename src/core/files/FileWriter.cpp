@@ -193,13 +193,34 @@ FileResult WriteFileReplacing(const std::filesystem::path& path, std::string_vie
     return {true, {}};
 }
 
-FileResult ReadFileLimited(const std::filesystem::path& path, std::string& out, std::size_t limit, bool allowStdin)
+FileResult ReadFileLimited(const std::filesystem::path& path, std::string& out, std::size_t limit, bool allowStdin,
+                           bool regularFileOnly)
 {
     FileResult r;
     out.clear();
     const bool stdinRead = allowStdin && path == "-";
     errno = 0;
-    std::FILE* f = stdinRead ? stdin : std::fopen(path.c_str(), "rb");
+    std::FILE* f = nullptr;
+    if (stdinRead) {
+        f = stdin;
+    } else if (regularFileOnly) {
+        // Opened without waiting: a named pipe nobody writes into would block the opening.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat st {};
+        // (A folder opens and then fails to read, with its own reason.)
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            r.error = "The file " + PathText(path) + " could not be opened: it is not a regular file.";
+            return r;
+        }
+        if (fd >= 0) {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            f = ::fdopen(fd, "rb");
+            if (!f) ::close(fd);
+        }
+    } else {
+        f = std::fopen(path.c_str(), "rb");
+    }
     if (!f) {
         r.error = "The file " + PathText(path) + " could not be opened: " + ErrnoText(errno ? errno : EIO) + ".";
         return r;
@@ -249,6 +270,13 @@ FileResult ReadFileLimited(const std::filesystem::path& path, std::string& out, 
 
 void InstallTempFileCleanup()
 {
+    // A file size limit makes a write fail (EFBIG) and the save report it, instead of
+    // ending the program in the middle of the write.
+    {
+        struct sigaction old;
+        if (::sigaction(SIGXFSZ, nullptr, &old) == 0 && !(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_DFL)
+            ::signal(SIGXFSZ, SIG_IGN);
+    }
     for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
         struct sigaction old;
         if (::sigaction(sig, nullptr, &old) != 0) continue;

@@ -26,12 +26,15 @@ inline constexpr std::size_t kMaxReadFileBytes = std::size_t{64} << 20;
 
 // Reads the whole file (or device, or "-" for standard input when `allowStdin`) into
 // `out`, at most `limit` bytes; a longer input is refused ("... is too large ..."), as is
-// one the memory cannot hold. The message names the file and the reason.
+// one the memory cannot hold. With `regularFileOnly` a named pipe, a socket or a device is
+// refused without waiting for it (a folder fails as it always does, "Is a directory"). The message names the file and the
+// reason.
 FileResult ReadFileLimited(const std::filesystem::path& path, std::string& out,
-                           std::size_t limit = kMaxReadFileBytes, bool allowStdin = false);
+                           std::size_t limit = kMaxReadFileBytes, bool allowStdin = false,
+                           bool regularFileOnly = false);
 
 // Temporary files of writes in progress are removed when a termination signal ends the
-// process. InstallTempFileCleanup sets handlers for SIGTERM, SIGHUP and SIGINT that remove
+// process; and a file size limit (SIGXFSZ) fails the write instead of ending the process. InstallTempFileCleanup sets handlers for SIGTERM, SIGHUP and SIGINT that remove
 // them and then end the process as the signal would; a program that handles one of these
 // signals itself calls RemoveTempFilesNow (async-signal-safe) from its own handler.
 void InstallTempFileCleanup();
