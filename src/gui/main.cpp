@@ -5,11 +5,13 @@
 #include "core/files/FileWriter.h"
 #include "gui/app/Application.h"
 #include "gui/app/ProgramSetup.h"
+#include "gui/app/TerminationWatch.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    // A termination signal leaves no temporary file of a save in progress behind.
+    // An interrupt leaves no temporary file of a save in progress behind (SIGTERM and
+    // SIGHUP are the termination watch's, below), and a file size limit fails a save.
     kalmio::InstallTempFileCleanup();
     QApplication::setApplicationName(QStringLiteral("kalmio"));
     QApplication::setApplicationVersion(MDIMain::VersionText());
@@ -19,6 +21,9 @@ int main(int argc, char** argv)
     const bool folderReady = kalmio::gui::SetUpProgramFolder(kalmio::ProgramFolder(), &error);
 
     KalmioApplication program;
+    // A logout, a shutdown or a kill keeps unsaved readings in the program folder.
+    TerminationWatch termination(program);
+    QObject::connect(&termination, &TerminationWatch::ended, &app, &QCoreApplication::quit);
     // The program runs on without its folder; the user is told why it cannot be used.
     if (!folderReady)
         program.Host().ShowBox(error, MDIMain::AppTitle(), kalmio::MsgIcon::Exclamation, kalmio::MsgButtons::Ok);

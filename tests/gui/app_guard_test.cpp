@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
+#include <csignal>
 #include <functional>
 
 #include "PtyInstrument.h"
@@ -26,6 +27,7 @@
 #include "gui/app/Application.h"
 #include "gui/app/MDIMain.h"
 #include "gui/app/ProgramSetup.h"
+#include "gui/app/TerminationWatch.h"
 #include "gui/data/frmTexteingabe1.h"
 #include "gui/data/stat1.h"
 #include "gui/data/statistic1.h"
@@ -246,6 +248,31 @@ private slots:
         QCOMPARE(main.DataWindow()->stat1Mess()->count(), 3);
         QVERIFY(main.Workspace().Set().Modified);
         main.Workspace().SetModified(false);
+    }
+
+    // A logout or a kill while the save question is open: the question is cancelled, the
+    // unsaved readings go to a recovery file, and the window closes without asking.
+    void terminationSignalKeepsUnsavedReadings()
+    {
+        KalmioApplication app;
+        MDIMain& main = app.Main();
+        main.Begin(MDIMain::Options{false});
+        main.show();
+        TerminationWatch watch(app);
+        QSignalSpy ended(&watch, &TerminationWatch::ended);
+        main.Workspace().SetTransferText("HOLTAR-SENSOR\r\n   1:  5.0 ym\r\n   2:  6.5 ym\r\n");
+        main.Workspace().Auswerten();
+        main.Workspace().SetModified(true);
+        QTimer::singleShot(300, [] { ::raise(SIGTERM); });
+        main.MenuAction(QStringLiteral("mnuOpen"))->trigger();  // asks; the signal cancels the question
+        QVERIFY(ended.count() == 1 || ended.wait(5000));
+        QVERIFY(!main.isVisible());
+        QFile recovered(watch.RecoveredFile());
+        QVERIFY2(recovered.open(QIODevice::ReadOnly), qPrintable(watch.RecoveredFile()));
+        const QByteArray bytes = recovered.readAll();
+        QVERIFY(bytes.contains("1: 5.0 \xB5m"));
+        QVERIFY(bytes.contains("2: 6.5 \xB5m"));
+        QVERIFY(!main.Workspace().Set().Modified);
     }
 
     void resultWindowsFollowAResize()

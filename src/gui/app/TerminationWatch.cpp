@@ -1,0 +1,104 @@
+#include "gui/app/TerminationWatch.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDialog>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+
+#include "core/app/Session.h"
+#include "core/files/FileWriter.h"
+#include "gui/app/Application.h"
+#include "gui/app/Text1252.h"
+
+namespace {
+
+// The signal handler only writes the signal's number into this pipe; the window program
+// reads it in its event loop.
+int g_pipe[2] = {-1, -1};
+
+extern "C" void OnTermination(int sig)
+{
+    const char byte = static_cast<char>(sig);
+    if (g_pipe[1] >= 0) (void)!::write(g_pipe[1], &byte, 1);
+}
+
+constexpr int kStepMs = 50;
+constexpr int kMostSteps = 200;  // 10 s for a running command to end
+
+}  // namespace
+
+TerminationWatch::TerminationWatch(KalmioApplication& program) : program_(program)
+{
+    if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    notifier_ = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] {
+        char drained[16];
+        while (::read(g_pipe[0], drained, sizeof drained) > 0) {
+        }
+        Begin();
+    });
+    for (int sig : {SIGTERM, SIGHUP}) {
+        struct sigaction act {};
+        act.sa_handler = OnTermination;
+        sigemptyset(&act.sa_mask);
+        // A second signal while the readings are being saved ends the program at once.
+        act.sa_flags = SA_RESETHAND | SA_RESTART;
+        ::sigaction(sig, &act, nullptr);
+    }
+}
+
+TerminationWatch::~TerminationWatch()
+{
+    for (int sig : {SIGTERM, SIGHUP}) ::signal(sig, SIG_DFL);
+}
+
+void TerminationWatch::Begin()
+{
+    if (poll_) return;
+    waitedSteps_ = 0;
+    poll_ = new QTimer(this);
+    connect(poll_, &QTimer::timeout, this, &TerminationWatch::Step);
+    poll_->start(kStepMs);
+    Step();
+}
+
+void TerminationWatch::Step()
+{
+    kalmio::Session& session = program_.Session();
+    if (session.Guard().Running() && ++waitedSteps_ < kMostSteps) {
+        // A transfer ends as by Escape; a question or a file dialog is cancelled.
+        session.Clock().RequestStop();
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+        else if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        return;
+    }
+    poll_->stop();
+    kalmio::Workspace& work = session.Work();
+    if (work.Set().Modified) {
+        const QString name = QStringLiteral("recovered-%1.mes")
+                                 .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+        const std::filesystem::path path = session.ProgramFolder() / "mes" / QFile::encodeName(name).toStdString();
+        // The bytes Save as writes, without the evaluation that follows a save (it could
+        // ask something: nobody is there to answer).
+        work.stat1_Refresh();
+        const kalmio::FileResult r = kalmio::WriteFileReplacing(path, work.MesFileContent());
+        work.ClearTransferBuffer();
+        if (r.ok) {
+            recovered_ = QFile::decodeName(path.c_str());
+            std::fprintf(stderr, "kalmio: ended by a signal; the unsaved readings are in %s\n", path.c_str());
+        } else {
+            std::fprintf(stderr, "kalmio: ended by a signal; the unsaved readings could not be saved: %s\n",
+                         kalmio::gui::From1252(r.error).toLocal8Bit().constData());
+        }
+        work.SetModified(false);
+    }
+    program_.Main().close();
+    emit ended();
+}

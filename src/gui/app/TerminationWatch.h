@@ -1,0 +1,37 @@
+// SIGTERM and SIGHUP (a logout, a shutdown, a kill) end the program without a question
+// nobody could answer, and without losing readings: a running command is stopped as by
+// Escape, an open dialog is cancelled, unsaved readings are saved in the program folder's
+// "mes" folder as "recovered-<date>-<time>.mes", and then the program ends.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class KalmioApplication;
+class QSocketNotifier;
+class QTimer;
+
+class TerminationWatch : public QObject {
+    Q_OBJECT
+public:
+    // Takes over SIGTERM and SIGHUP for `program` (one watch at a time).
+    explicit TerminationWatch(KalmioApplication& program);
+    ~TerminationWatch() override;
+
+    // Where the last recovery saved the readings (empty when there was nothing to save).
+    const QString& RecoveredFile() const { return recovered_; }
+
+signals:
+    // The readings are safe and the main window has closed: the program may end.
+    void ended();
+
+private:
+    void Begin();
+    void Step();
+
+    KalmioApplication& program_;
+    QSocketNotifier* notifier_ = nullptr;
+    QTimer* poll_ = nullptr;
+    int waitedSteps_ = 0;
+    QString recovered_;
+};
