@@ -294,7 +294,6 @@ void BatchTransfer::Finish_Transfer()
     // The text after the last line end of a reception cut off is part of a line (" 3:  1"
     // of " 3:  125"), not a reading; the capture has it all the same.
     if (receptionCut_) ws_.DropUnfinishedLine();
-    receptionCut_ = false;
     ws_.Auswerten();
     ws_.ClearUnit();
     ws_.SetModified(true);
