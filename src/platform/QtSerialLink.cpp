@@ -208,7 +208,11 @@ void QtSerialLink::Close()
 void QtSerialLink::Pump()
 {
     if (!serial_.isOpen()) return;
-    if (serial_.bytesAvailable() == 0) serial_.waitForReadyRead(0);
+    if (serial_.bytesAvailable() == 0) {
+        // A queue that still holds bytes serves the reads; the device waits until it is empty.
+        if (inputRead_ < input_.size()) return;
+        serial_.waitForReadyRead(0);
+    }
     if (serial_.error() == QSerialPort::ResourceError) NoteHangUp();
     const QByteArray data = serial_.readAll();
     if (data.isEmpty()) return;

@@ -47,6 +47,7 @@ public:
     int LastEvent() override;
     std::string TakeConfigurationError() override;
     std::string TakeLinkError() override;
+    bool InputFull() const override { return inputOverflow_; }
     void WaitForInput(int ms) override;
 
     // The device path the port was (or would be) opened on.
@@ -59,6 +60,9 @@ public:
     std::size_t InputLimit() const { return inputLimit_; }
 
 private:
+    // Takes what the port has received into the queue. The device is asked (a system
+    // call) only when the queue is empty; bytes the port has buffered on its own (its
+    // notifier in a window program) are taken at once.
     void Pump();
     // Takes received bytes into the queue, within the input limit.
     void TakeIn(const char* data, std::size_t size);

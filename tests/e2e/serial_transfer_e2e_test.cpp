@@ -1,5 +1,6 @@
 // kalmio-cli transfer against kalmio-sim over a pseudo-terminal: the ten instruments,
-// Escape, the start handshake time-out, a missing port and a 10k-reading printout.
+// Escape, the start handshake time-out, a missing port, a 10k-reading printout, a reception
+// cut off in the middle of a line and an instrument that never stops sending.
 #include <gtest/gtest.h>
 
 #ifdef KALMIO_HAVE_SERIAL
@@ -353,9 +354,12 @@ TEST_F(SerialE2E, TerminationSignalsEndTheReceptionAndKeepWhatArrived)
         const int count = std::atoi(out.c_str() + no + 3);
         EXPECT_GT(count, 2);
         EXPECT_LT(count, 300);
-        // The saved file holds the same readings; the capture what arrived.
+        // The saved file holds the same readings; the capture what arrived, of which a line
+        // the signal cut off is not evaluated.
         ASSERT_TRUE(fs::exists(saved)) << Err();
-        EXPECT_EQ(EvaluateFile(cap, false), out);
+        const std::string captured = ReadAll(cap);
+        WriteAll(dir / "whole-lines.txt", captured.substr(0, captured.rfind('\r') + 1));
+        EXPECT_EQ(EvaluateFile(dir / "whole-lines.txt", false), out);
         const std::string reopened = [&] {
             Process p = Process::Start({kCli, "evaluate", saved.string()}, dir / "eval.out", dir / "eval.err",
                                        {{"KALMIO_HOME", (dir / "home").string()}, {"LC_ALL", "C"}});
@@ -441,6 +445,38 @@ TEST_F(SerialE2E, TenThousandReadingsUnpacedArriveWhole)
     EXPECT_EQ(ReadAll(dir / "cap.txt"), printout.substr(0, printout.size() - 2));
     EXPECT_EQ(Out(), EvaluateFile(dir / "printout.txt", false));
     EXPECT_NE(Out().find("No:        10000\n"), std::string::npos) << Out().substr(0, 400);
+}
+
+// A reception that ends in the middle of a reading line (here the silence bound): the
+// cut-off rest " 3:  1" of a reading such as 125 is not evaluated as a reading of 1 µm.
+TEST_F(SerialE2E, ReadingCutOffByTheEndOfAReceptionIsNotEvaluated)
+{
+    const std::string cut = "HOLTAR-SENSOR  KORA-2\r\n\r\nDate : 12.05.12\r\n       ym\r\n"
+                            " 1:  125 ym FE\r\n 2:  98.46 ym FE\r\n 3:  1";
+    WriteAll(dir / "cut.txt", cut);
+    StartSim("kora2-fn", {"--printout", (dir / "cut.txt").string(), "--start-delay", "200"});
+    ASSERT_EQ(RunCli({"transfer", "kora2-fn", "--port", "3", "--timeout", "2", "--capture",
+                      (dir / "cap.txt").string()}),
+              0)
+        << Err();
+    EXPECT_NE(Out().find("No:        2\n"), std::string::npos) << Out();
+    EXPECT_EQ(Out().find("3: 1.0"), std::string::npos) << Out();
+    EXPECT_EQ(ReadAll(dir / "cap.txt"), cut);  // the capture keeps all that came
+}
+
+// An instrument that sends a whole printout quickly and then babbles without end: the
+// reception keeps up with the line and ends at the printout bound (16 MB), and the whole
+// first printout is evaluated. The program takes input only as fast as it reads it, so
+// its input queue never fills here.
+TEST_F(SerialE2E, BabblingAfterAWholePrintoutStillEvaluatesThatPrintout)
+{
+    StartSim("kora2-fn", {"--fast", "--repeat", "--no-end", "--count", "2000", "--start-delay", "200"});
+    Process cli = StartCli({"transfer", "kora2-fn", "--port", "3", "--timeout", "5"});
+    EXPECT_EQ(cli.Wait(60s), 0) << Err();
+    EXPECT_NE(Err().find("The instrument sent more than 16 MB without the closing \"End\"."), std::string::npos)
+        << Err();
+    EXPECT_NE(Out().find("No:        2000\n"), std::string::npos) << Out().substr(0, 200);
+    EXPECT_LT(cli.usage.ru_maxrss, 300 * 1024) << "kB";
 }
 
 }  // namespace

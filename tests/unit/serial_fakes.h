@@ -47,6 +47,8 @@ public:
     std::string settings;
     ReceiveMode mode = ReceiveMode::Binary;
     bool refuseWrites = false;      // Write fails as on a line that went away
+    std::size_t inputLimit = 0;     // the queue's bound (0 = none): when reached, the rest
+                                    // is dropped and TakeLinkError says so once
     // Runs after every step of the clock, with the time reached: a scripted fault acts here.
     std::function<void(long)> onAdvance;
 
@@ -60,8 +62,16 @@ public:
         if (arrivals.empty()) return;
         const Arrival& a = arrivals.front();
         if (a.atMs > nowMs || written.find(a.afterWrite) == std::string::npos || !open) return;
-        for (char c : a.data)
-            if (!(discardNulls && c == '\0')) input += c;
+        for (char c : a.data) {
+            if (discardNulls && c == '\0') continue;
+            if (inputFull_) break;
+            if (inputLimit > 0 && input.size() >= inputLimit) {
+                inputFull_ = true;
+                linkError_ = "More data arrived on the interface COM3 than the program can hold.";
+                break;
+            }
+            input += c;
+        }
         if (!a.data.empty() && receiveThreshold > 0 &&
             input.size() >= static_cast<std::size_t>(receiveThreshold))
             lastEvent = kEventReceive;
@@ -87,6 +97,7 @@ public:
         }
         open = true;
         lastEvent = kEventNone;
+        inputFull_ = false;
         return true;
     }
     void Close() override
@@ -117,6 +128,7 @@ public:
     {
         log.push_back("clear input");
         input.clear();
+        inputFull_ = false;
     }
     void ClearOutput() override { log.push_back("clear output"); }
     std::string Read() override
@@ -158,6 +170,7 @@ public:
         e.swap(linkError_);
         return e;
     }
+    bool InputFull() const override { return inputFull_; }
     void WaitForInput(int ms) override
     {
         if (arrivals.empty()) ++idleWaits;
@@ -167,6 +180,7 @@ public:
 private:
     std::string pendingError_;
     std::string linkError_;
+    bool inputFull_ = false;
 };
 
 // The clock of the scripted line: sleeping and waiting move the link's virtual time; the

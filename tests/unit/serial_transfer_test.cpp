@@ -169,7 +169,7 @@ TEST_F(ReceiveLoop, PrintoutThatWouldPassTheBoundEndsReceptionWithWhatFits)
 
 TEST_F(ReceiveLoop, LineFailureIsNoticedWhileTextKeepsComing)
 {
-    // The failure is reported while text is still waiting, as a full input queue is.
+    // The failure is reported while text is still waiting.
     Arrive({std::string(50000, 'x')});
     rig.link.LoseLink("The input queue of the interface COM3 is full.");
     rig.transfer.Receive_Printout(0);
@@ -443,6 +443,82 @@ TEST(LinkFailure, AFailedWriteEndsTheTransferOnceAndEvaluatesWhatArrived)
         EXPECT_FALSE(rig.window.visible);
         EXPECT_EQ(rig.transfer.TransferHelpTopic, 1);
     }
+}
+
+// However a reception ends without "End", the text after its last line end is part of a
+// line: " 3:  1" of " 3:  125" is no reading of 1. A complete last line still counts, and
+// the received text keeps the cut rest.
+TEST(CutReception, OnlyACompleteLastLineIsEvaluated)
+{
+    const std::string head = "HOLTAR-SENSOR\r\nKORA-2\r\nDate : 12.05.26\r\n   1:     125.0 ym FE\r\n"
+                             "   2:      98.5 ym FE\r\n";
+    const std::string rest = "25.0 ym FE\r\n   4:     101.0 ym FE\r\n";
+    enum class End { Escape, Silence, LostLink, PrintoutBound };
+    for (const End end : {End::Escape, End::Silence, End::LostLink, End::PrintoutBound}) {
+        for (const std::string last : {"   3:     1", "   3:     1\r\n"}) {
+            SCOPED_TRACE(testing::Message() << "end " << static_cast<int>(end) << ", last line \"" << last << "\"");
+            const std::string text = head + last;
+            Rig rig;
+            rig.link.arrivals = {{text, 5000, ""}};
+            rig.clock.maxIdleWaits = 1 << 30;
+            bool lost = false;
+            switch (end) {
+            case End::Escape: rig.clock.maxIdleWaits = 5; break;
+            case End::Silence: rig.transfer.SilenceLimitSeconds = 10; break;
+            case End::LostLink:
+                rig.link.onAdvance = [&](long) {
+                    if (!lost && rig.link.arrivals.empty()) rig.link.LoseLink("The connection was lost.");
+                    lost = lost || rig.link.arrivals.empty();
+                };
+                break;
+            case End::PrintoutBound:
+                rig.link.arrivals = {{text + rest, 5000, ""}};
+                rig.transfer.MaxPrintoutBytes = text.size();
+                break;
+            }
+            ASSERT_TRUE(rig.transfer.Run(*FindInstrumentFamily("kora2-fn")));
+            EXPECT_TRUE(rig.transfer.ReceptionCut());
+            EXPECT_EQ(rig.received, text);
+            const bool complete = last.back() == '\n';
+            ASSERT_EQ(rig.set().Lines.size(), complete ? 3u : 2u);
+            EXPECT_EQ(rig.set().ReadingCount, complete ? 3 : 2);
+            EXPECT_EQ(rig.set().TransferBuffer, "");
+        }
+    }
+}
+
+TEST(CutReception, AReceptionEndedByEndIsEvaluatedWhole)
+{
+    // Reception stops right after "End"; what stands before it on its line still counts.
+    Rig rig;
+    rig.link.arrivals = {{"HOLTAR-SENSOR\r\n   1:  125 ym FE\r\n   2:  126 ym FEnd\r\n", 5000, ""}};
+    ASSERT_TRUE(rig.transfer.Run(*FindInstrumentFamily("kora2-fn")));
+    EXPECT_FALSE(rig.transfer.ReceptionCut());
+    EXPECT_EQ(rig.set().Lines.size(), 2u);
+}
+
+// An instrument that babbles after a whole printout fills the link's input queue. That is
+// no failure of the line: the user is told once, what the queue holds is read and
+// evaluated, and the reception ends when it has been read (nothing more is taken in).
+TEST(FullInputQueue, WhatItHoldsIsReadAndEvaluatedBeforeTheReceptionEnds)
+{
+    std::string printout = "HOLTAR-SENSOR\r\nKORA-2\r\n";
+    for (int i = 1; i <= 300; ++i) printout += "  " + std::to_string(i) + ":     12" + std::to_string(i % 10) + ".0 ym FE\r\n";
+    std::string babble;
+    for (int i = 0; i < 200; ++i) babble += "@@@@@@@@@@@@@@@@\r\n";
+    Rig rig;
+    const InstrumentFamily& f = *FindInstrumentFamily("kora3-radio");
+    rig.link.arrivals = {{printout + babble, 1000, ""}};
+    rig.link.inputLimit = printout.size() + 100;
+    ASSERT_TRUE(rig.transfer.Run(f));
+    EXPECT_EQ(rig.received, (printout + babble).substr(0, printout.size() + 100));
+    EXPECT_EQ(rig.set().Lines.size(), 300u);  // more than the loop reads between two link checks
+    EXPECT_EQ(rig.host.messages,
+              std::vector<std::string>{"More data arrived on the interface COM3 than the program can hold. "
+                                       "The transfer goes on with what arrived up to then."});
+    EXPECT_EQ(rig.link.idleWaits, 0);        // it did not wait for more, nor for Escape
+    EXPECT_EQ(rig.link.written, kClose);     // the line still works: the closing command goes out
+    EXPECT_FALSE(rig.link.open);
 }
 
 TEST(ComPorts, TableAndEnvironmentOverride)

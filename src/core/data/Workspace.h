@@ -41,6 +41,16 @@ public:
     void ClearTransferBuffer() { set_.TransferBuffer.clear(); }
     void AppendTransferText(std::string_view text) { set_.TransferBuffer += text; }
     void SetTransferText(std::string text) { set_.TransferBuffer = std::move(text); }
+    // Removes the text after the last line end (CR, or CR LF) of TransferBuffer: a line a
+    // reception cut off is not a reading. Without any CR the whole text is such a line.
+    void DropUnfinishedLine()
+    {
+        std::string& t = set_.TransferBuffer;
+        std::size_t keep = t.rfind('\r');
+        keep = keep == std::string::npos ? 0 : keep + 1;
+        if (keep < t.size() && keep > 0 && t[keep] == '\n') ++keep;
+        t.erase(keep);
+    }
     // The line Evaluate_Line works on next (a live reading of an online run).
     void SetCurrentLine(std::string line) { set_.CurrentLine = std::move(line); }
 

@@ -37,6 +37,8 @@ bool BatchTransfer::Run(const InstrumentFamily& f)
     if (!ws_.ConfirmDiscard()) return false;
     if (!CommonStart(f)) return false;
     linkLost_ = false;
+    inputFull_ = false;
+    receptionCut_ = false;
     switch (f.Kind) {
     case TransferKind::Request: RunRequest(f); break;
     case TransferKind::Key: RunKey(f); break;
@@ -210,6 +212,7 @@ void BatchTransfer::Receive_Printout(int pauseMs)
     std::int64_t lastData = clock_.Now();
     unsigned readsSinceLinkCheck = 0;
     silenceTimedOut_ = false;
+    receptionCut_ = true;  // until "End" arrives
 
     for (;;) {
         if (clock_.StopRequested()) break;
@@ -235,7 +238,10 @@ void BatchTransfer::Receive_Printout(int pauseMs)
         // it; the whole buffer is looked at once, after the first append of the call.
         const std::size_t from = !wholeBufferTested ? 0 : (before >= 2 ? before - 2 : 0);
         wholeBufferTested = true;
-        if (buffer.find("End", from) != std::string::npos) break;
+        if (buffer.find("End", from) != std::string::npos) {
+            receptionCut_ = false;
+            break;
+        }
         float value = ProgressValue;
         if (accept && read.find('\r') != std::string::npos) value += 1;
         if (value > ProgressMaximum - 1) value = 0;
@@ -256,6 +262,8 @@ void BatchTransfer::Receive_Printout(int pauseMs)
 bool BatchTransfer::WaitForData(std::int64_t lastDataMs)
 {
     if (LinkLost()) return false;
+    // A full queue that has been read to its end: nothing more will be taken in.
+    if (inputFull_ && link_.InputCount() == 0) return false;
     const std::int64_t silentMs = clock_.Now() - lastDataMs;
     if (SilenceExceeded(silentMs)) return false;
     int waitMs = PollWaitMs;
@@ -283,6 +291,9 @@ void BatchTransfer::Finish_Transfer()
     ReleasePort();
     host_.FocusMainWindow();
     clock_.DoEvents();
+    // The text after the last line end of a reception cut off is part of a line (" 3:  1"
+    // of " 3:  125"), not a reading; the capture has it all the same.
+    if (receptionCut_) ws_.DropUnfinishedLine();
     ws_.Auswerten();
     ws_.ClearUnit();
     ws_.SetModified(true);
@@ -379,6 +390,13 @@ bool BatchTransfer::LinkLost()
     if (linkLost_) return true;
     const std::string error = link_.TakeLinkError();
     if (error.empty()) return false;
+    if (!inputFull_ && link_.InputFull() && link_.IsOpen()) {
+        // The line works; only what came after the queue was full is gone.
+        inputFull_ = true;
+        host_.MessageBox(error + " The transfer goes on with what arrived up to then.", "",
+                         MsgIcon::Exclamation, MsgButtons::Ok);
+        return false;
+    }
     ReportLinkLost(error);
     return true;
 }

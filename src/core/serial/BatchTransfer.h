@@ -49,8 +49,11 @@ public:
     std::function<void(std::string_view)> ReceivedText;
 
     void Prepare_TextPort();
+    // Closes the port and evaluates TransferBuffer. After a reception that ended without
+    // "End", its last line is evaluated only when it is complete (ends with CR).
     void Finish_Transfer();
     // Collects the printout into TransferBuffer until "End" or Escape; then waits pauseMs.
+    // A full input queue of the link does not end it: what the queue holds is read first.
     void Receive_Printout(int pauseMs);
 
     // Runs the procedure of one menu entry. Unsaved readings are offered for saving first.
@@ -74,6 +77,9 @@ public:
     // True when the last Receive_Printout or poll ended because the instrument stayed
     // silent for SilenceLimitSeconds.
     bool SilenceTimedOut() const { return silenceTimedOut_; }
+    // True when the last Receive_Printout ended without "End" (Escape, silence, a failed
+    // line, the printout bound, a full input queue read to its end).
+    bool ReceptionCut() const { return receptionCut_; }
 
 private:
     // The steps of a transfer, in the order they run.
@@ -105,7 +111,8 @@ private:
     void SetProgress(float value, float maximum);
     void ClearDataList();
     bool SilenceExceeded(std::int64_t silentMs);
-    // True (after telling the user once) when the link reported a failure.
+    // True (after telling the user once) when the link reported a failure. A full input
+    // queue is reported too, but is no failure: its text is still read.
     bool LinkLost();
     void ReportLinkLost(const std::string& error);
     void ReportPrintoutTooLong();
@@ -119,6 +126,8 @@ private:
     TransferHost& window_;
     bool silenceTimedOut_ = false;
     bool linkLost_ = false;
+    bool inputFull_ = false;     // the link's queue reached its bound: it takes no more
+    bool receptionCut_ = false;
 };
 
 }  // namespace kalmio

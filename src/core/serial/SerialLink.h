@@ -64,6 +64,10 @@ public:
     // A failure of the open port since the last call (the device was unplugged, the line
     // hung up); empty when none.
     virtual std::string TakeLinkError() { return {}; }
+    // True while the input queue has reached its bound and takes nothing more (until
+    // ClearInput or the next Open); TakeLinkError has said so once. The line itself still
+    // works, and what the queue holds can still be read.
+    virtual bool InputFull() const { return false; }
 
     // Waits up to `ms` milliseconds for received input, returning early when some arrives
     // (or is waiting already). The polling loops call it instead of spinning.

@@ -1,6 +1,7 @@
 #include "gui/app/QtWaitClock.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QThread>
@@ -8,6 +9,22 @@
 
 #include "core/serial/SerialLink.h"
 #include "platform/DesktopEscapeKey.h"
+
+namespace {
+
+// The desktop's Escape key is asked at most this often: each test reads the display's
+// connection, and the receive loops test once per character. Presses are queued by the
+// display, so none is missed between two tests.
+constexpr qint64 kDesktopEscapeTestMs = 20;
+
+// When the desktop key was last asked (one wait clock per program).
+QElapsedTimer& DesktopEscapeTested()
+{
+    static QElapsedTimer timer;
+    return timer;
+}
+
+}  // namespace
 
 QtWaitClock::QtWaitClock() = default;
 
@@ -33,7 +50,11 @@ void QtWaitClock::WaitForInputOrEvent(kalmio::SerialLink& link, int ms)
 bool QtWaitClock::StopRequested()
 {
     bool stop = SystemWaitClock::StopRequested();
-    if (desktopEscape_ && desktopEscape_->Pressed()) stop = true;
+    QElapsedTimer& tested = DesktopEscapeTested();
+    if (desktopEscape_ && (!tested.isValid() || tested.elapsed() >= kDesktopEscapeTestMs)) {
+        tested.start();
+        if (desktopEscape_->Pressed()) stop = true;
+    }
     return stop;
 }
 
@@ -45,6 +66,7 @@ void QtWaitClock::BeginEscapeWatch()
     if (qApp) qApp->installEventFilter(this);
     desktopEscape_ = std::make_unique<kalmio::DesktopEscapeKey>();
     desktopEscape_->Pressed();  // only presses from now on count
+    DesktopEscapeTested().invalidate();
 }
 
 void QtWaitClock::EndEscapeWatch()
