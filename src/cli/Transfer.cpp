@@ -209,7 +209,9 @@ int RunTransfer(int argc, char** argv)
                 }
             }
             captureFile.write(text.data(), static_cast<std::streamsize>(text.size()));
-            captureFile.flush();
+            // Whole lines reach the file at once (a killed program leaves at most a part of
+            // the last line behind), without a system call for every character.
+            if (text.find_first_of("\r\n") != std::string_view::npos) captureFile.flush();
             captureFailed = !captureFile;
         };
     }
@@ -218,6 +220,10 @@ int RunTransfer(int argc, char** argv)
     {
         StopSignals stopSignals(clock);
         ran = transfer.Run(*family);
+    }
+    if (captureFile.is_open()) {
+        captureFile.flush();
+        captureFailed = captureFailed || !captureFile;
     }
     if (!ran) return 4;
     if (captureFailed) Complain("kalmio-cli: the received text could not be written to " + *capture + ".");
