@@ -152,6 +152,22 @@ TEST_F(ReceiveLoop, DefaultSilenceLimitEndsAtExactlyThirtyMinutes)
     EXPECT_EQ(rig.link.nowMs, 30 * 60 * 1000);
 }
 
+TEST_F(ReceiveLoop, SilenceMessageNamesTheSpanAsSet)
+{
+    const std::pair<double, std::string> cases[] = {
+        {60, "1 minute"}, {90, "90 seconds"}, {120, "2 minutes"}, {1, "1 second"}, {0.05, "1 second"}};
+    for (const auto& [limit, span] : cases) {
+        Rig fresh;
+        fresh.link.Open(nullptr);
+        fresh.transfer.SilenceLimitSeconds = limit;
+        fresh.clock.maxIdleWaits = 1 << 30;
+        fresh.transfer.Receive_Printout(0);
+        ASSERT_EQ(fresh.host.messages.size(), 1u) << limit;
+        EXPECT_EQ(fresh.host.messages[0],
+                  "No data arrived from the instrument for " + span + ". The transfer has been ended.");
+    }
+}
+
 TEST_F(ReceiveLoop, PrintoutThatWouldPassTheBoundEndsReceptionWithWhatFits)
 {
     rig.transfer.MaxPrintoutBytes = 64;

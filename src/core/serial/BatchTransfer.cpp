@@ -411,10 +411,13 @@ bool BatchTransfer::SilenceExceeded(std::int64_t silentMs)
 {
     if (SilenceLimitSeconds <= 0 || static_cast<double>(silentMs) < SilenceLimitSeconds * 1000) return false;
     silenceTimedOut_ = true;
-    const long minutes = std::lround(SilenceLimitSeconds / 60);
-    const std::string span = minutes >= 1 ? std::to_string(minutes) + " minutes"
-                                          : std::to_string(std::lround(SilenceLimitSeconds)) +
-                                                " seconds";
+    // Whole minutes as minutes, anything else as seconds: the span the user set, exactly.
+    const long seconds = std::max(1L, std::lround(SilenceLimitSeconds));
+    const long minutes = seconds / 60;
+    const auto count = [](long n, const char* unit) {
+        return std::to_string(n) + " " + unit + (n == 1 ? "" : "s");
+    };
+    const std::string span = seconds % 60 == 0 ? count(minutes, "minute") : count(seconds, "second");
     host_.MessageBox("No data arrived from the instrument for " + span +
                          ". The transfer has been ended.",
                      "", MsgIcon::Exclamation, MsgButtons::Ok);
