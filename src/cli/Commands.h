@@ -6,12 +6,12 @@
 
 namespace kalmio::cli {
 
-extern const CommandSpec kEvaluateCommand;
+extern const CommandInfo kEvaluateCommand;
 int RunEvaluate(int argc, char** argv);
 
 // The transfer is built in where the serial link is (the Qt build).
 #ifdef KALMIO_CLI_SERIAL
-extern const CommandSpec kTransferCommand;
+extern const CommandInfo kTransferCommand;
 int RunTransfer(int argc, char** argv);
 #endif
 

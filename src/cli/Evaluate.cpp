@@ -15,7 +15,7 @@
 
 namespace kalmio::cli {
 
-const CommandSpec kEvaluateCommand{
+const CommandInfo kEvaluateCommand{
     "evaluate",
     "evaluate [--printout] [--mm] [--low X] [--high Y] [--save OUT.mes] FILE",
     "evaluate a .mes file or an instrument printout and print the evaluation text",

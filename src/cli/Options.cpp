@@ -17,7 +17,7 @@ std::optional<std::string> ParsedArguments::Value(const std::string& name) const
     return it->second;
 }
 
-std::optional<ParsedArguments> ParseArguments(const CommandSpec& spec, int argc, char** argv,
+std::optional<ParsedArguments> ParseArguments(const CommandInfo& command, int argc, char** argv,
                                               std::string& problem)
 {
     ParsedArguments parsed;
@@ -38,9 +38,9 @@ std::optional<ParsedArguments> ParseArguments(const CommandSpec& spec, int argc,
         }
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
-        const auto option = std::find_if(spec.Options.begin(), spec.Options.end(),
-                                          [&](const OptionSpec& o) { return o.Name == name; });
-        if (option == spec.Options.end() || (equals != std::string::npos && option->ValueName.empty())) {
+        const auto option = std::find_if(command.Options.begin(), command.Options.end(),
+                                          [&](const OptionInfo& o) { return o.Name == name; });
+        if (option == command.Options.end() || (equals != std::string::npos && option->ValueName.empty())) {
             problem = "unknown option " + arg;
             return std::nullopt;
         }
@@ -58,12 +58,12 @@ std::optional<ParsedArguments> ParseArguments(const CommandSpec& spec, int argc,
     return parsed;
 }
 
-std::string UsageLine(const CommandSpec& spec) { return "kalmio-cli " + spec.Synopsis; }
+std::string UsageLine(const CommandInfo& command) { return "kalmio-cli " + command.Synopsis; }
 
-std::string HelpText(const CommandSpec& spec)
+std::string HelpText(const CommandInfo& command)
 {
-    std::string text = "Usage: " + UsageLine(spec) + "\n\n" + spec.Description + "\n\nOptions:\n";
-    for (const OptionSpec& o : spec.Options) {
+    std::string text = "Usage: " + UsageLine(command) + "\n\n" + command.Description + "\n\nOptions:\n";
+    for (const OptionInfo& o : command.Options) {
         std::string head = "  " + o.Name + (o.ValueName.empty() ? "" : " " + o.ValueName);
         // The help text starts in column 22; its further lines are indented alike.
         std::size_t start = 0;
@@ -82,14 +82,14 @@ std::string HelpText(const CommandSpec& spec)
         }
     }
     text += "  -h, --help          show this text\n";
-    if (!spec.Notes.empty()) text += "\n" + spec.Notes + "\n";
+    if (!command.Notes.empty()) text += "\n" + command.Notes + "\n";
     return text;
 }
 
-int UsageError(const CommandSpec& spec, const std::string& problem)
+int UsageError(const CommandInfo& command, const std::string& problem)
 {
-    const std::string text = "kalmio-cli: " + problem + "\nUsage: " + UsageLine(spec) +
-                             "\nTry \"kalmio-cli " + spec.Name + " --help\".\n";
+    const std::string text = "kalmio-cli: " + problem + "\nUsage: " + UsageLine(command) +
+                             "\nTry \"kalmio-cli " + command.Name + " --help\".\n";
     std::fputs(text.c_str(), stderr);
     return 2;
 }

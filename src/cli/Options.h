@@ -9,19 +9,19 @@
 
 namespace kalmio::cli {
 
-struct OptionSpec {
+struct OptionInfo {
     std::string Name;       // "--low"
     std::string ValueName;  // "X"; empty for a switch
     std::string Needs;      // what a missing value is called: "a value", "a file name"
     std::string Help;       // one or more lines, without the indentation
 };
 
-struct CommandSpec {
+struct CommandInfo {
     std::string Name;         // "evaluate"
     std::string Synopsis;     // the usage line after "kalmio-cli "
     std::string Summary;      // what the command does, for `kalmio-cli --help`
     std::string Description;  // the text after the usage line
-    std::vector<OptionSpec> Options;
+    std::vector<OptionInfo> Options;
     std::string Notes;        // after the options: signals, exit statuses
 };
 
@@ -38,15 +38,15 @@ struct ParsedArguments {
 // Reads argv[1..argc) (argv[0] is the subcommand). "--name=value" and "--name value" both
 // give a value; "--" ends the options; "-" alone is an argument (standard input). Returns
 // nothing and sets `problem` on an unknown option or a missing value.
-std::optional<ParsedArguments> ParseArguments(const CommandSpec& spec, int argc, char** argv,
+std::optional<ParsedArguments> ParseArguments(const CommandInfo& command, int argc, char** argv,
                                               std::string& problem);
 
 // "Usage: kalmio-cli SYNOPSIS", the description, the options and the notes.
-std::string HelpText(const CommandSpec& spec);
+std::string HelpText(const CommandInfo& command);
 // "kalmio-cli SYNOPSIS".
-std::string UsageLine(const CommandSpec& spec);
+std::string UsageLine(const CommandInfo& command);
 
 // Writes "kalmio-cli: PROBLEM" and the command's usage to stderr; returns 2.
-int UsageError(const CommandSpec& spec, const std::string& problem);
+int UsageError(const CommandInfo& command, const std::string& problem);
 
 }  // namespace kalmio::cli

@@ -26,7 +26,7 @@
 
 namespace kalmio::cli {
 
-const CommandSpec kTransferCommand{
+const CommandInfo kTransferCommand{
     "transfer",
     "transfer INSTRUMENT [--port N] [--save OUT.mes] [--capture FILE] [--timeout SECONDS]",
     "read the stored readings out of an instrument on a serial port and evaluate them",
@@ -143,23 +143,23 @@ private:
 
 int RunTransfer(int argc, char** argv)
 {
-    const CommandSpec& spec = kTransferCommand;
+    const CommandInfo& command = kTransferCommand;
     std::string problem;
-    const std::optional<ParsedArguments> args = ParseArguments(spec, argc, argv, problem);
-    if (!args) return UsageError(spec, problem);
-    if (args->Help) return WriteStandardOutput(HelpText(spec)) ? 0 : 1;
-    if (args->Positional.empty()) return UsageError(spec, "transfer needs an INSTRUMENT");
-    if (args->Positional.size() > 1) return UsageError(spec, "only one INSTRUMENT can be named");
+    const std::optional<ParsedArguments> args = ParseArguments(command, argc, argv, problem);
+    if (!args) return UsageError(command, problem);
+    if (args->Help) return WriteStandardOutput(HelpText(command)) ? 0 : 1;
+    if (args->Positional.empty()) return UsageError(command, "transfer needs an INSTRUMENT");
+    if (args->Positional.size() > 1) return UsageError(command, "only one INSTRUMENT can be named");
     const std::string& name = args->Positional.front();
     const InstrumentFamily* family = FindInstrumentFamily(name);
-    if (!family || family->Id != name) return UsageError(spec, "unknown instrument \"" + name + "\"");
+    if (!family || family->Id != name) return UsageError(command, "unknown instrument \"" + name + "\"");
 
     std::optional<int> port;
     if (const auto v = args->Value("--port")) {
         char* end = nullptr;
         const long n = std::strtol(v->c_str(), &end, 10);
         if (v->empty() || *end != '\0' || n < kFirstComPort || n > kLastComPort)
-            return UsageError(spec, "--port needs a number from 1 to 16");
+            return UsageError(command, "--port needs a number from 1 to 16");
         port = static_cast<int>(n);
     }
     double timeout = 1800;
@@ -167,7 +167,7 @@ int RunTransfer(int argc, char** argv)
         char* end = nullptr;
         timeout = std::strtod(v->c_str(), &end);
         if (v->empty() || *end != '\0' || !(timeout >= 0))
-            return UsageError(spec, "--timeout needs a number of seconds");
+            return UsageError(command, "--timeout needs a number of seconds");
     }
     const std::optional<std::string> capture = args->Value("--capture");
 

@@ -18,7 +18,7 @@ using namespace kalmio::cli;
 std::string MainHelp()
 {
     std::string text = "Usage: kalmio-cli COMMAND [options] ARGUMENTS\n\nCommands:\n";
-    const auto add = [&](const CommandSpec& c) {
+    const auto add = [&](const CommandInfo& c) {
         text += "  " + UsageLine(c) + "\n      " + c.Summary + "\n";
     };
     add(kEvaluateCommand);
