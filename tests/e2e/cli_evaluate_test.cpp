@@ -2,6 +2,8 @@
 // expected evaluation text, messages and exit status.
 #include <gtest/gtest.h>
 
+#include "FileText.h"
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,11 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using kalmio::test::ReadAll;
+using kalmio::test::WriteAll;
 
 std::string Trimmed(std::string s)
 {

@@ -2,6 +2,8 @@
 // that has gone away, a named pipe without writer, a capture file and a failed start.
 #include <gtest/gtest.h>
 
+#include "FileText.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -20,21 +22,13 @@
 
 namespace {
 
+using kalmio::test::ReadAll;
+using kalmio::test::WriteAll;
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const fs::path kData = fs::path(KALMIO_TEST_DATA) / "evaluate";
-
-std::string ReadAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const fs::path& p, const std::string& text)
-{
-    std::ofstream(p, std::ios::binary) << text;
-}
 
 // How the child's standard output is set up before the program starts.
 enum class Stdout { File, Null, ClosedPipe };

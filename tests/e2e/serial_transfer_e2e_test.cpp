@@ -3,6 +3,8 @@
 // cut off in the middle of a line and an instrument that never stops sending.
 #include <gtest/gtest.h>
 
+#include "FileText.h"
+
 #ifdef KALMIO_HAVE_SERIAL
 
 #include <fcntl.h>
@@ -23,24 +25,21 @@
 
 namespace {
 
+using kalmio::test::ReadAll;
+using kalmio::test::WriteAll;
+
+// The count of the statistics text ("No:  n") in an evaluation the tool printed; -1 when none.
+int ReadingCount(const std::string& out)
+{
+    const std::size_t no = out.find("No:");
+    return no == std::string::npos ? -1 : std::atoi(out.c_str() + no + 3);
+}
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const std::string kCli = KALMIO_CLI;
 const std::string kSim = std::string(KALMIO_BIN_DIR) + "/" + KALMIO_SIM;
-
-std::string ReadAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteAll(const fs::path& p, const std::string& text)
-{
-    std::ofstream(p, std::ios::binary) << text;
-}
 
 struct Process {
     pid_t pid = -1;
@@ -299,9 +298,8 @@ TEST_F(SerialE2E, PacedPrintoutWithEndSplitOverReadsAndEscapeDuringReception)
     cli.Signal(SIGINT);
     EXPECT_EQ(cli.Wait(10s), 0) << Err();
     const std::string out = Out();
-    const std::size_t no = out.find("No:");
-    ASSERT_NE(no, std::string::npos) << out;
-    const int count = std::atoi(out.c_str() + no + 3);
+    const int count = ReadingCount(out);
+    ASSERT_NE(count, -1) << out;
     EXPECT_GT(count, 2);
     EXPECT_LT(count, 300);
     StopSim();
@@ -349,9 +347,8 @@ TEST_F(SerialE2E, TerminationSignalsEndTheReceptionAndKeepWhatArrived)
         cli.Signal(sig);
         ASSERT_EQ(cli.Wait(10s), 0) << Err();
         const std::string out = Out();
-        const std::size_t no = out.find("No:");
-        ASSERT_NE(no, std::string::npos) << out;
-        const int count = std::atoi(out.c_str() + no + 3);
+        const int count = ReadingCount(out);
+        ASSERT_NE(count, -1) << out;
         EXPECT_GT(count, 2);
         EXPECT_LT(count, 300);
         // The saved file holds the same readings; the capture what arrived, of which a line
@@ -426,9 +423,7 @@ TEST_F(SerialE2E, PortFromPortTxtAndAnInstrumentThatGoesAwayMidway)
     EXPECT_NE(Err().find("The connection on the interface COM3 (" + Link().string() + ") was lost"),
               std::string::npos)
         << Err();
-    const std::size_t no = Out().find("No:");
-    ASSERT_NE(no, std::string::npos) << Out();
-    EXPECT_GT(std::atoi(Out().c_str() + no + 3), 2);  // what had arrived is evaluated
+    EXPECT_GT(ReadingCount(Out()), 2) << Out();  // what had arrived is evaluated
 }
 
 TEST_F(SerialE2E, TenThousandReadingsUnpacedArriveWhole)

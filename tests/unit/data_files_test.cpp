@@ -2,6 +2,8 @@
 // the clean-up of temporary files on a termination signal, size bounds and read errors.
 #include <gtest/gtest.h>
 
+#include "FileText.h"
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -21,17 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const fs::path& p, const std::string& s)
-{
-    std::ofstream out(p, std::ios::binary);
-    out << s;
-}
+using kalmio::test::ReadAll;
+using kalmio::test::WriteAll;
 
 class Files : public ::testing::Test {
 protected:

@@ -1,6 +1,8 @@
 // Saving and opening .mes files.
 #include <gtest/gtest.h>
 
+#include "FileText.h"
+
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -18,19 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using kalmio::test::ReadAll;
+using kalmio::test::WriteAll;
+
 const std::string um = "\xB5m";
-
-std::string ReadAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const fs::path& p, const std::string& s)
-{
-    std::ofstream out(p, std::ios::binary);
-    out << s;
-}
 
 class MesFile : public ::testing::Test {
 protected:
