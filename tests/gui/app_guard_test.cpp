@@ -44,6 +44,28 @@ void PlaySilentAfterThree(kalmio::test::PtyInstrument& pty)
         "HOLTAR-SENSOR\r\n   1:      0.82 ym FE\r\n   2:      0.91 ym FE\r\n   3:      1.25 ym FE\r\n"));
 }
 
+// The program on COM4 with that instrument, its main window shown.
+struct SilentAfterThreeRig {
+    kalmio::test::PtyInstrument instrument;
+    KalmioApplication app;
+    MDIMain& main;
+    DialogAnswerer answers;
+
+    SilentAfterThreeRig() : app(PlayOnCom4(instrument)), main(app.Main())
+    {
+        main.Begin(MDIMain::Options{false});
+        main.show();
+    }
+
+private:
+    static std::unique_ptr<kalmio::SerialLink> PlayOnCom4(kalmio::test::PtyInstrument& pty)
+    {
+        PlaySilentAfterThree(pty);
+        qputenv("KALMIO_COM4", QByteArray::fromStdString(pty.SlavePath()));
+        return nullptr;  // the serial port over QSerialPort
+    }
+};
+
 QByteArray MesFile()
 {
     return "\r\n\r\n\r\n1: 10.0 \xB5m\r\n2: 12.0 \xB5m\r\n3: 14.0 \xB5m\r\n\r\n";
@@ -67,13 +89,8 @@ private slots:
     void initTestCase()
     {
         QuietPlatformMessages();
-        QVERIFY(home_.isValid());
-        qputenv("KALMIO_HOME", QFile::encodeName(home_.path()));
         QString error;
-        QVERIFY2(kalmio::gui::SetUpProgramFolder(kalmio::ProgramFolder(), &error), qPrintable(error));
-        QFile port(home_.filePath(QStringLiteral("Port.txt")));
-        QVERIFY(port.open(QIODevice::WriteOnly));
-        port.write(" 4 \r\n");
+        QVERIFY2(UseProgramFolder(home_, &error, 4), qPrintable(error));
         QFile mes(home_.filePath(QStringLiteral("mes/three.mes")));
         QVERIFY(mes.open(QIODevice::WriteOnly));
         mes.write(MesFile());
@@ -81,14 +98,10 @@ private slots:
 
     void noSecondCommandWhileATransferRuns()
     {
-        kalmio::test::PtyInstrument instrument;
-        PlaySilentAfterThree(instrument);
-        qputenv("KALMIO_COM4", QByteArray::fromStdString(instrument.SlavePath()));
-        KalmioApplication app;
-        MDIMain& main = app.Main();
-        DialogAnswerer answers;
-        main.Begin(MDIMain::Options{false});
-        main.show();
+        SilentAfterThreeRig rig;
+        KalmioApplication& app = rig.app;
+        MDIMain& main = rig.main;
+        DialogAnswerer& answers = rig.answers;
         // A copied reading makes "Insert Measurement" usable.
         main.Workspace().SetTransferText("HOLTAR-SENSOR\r\n   1:  5.0 ym\r\n   2:  6.0 ym\r\n");
         main.Workspace().Auswerten();
@@ -173,14 +186,10 @@ private slots:
 
     void closingTheMainWindowEndsTheTransferFirst()
     {
-        kalmio::test::PtyInstrument instrument;
-        PlaySilentAfterThree(instrument);
-        qputenv("KALMIO_COM4", QByteArray::fromStdString(instrument.SlavePath()));
-        KalmioApplication app;
-        MDIMain& main = app.Main();
-        DialogAnswerer answers;
-        main.Begin(MDIMain::Options{false});
-        main.show();
+        SilentAfterThreeRig rig;
+        KalmioApplication& app = rig.app;
+        MDIMain& main = rig.main;
+        DialogAnswerer& answers = rig.answers;
         bool portOpenAfterClose = false, visibleAfterClose = false;
         QTimer::singleShot(800, &main, [&] {
             main.close();

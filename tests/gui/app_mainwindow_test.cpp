@@ -120,10 +120,8 @@ private slots:
     void initTestCase()
     {
         QuietPlatformMessages();
-        QVERIFY(home_.isValid());
-        qputenv("KALMIO_HOME", QFile::encodeName(home_.path()));
         QString error;
-        QVERIFY2(kalmio::gui::SetUpProgramFolder(kalmio::ProgramFolder(), &error), qPrintable(error));
+        QVERIFY2(UseProgramFolder(home_, &error), qPrintable(error));
     }
 
     void cleanup()

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -9,6 +11,10 @@
 #include <QTimer>
 #include <deque>
 #include <functional>
+
+#include "core/ProgramFolder.h"
+#include "core/serial/PortFile.h"
+#include "gui/app/ProgramSetup.h"
 
 // The offscreen platform's notes about what it cannot do are not test output.
 inline QtMessageHandler& PreviousMessageHandler()
@@ -23,6 +29,26 @@ inline void QuietPlatformMessages()
             if (message.startsWith(QStringLiteral("This plugin does not support"))) return;
             if (QtMessageHandler previous = PreviousMessageHandler()) previous(type, context, message);
         });
+}
+
+// Points the program folder at `home` and sets it up as a first start does; with `port`
+// (1..16) Port.txt names that COM port. False with `error` set when the folder cannot be made.
+inline bool UseProgramFolder(const QTemporaryDir& home, QString* error, int port = 0)
+{
+    if (!home.isValid()) {
+        *error = QStringLiteral("no temporary folder");
+        return false;
+    }
+    qputenv("KALMIO_HOME", QFile::encodeName(home.path()));
+    if (!kalmio::gui::SetUpProgramFolder(kalmio::ProgramFolder(), error)) return false;
+    if (port <= 0) return true;
+    QFile file(home.filePath(QStringLiteral("Port.txt")));
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    file.write(QByteArray::fromStdString(kalmio::PortFileText(port)));
+    return true;
 }
 
 struct SeenBox {

@@ -49,13 +49,8 @@ private slots:
     void initTestCase()
     {
         QuietPlatformMessages();
-        QVERIFY(home_.isValid());
-        qputenv("KALMIO_HOME", QFile::encodeName(home_.path()));
         QString error;
-        QVERIFY2(kalmio::gui::SetUpProgramFolder(kalmio::ProgramFolder(), &error), qPrintable(error));
-        QFile port(home_.filePath(QStringLiteral("Port.txt")));
-        QVERIFY(port.open(QIODevice::WriteOnly));
-        port.write(" 3 \r\n");
+        QVERIFY2(UseProgramFolder(home_, &error, 3), qPrintable(error));
     }
 
     void everyEntryTransfersAndShowsTheResult_data()
