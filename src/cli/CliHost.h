@@ -21,6 +21,7 @@ public:
     std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override { return std::nullopt; }
     void ClipboardClear() override { clipboard_.clear(); }
     void ClipboardSetText(const std::string& text) override { clipboard_ = text; }
+    std::string ClipboardGetText() override { return clipboard_; }
     void MenueGesperrt() override {}
     void MenueFrei() override {}
     void Open_Form() override { formsShown_ = true; }

@@ -50,6 +50,7 @@ public:
         ++clipboardClears;
     }
     void ClipboardSetText(const std::string& t) override { clipboard = t; }
+    std::string ClipboardGetText() override { return clipboard; }
     void MenueGesperrt() override { ++locks; }
     void MenueFrei() override { ++unlocks; }
     void Open_Form() override { formsShown = true; }

@@ -33,6 +33,8 @@ public:
     // Clipboard text, Windows-1252.
     virtual void ClipboardClear() = 0;
     virtual void ClipboardSetText(const std::string& text) = 0;
+    // The clipboard's text as it is now (empty when it holds none).
+    virtual std::string ClipboardGetText() { return {}; }
 
     // Main-window operations.
     virtual void MenueGesperrt() = 0;

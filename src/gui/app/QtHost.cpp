@@ -148,6 +148,8 @@ void QtHost::ClipboardSetText(const std::string& text)
     QGuiApplication::clipboard()->setText(From1252(text));
 }
 
+std::string QtHost::ClipboardGetText() { return To1252(QGuiApplication::clipboard()->text()); }
+
 void QtHost::MenueGesperrt() { if (main_) main_->MenueGesperrt(); }
 void QtHost::MenueFrei() { if (main_) main_->MenueFrei(); }
 void QtHost::Open_Form() { if (main_) main_->Open_Form(); }

@@ -23,6 +23,7 @@ public:
 
     void ClipboardClear() override;
     void ClipboardSetText(const std::string& text) override;
+    std::string ClipboardGetText() override;
 
     void MenueGesperrt() override;
     void MenueFrei() override;
