@@ -28,6 +28,7 @@
 #include "gui/help/HelpCommands.h"
 #include "gui/help/HelpWindow.h"
 #include "gui/help/frmInfo1.h"
+#include "gui/print/PrintCommands.h"
 #include "gui/serial/Start1.h"
 #include "gui/serial/TransferCommands.h"
 
@@ -369,6 +370,7 @@ void MDIMain::ConnectCommands()
     }
     kalmio::gui::ConnectDataCommands(Workspace(), *form_, find, reg);
     kalmio::gui::ConnectHelpCommands(*help_, *start1_, [this] { return InfoWindow(); }, find, reg);
+    kalmio::gui::ConnectPrintCommands({this, &host_, [this] { return LineWindow(); }, [this] { return BarWindow(); }, [this] { return HasActiveChild(); }}, find, reg);
     // The "Data-&Transfer from.." entries run their transfers on the session's serial link,
     // with the transfer window as their view.
     transfers_ = std::make_unique<kalmio::gui::TransferCommands>(session_, *start1_, clock_);

@@ -1,0 +1,88 @@
+// The four commands of File > "&Print": the evaluation text (the clipboard's text under a
+// heading) and the two charts on the printer chosen in the printer dialog, a CUPS printer
+// or a PDF file ("Print to File").
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QPainter;
+class QPrinter;
+class QWidget;
+class frmLine;
+class frmBar;
+
+namespace kalmio {
+class Host;
+}
+
+namespace kalmio::gui {
+
+class ChartBase;
+
+// The printer dialog: true when the user chose to print, with `printer` set up as chosen.
+using PrinterDialog = std::function<bool(QPrinter& printer, QWidget* parent)>;
+
+// The system's printer dialog (QPrintDialog, "Print to File" included).
+bool ShowPrintDialog(QPrinter& printer, QWidget* parent);
+
+// The dialog every print command shows; the system's one unless replaced. Tests put a
+// function here that sets the printer up without a screen. Returns the one replaced.
+PrinterDialog ReplacePrinterDialog(PrinterDialog dialog);
+
+extern const char* const kPrintoutFinished;   // "Printout finished !"
+extern const char* const kPrintoutCanceled;   // "Printout canceled !"
+extern const char* const kNoDataFileOpened;   // "No data file opened !"
+extern const char* const kPrintHeading;       // "Datas and statistics:"
+
+// Paper-size codes of the chart component (1 Letter, 5 Legal, 8 A3, 9 A4, 11 A5) for the
+// printer's paper; 0 for any other paper.
+int PaperSizeCode(const QPrinter& printer);
+
+// The text printout on a painter already begun on `printer`: two blank heading lines,
+// the underlined "Datas and statistics:", a blank line and `text` line by line in the
+// body font; a line wider than the page goes on over the next lines, and a new page
+// starts when a page is full. False when the printer refused a new page.
+bool PrintTextPages(QPainter& painter, QPrinter& printer, const QString& text);
+
+// What the main window lends the print commands.
+struct PrintCommandHost {
+    QWidget* parent = nullptr;              // the main window: dialogs belong to it
+    kalmio::Host* host = nullptr;           // the clipboard's text and the message boxes
+    std::function<frmLine*()> line;         // the chart windows of the moment
+    std::function<frmBar*()> bar;
+    std::function<bool()> childActive;      // the main window has an active child window
+};
+
+class PrintCommands {
+public:
+    explicit PrintCommands(PrintCommandHost host);
+    ~PrintCommands();
+
+    void mnuFilePrintFullPage_Click();   // "Print &all  "
+    void mnuFilePrint_Click();           // "Print &datas + statistics"
+    void mnuLinePrint_Click();           // "Print &Line Chart"
+    void mnuBarPrint_Click();            // "Print &Bar Chart"
+
+    // The printer of the run: the dialog starts from what was chosen last.
+    QPrinter& Printer() { return *printer_; }
+
+private:
+    enum class Job { All, Text, Line, Bar };
+    void Run(Job job);
+    bool Print(Job job);
+    ChartBase* Chart(Job job) const;
+    void Tell(const char* text);
+
+    PrintCommandHost host_;
+    std::unique_ptr<QPrinter> printer_;
+};
+
+// Gives "mnuFilePrintFullPage", "mnuFilePrint", "mnuLinePrint" and "mnuBarPrint" their
+// commands (the toolbar's "Print all" follows the first).
+void ConnectPrintCommands(const PrintCommandHost& host, const std::function<QAction*(const QString&)>& find,
+                          const std::function<void(QAction*, std::function<void()>)>& reg);
+
+}  // namespace kalmio::gui
