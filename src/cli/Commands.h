@@ -9,12 +9,14 @@ namespace kalmio::cli {
 extern const CommandInfo kEvaluateCommand;
 int RunEvaluate(int argc, char** argv);
 
-// The transfer is built in where the serial link is (the Qt build).
+// The commands on a serial port are built in where the serial link is (the Qt build).
 #ifdef KALMIO_CLI_SERIAL
 extern const CommandInfo kTransferCommand;
 int RunTransfer(int argc, char** argv);
 extern const CommandInfo kCalibrationCommand;
 int RunCalibration(int argc, char** argv);
+extern const CommandInfo kPortsCommand;
+int RunPorts(int argc, char** argv);
 #endif
 
 }  // namespace kalmio::cli

@@ -1,7 +1,9 @@
 #include "core/serial/PortFile.h"
 
+#include "core/data/Host.h"
 #include "core/data/Numbers.h"
 #include "core/files/FileWriter.h"
+#include "core/serial/ComPorts.h"
 
 #include <cmath>
 #include <fstream>
@@ -52,6 +54,37 @@ bool WritePortFile(const std::filesystem::path& programFolder, int port, std::st
     FileResult r = WriteFileReplacing(target, PortFileText(port));
     if (!r.ok && error) *error = std::move(r.error);
     return r.ok;
+}
+
+std::filesystem::path GetPortFile(const std::filesystem::path& programFolder)
+{
+    return programFolder / kPortFileName;
+}
+
+PortReading Lese_ComPort(Host& host, const std::filesystem::path& programFolder)
+{
+    if (const auto port = ReadPortFileAt(GetPortFile(programFolder)); port && IsComPortNumber(*port))
+        return {port, true};
+    FileDialogRequest request;
+    request.Filter = "Port File (*.txt)|*.txt|";
+    request.InitDir = programFolder.string();
+    const auto chosen = host.OpenFileDialog(request);
+    if (!chosen) return {};
+    if (const auto port = ReadPortFileAt(*chosen); port && IsComPortNumber(*port)) return {port, false};
+    return {};
+}
+
+bool Speichere_ComPort(Host& host, const std::filesystem::path& programFolder, int port)
+{
+    std::string error;
+    if (WritePortFile(programFolder, port, &error)) return true;
+    host.MessageBox(error, "", MsgIcon::Exclamation, MsgButtons::Ok);
+    return false;
+}
+
+std::string PortCaption(std::string_view version, int port)
+{
+    return " KALMIO version V" + std::string(version) + " / Instrument connected to COM" + std::to_string(port);
 }
 
 }  // namespace kalmio

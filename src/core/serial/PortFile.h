@@ -10,6 +10,8 @@
 
 namespace kalmio {
 
+class Host;
+
 inline const char* const kPortFileName = "Port.txt";
 
 // The port number held by the first line of `text`: leading blanks skipped, the leading
@@ -32,5 +34,30 @@ std::optional<int> ReadPortFileAt(const std::filesystem::path& file);
 // <path> could not be saved: <reason>.", Windows-1252); an existing file is then left as
 // it was.
 bool WritePortFile(const std::filesystem::path& programFolder, int port, std::string* error);
+
+// The port file of the program folder. Every path the program uses is absolute, so the
+// current folder is left as the user started the program.
+std::filesystem::path GetPortFile(const std::filesystem::path& programFolder);
+
+// What the start-up read of the port gave.
+struct PortReading {
+    std::optional<int> Port;    // the port to work with; nothing: keep the one there was
+    bool FromPortFile = false;  // read from the program folder's Port.txt (the caption names it)
+};
+
+// The start-up read of the stored COM port: Port.txt of the program folder. When that is
+// missing, unreadable or holds a number the serial link does not take (only COM 1..16),
+// the user points to a port file through the host's file dialog ("Port File
+// (*.txt)|*.txt|", starting in the program folder); cancelling it, or a file without a
+// usable number, gives no port, and the program keeps the one it had.
+PortReading Lese_ComPort(Host& host, const std::filesystem::path& programFolder);
+
+// Stores `port` in Port.txt of the program folder. A failure is shown through the host
+// (the file writer's message, title "KALMIO") and gives false.
+bool Speichere_ComPort(Host& host, const std::filesystem::path& programFolder, int port);
+
+// The main window's caption naming the port:
+// " KALMIO version V<version> / Instrument connected to COM<port>".
+std::string PortCaption(std::string_view version, int port);
 
 }  // namespace kalmio

@@ -29,6 +29,7 @@
 #include "gui/help/HelpWindow.h"
 #include "gui/help/frmInfo1.h"
 #include "gui/print/PrintCommands.h"
+#include "gui/serial/PortCommands.h"
 #include "gui/serial/Start1.h"
 #include "gui/serial/TransferCommands.h"
 
@@ -163,9 +164,6 @@ const ToolButton* ButtonAt(int bar, int position)
 
 const char* const kViewSwitches[] = {"mnuLineSwitch", "mnuBarSwitch", "mnustat1", "mnustatistic1"};
 
-// The serial link takes COM 1 to COM 16; it rejects 0 and numbers beyond.
-bool PortSupported(int port) { return port >= 1 && port <= 16; }
-
 bool IsPending(const QAction* action) { return action && action->property(kPending).toBool(); }
 
 }  // namespace
@@ -176,7 +174,7 @@ QString MDIMain::VersionText() { return QStringLiteral(KALMIO_VERSION); }
 
 QString MDIMain::PortCaption(int port)
 {
-    return QStringLiteral(" KALMIO version V%1 / Instrument connected to COM%2").arg(VersionText()).arg(port);
+    return QString::fromStdString(kalmio::PortCaption(KALMIO_VERSION, port));
 }
 
 MDIMain::MDIMain(kalmio::Session& session, QtHost& host, QtWaitClock& clock, QWidget* parent)
@@ -375,6 +373,7 @@ void MDIMain::ConnectCommands()
     // with the transfer window as their view.
     transfers_ = std::make_unique<kalmio::gui::TransferCommands>(session_, *start1_, clock_);
     transfers_->Connect(find, reg);
+    kalmio::gui::ConnectPortCommands(*this, find, reg);
 }
 
 frmInfo1* MDIMain::InfoWindow()
@@ -572,29 +571,16 @@ void MDIMain::Begin(const Options& options)
 
 void MDIMain::Lese_ComPort()
 {
-    const std::filesystem::path folder = kalmio::ProgramFolder();
-    if (const auto port = kalmio::ReadPortFile(folder); port && PortSupported(*port)) {
-        session_.SetComPortNumber(*port);
-        setWindowTitle(PortCaption(*port));
-        return;
-    }
-    // No usable Port.txt: the user points to a port file. Cancelling or a file without a
-    // usable number keeps the port there was.
-    kalmio::FileDialogRequest request;
-    request.Filter = "Port File (*.txt)|*.txt|";
-    request.InitDir = folder.string();
-    const auto chosen = host_.OpenFileDialog(request);
-    if (!chosen) return;
-    if (const auto port = kalmio::ReadPortFileAt(*chosen); port && PortSupported(*port)) {
-        session_.SetComPortNumber(*port);
-    }
+    const kalmio::PortReading read = kalmio::Lese_ComPort(host_, kalmio::ProgramFolder());
+    if (!read.Port) return;
+    session_.SetComPortNumber(*read.Port);
+    session_.PrepareLink();
+    if (read.FromPortFile) setWindowTitle(PortCaption(*read.Port));
 }
 
 void MDIMain::Speichere_ComPort()
 {
-    std::string error;
-    if (!kalmio::WritePortFile(kalmio::ProgramFolder(), session_.ComPortNumber(), &error))
-        host_.ShowBox(kalmio::gui::From1252(error), AppTitle(), kalmio::MsgIcon::Exclamation, kalmio::MsgButtons::Ok);
+    kalmio::Speichere_ComPort(host_, kalmio::ProgramFolder(), session_.ComPortNumber());
     setWindowTitle(PortCaption(session_.ComPortNumber()));
 }
 
