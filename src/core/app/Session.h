@@ -10,6 +10,7 @@
 
 #include "core/app/CommandGuard.h"
 #include "core/app/WaitClock.h"
+#include "core/calibration/CalibrationRecord.h"
 #include "core/charts/ChartSteps.h"
 #include "core/data/ChartFeed.h"
 #include "core/data/Host.h"
@@ -82,6 +83,8 @@ public:
     }
 
     OnlineState Online;
+    // The two calibration record slots of the KORA-2 QX, as the last read left them.
+    CalibrationSlots Calibration;
 
 private:
     Host& host_;

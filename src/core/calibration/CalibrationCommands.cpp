@@ -1,0 +1,374 @@
+#include "core/calibration/CalibrationCommands.h"
+
+#include <ctime>
+#include <system_error>
+
+#include "core/app/Session.h"
+#include "core/files/FileWriter.h"
+#include "core/serial/SerialLink.h"
+
+namespace kalmio {
+
+namespace {
+
+constexpr const char* kTipEnterData = "Please enter calibration data. Then click OK !";
+constexpr const char* kTipRunning = "Transfer is running! - Please wait";
+constexpr const char* kTipSelectFile = "Please wait, then select probe file to be transferred !";
+constexpr const char* kTipDone = "Data has been successfully transferred !";
+constexpr const char* kInterfaceTitle = "INTERFACE ERROR";
+constexpr const char* kSaveTitle = "SAVE";
+constexpr const char* kOpenTitle = "OPEN";
+// A .cal file has twelve short lines; anything much larger is not one.
+constexpr std::size_t kMaxCalFileBytes = std::size_t{1} << 20;
+
+std::string BackupStamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+#if defined(_WIN32)
+    localtime_s(&tm, &now);
+#else
+    localtime_r(&now, &tm);
+#endif
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d-%H%M%S", &tm);
+    return buf;
+}
+
+}  // namespace
+
+CalibrationCommands::CalibrationCommands(Session& session, CalibrationDialog& dialog,
+                                         std::filesystem::path backupFolder)
+    : session_(session), dialog_(dialog), backupFolder_(std::move(backupFolder))
+{
+}
+
+CalibrationCommands::~CalibrationCommands() = default;
+
+std::string CalibrationCommands::CalFolder() const
+{
+    const std::filesystem::path folder = session_.ProgramFolder() / "cal";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);  // the dialog then starts there
+    return folder.string();
+}
+
+void CalibrationCommands::Fail(CalibrationOutcome outcome, const std::string& message,
+                               const std::string& title)
+{
+    outcome_ = outcome;
+    lastError_ = message;
+    session_.UI().MessageBox(message, title, MsgIcon::Exclamation, MsgButtons::Ok);
+}
+
+void CalibrationCommands::ReportNotPresent()
+{
+    outcome_ = CalibrationOutcome::NotPresent;
+    lastError_ = kNoInstrumentText;
+    session_.UI().MessageBox(kNoInstrumentText, kInstrumentErrorTitle, MsgIcon::Exclamation, MsgButtons::Ok);
+    Delay(session_.Clock(), 1000);
+    // The port is not left open while the program is idle.
+    if (session_.Link().IsOpen()) session_.Link().Close();
+    session_.UI().MenueFrei();
+}
+
+void CalibrationCommands::EndSaveWait()
+{
+    saveScope_.reset();  // the outermost command has ended: the menus are free again
+}
+
+bool CalibrationCommands::Check_Instrument()
+{
+    SerialLink& link = session_.Link();
+    session_.PrepareLink();
+    BinaryProtocol protocol(link, session_.Clock());
+    if (!protocol.Open_BinaryLink()) {
+        Fail(CalibrationOutcome::PortError, protocol.Error(), kInterfaceTitle);
+        session_.UI().MenueFrei();
+        return false;
+    }
+    protocol.Send_Command(')');
+    Delay(session_.Clock(), 500);
+    session_.Clock().DoEvents();
+    link.SetReceiveMode(ReceiveMode::Text);
+    link.SetDiscardNulls(true);
+    link.SetSendThreshold(25);
+    link.SetReceiveThreshold(1);
+    link.SetStopAtEof(false);
+    if (!link.IsOpen()) link.Open(nullptr);
+    // Any byte at all is an answer, a 0 included.
+    const int waiting = link.IsOpen() ? link.InputCount() : 0;
+    if (waiting > 0) link.ReadAtMost(static_cast<std::size_t>(waiting));
+    if (waiting == 0) ReportNotPresent();
+    return waiting > 0;
+}
+
+void CalibrationCommands::mnuCalMem_Click()
+{
+    if (WaitingForSave()) return;
+    outcome_ = CalibrationOutcome::None;
+    lastError_.clear();
+    session_.UI().MenueGesperrt();
+    if (!Check_Instrument()) return;
+    BinaryProtocol protocol(session_.Link(), session_.Clock());
+    protocol.Send_Command('*');
+    Delay(session_.Clock(), 500);
+    session_.Link().Close();
+    dialog_.ShowForSave();
+    dialog_.SetHeading(kCalibrationHeading);
+    dialog_.SetTip(kTipEnterData);
+    dialog_.SetCalText2({});
+    dialog_.SetCalText3({});
+    dialog_.SetCalText4(session_.UI().Today());
+    saveScope_.emplace(session_.Guard());
+    session_.Clock().DoEvents();
+}
+
+void CalibrationCommands::OKButton1_Click()
+{
+    if (!WaitingForSave()) return;
+    SaveFile1();
+    session_.UI().MenueFrei();
+    dialog_.Unload();
+    session_.UI().FocusMainWindow();
+    EndSaveWait();
+}
+
+void CalibrationCommands::CancelButton_Click()
+{
+    if (!WaitingForSave()) return;
+    outcome_ = CalibrationOutcome::Cancelled;
+    dialog_.Hide();
+    session_.UI().MenueFrei();
+    session_.UI().FocusMainWindow();
+    EndSaveWait();
+}
+
+void CalibrationCommands::mnuCalTrans_Click()
+{
+    if (WaitingForSave()) return;
+    outcome_ = CalibrationOutcome::None;
+    lastError_.clear();
+    lastBackup_.clear();
+    session_.UI().MenueGesperrt();
+    if (!Check_Instrument()) {
+        dialog_.Hide();
+        loadShowing_ = false;
+        return;  // reported, menus free
+    }
+    BinaryProtocol protocol(session_.Link(), session_.Clock());
+    protocol.Send_Command('*');
+    Delay(session_.Clock(), 500);
+    dialog_.ShowForLoad();
+    loadShowing_ = true;
+    dialog_.SetHeading(kCalibrationHeading);
+    dialog_.SetCalText2({});
+    dialog_.SetCalText3({});
+    dialog_.SetCalText4({});
+    OpenFile1();
+    session_.Clock().DoEvents();
+    session_.UI().MenueFrei();
+}
+
+void CalibrationCommands::OKButton2_Click()
+{
+    session_.UI().MenueFrei();
+    dialog_.Unload();
+    loadShowing_ = false;
+    session_.UI().FocusMainWindow();
+}
+
+void CalibrationCommands::FrameClosed()
+{
+    if (WaitingForSave()) CancelButton_Click();
+    else if (loadShowing_) OKButton2_Click();
+}
+
+void CalibrationCommands::ClosingSteps(BinaryProtocol& protocol, bool afterLoad)
+{
+    SerialLink& link = session_.Link();
+    if (afterLoad) link.SetReceiveMode(ReceiveMode::Text);
+    protocol.Send_Closing();
+    Delay(session_.Clock(), 500);
+    link.SetReceiveMode(ReceiveMode::Text);
+    if (link.IsOpen()) link.Close();
+}
+
+void CalibrationCommands::SaveFile1()
+{
+    outcome_ = CalibrationOutcome::None;
+    lastError_.clear();
+    lastFile_.clear();
+    WaitClock& clock = session_.Clock();
+    session_.PrepareLink();
+    BinaryProtocol protocol(session_.Link(), clock);
+    protocol.ExchangeLimitMs = ExchangeLimitMs;
+    protocol.ReadyLimitMs = ReadyLimitMs;
+    protocol.Stoppable = true;  // nothing is written into the instrument by a save
+    protocol.SetActivity("the reading of the calibration");
+    if (!protocol.Open_BinaryLink()) {
+        Fail(CalibrationOutcome::PortError, protocol.Error(), kInterfaceTitle);
+        return;
+    }
+    dialog_.SetTip({});
+    dialog_.SetTip(kTipRunning);
+    clock.DoEvents();
+
+    protocol.Send_Command('-');
+    if (!protocol.Failed()) Delay(clock, 1000);
+    protocol.Wait_Ready();
+    if (!protocol.Failed()) Delay(clock, 500);
+    protocol.Read_Calibration(session_.Calibration);
+    if (protocol.Failed()) {
+        ClosingSteps(protocol, false);
+        dialog_.SetTip({});
+        Fail(protocol.Status() == ProtocolStatus::Stopped ? CalibrationOutcome::Stopped
+                                                           : CalibrationOutcome::InstrumentFailed,
+             protocol.Error() + " No file has been written.", kInstrumentErrorTitle);
+        return;
+    }
+    const std::string content = CalFileBytes({dialog_.CalText2(), dialog_.CalText3(), dialog_.CalText4()},
+                                             session_.Calibration);
+
+    const std::optional<std::string> chosen =
+        session_.UI().SaveFileDialog({kCalibrationFilter, CalFolder(), ProposedFileName});
+    if (!chosen || chosen->empty()) {
+        ProposedFileName = "MasterTest1.cal";
+        ClosingSteps(protocol, false);
+        outcome_ = CalibrationOutcome::Cancelled;
+        return;
+    }
+    ProposedFileName = std::filesystem::path(*chosen).filename().string();
+    const FileResult written = WriteFileReplacing(*chosen, content);
+    ClosingSteps(protocol, false);
+    if (!written.ok) {
+        Fail(CalibrationOutcome::FileError, written.error, kSaveTitle);
+        return;
+    }
+    lastFile_ = *chosen;
+    outcome_ = CalibrationOutcome::Done;
+}
+
+bool CalibrationCommands::WriteBackup(const CalibrationSlots& slots, std::string& error)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(backupFolder_, ec);
+    const std::string stamp = BackupStamp();
+    std::filesystem::path path = backupFolder_ / ("backup-" + stamp + ".cal");
+    for (int n = 2; std::filesystem::exists(path, ec); ++n)
+        path = backupFolder_ / ("backup-" + stamp + "-" + std::to_string(n) + ".cal");
+    const CalibrationHeader header{"Backup", "", session_.UI().Today()};
+    const FileResult r = WriteFileReplacing(path, CalFileBytes(header, slots));
+    if (!r.ok) {
+        error = r.error;
+        return false;
+    }
+    lastBackup_ = path;
+    return true;
+}
+
+void CalibrationCommands::OpenFile1()
+{
+    outcome_ = CalibrationOutcome::None;
+    lastError_.clear();
+    lastFile_.clear();
+    lastBackup_.clear();
+    WaitClock& clock = session_.Clock();
+    session_.PrepareLink();
+    BinaryProtocol protocol(session_.Link(), clock);
+    protocol.ExchangeLimitMs = ExchangeLimitMs;
+    protocol.ReadyLimitMs = ReadyLimitMs;
+    protocol.Stoppable = false;  // a load runs to its end once the instrument is touched
+    protocol.SetActivity("the reading of the calibration");
+    if (!protocol.Open_BinaryLink()) {
+        Fail(CalibrationOutcome::PortError, protocol.Error(), kInterfaceTitle);
+        return;
+    }
+    dialog_.SetTip({});
+    dialog_.SetTip(kTipSelectFile);
+    clock.DoEvents();
+
+    // Ends the command: the closing steps, then the message (nothing more is sent).
+    auto end = [&](CalibrationOutcome outcome, const std::string& message, const std::string& title) {
+        ClosingSteps(protocol, true);
+        dialog_.SetTip({});
+        if (!lastBackup_.empty()) dialog_.SetTip("Backup of the former calibration: " + lastBackup_.string());
+        if (outcome == CalibrationOutcome::Cancelled) outcome_ = outcome;
+        else if (outcome != CalibrationOutcome::Done) Fail(outcome, message, title);
+        else outcome_ = outcome;
+    };
+
+    protocol.Read_Calibration(session_.Calibration);
+    if (!protocol.Failed()) Delay(clock, 500);
+    if (protocol.Failed())
+        return end(CalibrationOutcome::InstrumentFailed,
+                   protocol.Error() + " Nothing has been written into the KORA-2 QX.", kInstrumentErrorTitle);
+
+    const std::optional<std::string> chosen =
+        session_.UI().OpenFileDialog({kCalibrationFilter, CalFolder(), {}});
+    if (!chosen || chosen->empty()) return end(CalibrationOutcome::Cancelled, {}, {});
+    dialog_.SetTip({});
+    dialog_.SetTip(kTipRunning);
+    clock.DoEvents();
+
+    const std::string nothing = " Nothing has been written into the KORA-2 QX.";
+    std::string bytes;
+    const FileResult read = ReadFileLimited(*chosen, bytes, kMaxCalFileBytes, false, true);
+    if (!read.ok) return end(CalibrationOutcome::FileError, read.error + nothing, kOpenTitle);
+    CalibrationHeader header{dialog_.CalText2(), dialog_.CalText3(), dialog_.CalText4()};
+    CalibrationSlots load = session_.Calibration;
+    const CalFileApplyResult applied = ApplyCalFile(SplitCalFile(bytes), header, load);
+    if (!applied.ok)
+        return end(CalibrationOutcome::FileError,
+                   "The calibration file " + *chosen + " cannot be loaded: " + applied.error + "." + nothing,
+                   kOpenTitle);
+    lastFile_ = *chosen;
+    dialog_.SetCalText2(header.Master);
+    dialog_.SetCalText3(header.Number);
+    dialog_.SetCalText4(header.Date);
+
+    std::string backupError;
+    if (!WriteBackup(session_.Calibration, backupError))
+        return end(CalibrationOutcome::FileError,
+                   "The backup of the KORA-2 QX's calibration could not be kept: " + backupError + nothing,
+                   kSaveTitle);
+    const std::string restore =
+        " The former calibration is kept in " + lastBackup_.string() + "; load that file to restore it.";
+
+    protocol.SetActivity("the writing of the calibration");
+    CalibrationSlots sent;
+    if (!protocol.Write_Calibration(load, &sent)) {
+        const bool refused = protocol.Status() == ProtocolStatus::Refused;
+        return end(CalibrationOutcome::InstrumentFailed, protocol.Error() + (refused ? "" : restore),
+                   kInstrumentErrorTitle);
+    }
+    session_.Calibration = load;
+
+    // The instrument is read back: what it holds now must be what went on the wire.
+    protocol.SetActivity("the reading back of the calibration");
+    CalibrationSlots back = session_.Calibration;
+    if (!protocol.Read_Calibration(back))
+        return end(CalibrationOutcome::InstrumentFailed, protocol.Error() + restore, kInstrumentErrorTitle);
+    session_.Calibration = back;
+    for (int s = 0; s < 2; ++s) {
+        if (s == 1 && !sent.Slot[1].InUse()) break;
+        for (std::size_t f = kFirstFileField; f <= kLastFileField; ++f) {
+            const std::int32_t want = sent.Slot[s].Value[f];
+            const std::int32_t got = back.Slot[s].Value[f];
+            if (want != got)
+                return end(CalibrationOutcome::InstrumentFailed,
+                           "The KORA-2 QX holds " + std::to_string(got) + " in field " + std::to_string(f) +
+                               " of slot " + std::to_string(s) + ", but " + std::to_string(want) +
+                               " was written." + restore,
+                           kInstrumentErrorTitle);
+        }
+    }
+
+    dialog_.SetTip({});
+    dialog_.SetTip(kTipDone);
+    clock.DoEvents();
+    Delay(clock, 1500);
+    end(CalibrationOutcome::Done, {}, {});
+}
+
+}  // namespace kalmio

@@ -1,0 +1,159 @@
+// The two calibration commands of the KORA-2 QX ("&1 Save calibration data from KORA-2 QX",
+// "&2 Load calibration data into KORA-2 QX") and the buttons of their dialog frmKoraCal1,
+// as core operations over the session: its serial link, clock, host and command guard.
+//
+// How a window program drives it:
+//  - Register mnuCalMem and mnuCalTrans like any other command: their clicks run through
+//    the session's CommandGuard::RunExclusive and call mnuCalMem_Click / mnuCalTrans_Click.
+//  - The dialog is modeless and a view only: implement CalibrationDialog over it. Its text
+//    fields are read and set through CalText2..4; it keeps no state of its own.
+//  - Save: mnuCalMem_Click locks the menus, checks the instrument and shows the dialog for
+//    saving (OKButton1 and CancelButton). It returns while the dialog waits for input; the
+//    commands keep holding a guard scope until OKButton1, Cancel or the frame ends the
+//    wait, so the menus stay locked and no other command starts meanwhile
+//    (WaitingForSave() is true). The dialog's buttons call OKButton1_Click /
+//    CancelButton_Click directly, NOT through RunExclusive (the guard is held).
+//  - Load: mnuCalTrans_Click locks the menus, checks the instrument, shows the dialog for
+//    loading (OKButton2 only) and runs the whole load before it returns; the menus are free
+//    again afterwards and the dialog stays showing the file's header and the outcome in Tip
+//    until its OK (OKButton2_Click) closes it.
+//  - Closing the dialog by its frame: call FrameClosed() (Cancel while saving, OK after a
+//    load) and let the window close.
+//  - Focus: after OK/Cancel the commands call Host::FocusMainWindow().
+//  - Closing the main window while the save dialog waits: call FrameClosed() first (it
+//    ends the wait as Cancel does), then close.
+//  - Messages and file dialogs go through the session's Host; waits through its WaitClock
+//    (the GUI's window messages keep running during every wait of the protocol).
+//  - Text handed to and from the dialog is Windows-1252.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/app/CommandGuard.h"
+#include "core/calibration/BinaryProtocol.h"
+#include "core/calibration/CalibrationRecord.h"
+
+namespace kalmio {
+
+class Session;
+
+// The view of frmKoraCal1 ("KORA-2 QX Calibration").
+class CalibrationDialog {
+public:
+    virtual ~CalibrationDialog() = default;
+
+    // Shows the dialog modeless: with OKButton1 and CancelButton visible and OKButton2
+    // hidden (save), or with OKButton2 only (load).
+    virtual void ShowForSave() = 0;
+    virtual void ShowForLoad() = 0;
+    // Hides the dialog (it keeps its texts).
+    virtual void Hide() = 0;
+    // Closes the dialog; next time it is shown it starts afresh.
+    virtual void Unload() = 0;
+
+    // CalText1, the heading.
+    virtual void SetHeading(const std::string& text) = 0;
+    // Tip, the hint and progress line. The view shows it at once (the commands let window
+    // messages run right after setting it).
+    virtual void SetTip(const std::string& text) = 0;
+    virtual std::string Tip() const = 0;
+    // CalText2 "Cal.- Master:", CalText3 "Master - No.:", CalText4 "Date:".
+    virtual std::string CalText2() const = 0;
+    virtual std::string CalText3() const = 0;
+    virtual std::string CalText4() const = 0;
+    virtual void SetCalText2(const std::string& text) = 0;
+    virtual void SetCalText3(const std::string& text) = 0;
+    virtual void SetCalText4(const std::string& text) = 0;
+};
+
+// The heading CalText1 shows.
+inline constexpr const char* kCalibrationHeading = "        C A L I B R A T I O N  D A T A :";
+inline constexpr const char* kCalibrationCaption = "KORA-2 QX Calibration";
+inline constexpr const char* kCalibrationFilter = "Calibration Files (*.cal)|*.cal|";
+inline constexpr const char* kNoInstrumentText =
+    "No KORA-2 QX connected or instrument not switched on !";
+inline constexpr const char* kInstrumentErrorTitle = "INSTRUMENT ERROR";
+
+// How the last command ended (the command-line tool turns it into its exit status).
+enum class CalibrationOutcome {
+    None,          // nothing has run yet, or the save dialog is still waiting
+    Done,          // saved, or loaded and verified
+    Cancelled,     // the user cancelled (dialog, Cancel button); nothing written
+    FileError,     // a file could not be read or written, or its content is not valid
+    PortError,     // the port could not be opened
+    NotPresent,    // no answer to the instrument check
+    InstrumentFailed,  // stopped answering, lost link, a refused value, or the read-back differs
+    Stopped,       // a stop request ended a save
+};
+
+class CalibrationCommands {
+public:
+    // `backupFolder`: where the calibration read before a load is kept (the program
+    // folder's cal/). The .cal file dialogs start in the program folder's cal/.
+    CalibrationCommands(Session& session, CalibrationDialog& dialog,
+                        std::filesystem::path backupFolder);
+    ~CalibrationCommands();
+    CalibrationCommands(const CalibrationCommands&) = delete;
+    CalibrationCommands& operator=(const CalibrationCommands&) = delete;
+
+    // The menu commands.
+    void mnuCalMem_Click();
+    void mnuCalTrans_Click();
+    // The dialog's buttons.
+    void OKButton1_Click();
+    void OKButton2_Click();
+    void CancelButton_Click();
+    // The dialog was closed by its frame.
+    void FrameClosed();
+
+    // Is a KORA-2 QX connected and switched on (it answers ")" within 500 ms)? False also
+    // when the port cannot be opened (the user has been told).
+    bool Check_Instrument();
+
+    // The transfers behind the buttons: read the instrument and write a .cal file; read the
+    // instrument, take a .cal file, keep a backup, write and verify.
+    void SaveFile1();
+    void OpenFile1();
+
+    // True from mnuCalMem_Click until OK, Cancel or the frame ends the save dialog.
+    bool WaitingForSave() const { return saveScope_.has_value(); }
+    // True while the load dialog is showing (after mnuCalTrans_Click, until its OK).
+    bool LoadDialogShowing() const { return loadShowing_; }
+
+    CalibrationOutcome LastOutcome() const { return outcome_; }
+    // The message of the last failure (empty after success or a cancel).
+    const std::string& LastError() const { return lastError_; }
+    // The backup written by the last load (empty when none was written).
+    const std::filesystem::path& LastBackup() const { return lastBackup_; }
+    // The .cal file written or read by the last command.
+    const std::filesystem::path& LastFile() const { return lastFile_; }
+
+    // The save dialog's proposed file name (the one it last held).
+    std::string ProposedFileName;
+    // Bounds of the protocol waits (tests shorten nothing: they run on virtual time).
+    int ExchangeLimitMs = kExchangeLimitMs;
+    int ReadyLimitMs = kReadyLimitMs;
+
+private:
+    void ReportNotPresent();
+    void EndSaveWait();
+    void Fail(CalibrationOutcome outcome, const std::string& message, const std::string& title);
+    void ClosingSteps(BinaryProtocol& protocol, bool afterLoad);
+    bool WriteBackup(const CalibrationSlots& slots, std::string& error);
+    std::string CalFolder() const;
+
+    Session& session_;
+    CalibrationDialog& dialog_;
+    std::filesystem::path backupFolder_;
+    std::optional<CommandGuard::Scope> saveScope_;
+    bool loadShowing_ = false;
+    CalibrationOutcome outcome_ = CalibrationOutcome::None;
+    std::string lastError_;
+    std::filesystem::path lastBackup_;
+    std::filesystem::path lastFile_;
+};
+
+}  // namespace kalmio
