@@ -33,10 +33,10 @@ private slots:
         QVERIFY2(family == QLatin1String("Arial") || family == QLatin1String("Liberation Sans"), qPrintable(family));
         // The backup's path in the hint line is read from its start.
         const QString tip = QStringLiteral("Backup: /a/rather/long/program/folder/cal/backup-2026-12-13-143015.cal");
-        dialog.SetTip(tip);
-        QCOMPARE(dialog.Tip->text(), tip);
-        QCOMPARE(dialog.Tip->cursorPosition(), 0);
-        QVERIFY(dialog.Tip->isReadOnly());
+        dialog.SetTip(tip.toStdString());
+        QCOMPARE(dialog.TipBox->text(), tip);
+        QCOMPARE(dialog.TipBox->cursorPosition(), 0);
+        QVERIFY(dialog.TipBox->isReadOnly());
     }
 
     void saveAndLoadShowTheirButtons()
@@ -64,19 +64,19 @@ private slots:
         dialog.ShowSaveButtons();
         dialog.ShowModeless();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        QCOMPARE(QApplication::focusWidget(), dialog.CalText2);
-        QTest::keyClicks(dialog.CalText2, QStringLiteral("Master A"));
-        QCOMPARE(dialog.CalText2->text(), QStringLiteral("Master A"));
-        const QList<QWidget*> order{dialog.CalText3, dialog.CalText4, dialog.OKButton1, dialog.CancelButton};
+        QCOMPARE(QApplication::focusWidget(), dialog.CalText2Box);
+        QTest::keyClicks(dialog.CalText2Box, QStringLiteral("Master A"));
+        QCOMPARE(dialog.CalText2Box->text(), QStringLiteral("Master A"));
+        const QList<QWidget*> order{dialog.CalText3Box, dialog.CalText4Box, dialog.OKButton1, dialog.CancelButton};
         for (QWidget* next : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
         }
-        dialog.CalText4->setFocus();
-        QTest::keyClick(dialog.CalText4, Qt::Key_Return);
+        dialog.CalText4Box->setFocus();
+        QTest::keyClick(dialog.CalText4Box, Qt::Key_Return);
         QTest::keyClick(dialog.windowHandle(), Qt::Key_C, Qt::AltModifier);
         QTRY_COMPARE(calls.size(), 2);   // a mnemonic presses its button visibly first
-        QTest::keyClick(dialog.CalText3, Qt::Key_Escape);
+        QTest::keyClick(dialog.CalText3Box, Qt::Key_Escape);
         dialog.close();
         QCOMPARE(calls.join(QLatin1Char(',')), QStringLiteral("OK1,Cancel,Frame,Frame"));
         // The driver decides what a close does: here nothing, so the dialog stays.

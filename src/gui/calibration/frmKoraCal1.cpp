@@ -8,6 +8,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "gui/app/Text1252.h"
+
+using kalmio::gui::From1252;
+using kalmio::gui::To1252;
+
 namespace {
 
 QLineEdit* TextBox(QWidget* parent, const char* name)
@@ -48,23 +53,23 @@ frmKoraCal1::frmKoraCal1(QWidget* parent) : QDialog(parent)
     CalText1->setText(Heading());
 
     // The hint line is wide enough for a backup's path; it is read, not typed into.
-    Tip = TextBox(this, "Tip");
-    Tip->setReadOnly(true);
-    Tip->setFocusPolicy(Qt::NoFocus);
-    Tip->setMinimumWidth(Tip->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 64);
+    TipBox = TextBox(this, "Tip");
+    TipBox->setReadOnly(true);
+    TipBox->setFocusPolicy(Qt::NoFocus);
+    TipBox->setMinimumWidth(TipBox->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 64);
 
     CalLabel2 = new QLabel(QStringLiteral("Cal.- Master:"), this);
     CalLabel2->setObjectName(QStringLiteral("CalLabel2"));
-    CalText2 = TextBox(this, "CalText2");
+    CalText2Box = TextBox(this, "CalText2");
     CalLabel3 = new QLabel(QStringLiteral("Master - No.:"), this);
     CalLabel3->setObjectName(QStringLiteral("CalLabel3"));
-    CalText3 = TextBox(this, "CalText3");
+    CalText3Box = TextBox(this, "CalText3");
     CalLabel4 = new QLabel(QStringLiteral("Date:"), this);
     CalLabel4->setObjectName(QStringLiteral("CalLabel4"));
-    CalText4 = TextBox(this, "CalText4");
-    CalLabel2->setBuddy(CalText2);
-    CalLabel3->setBuddy(CalText3);
-    CalLabel4->setBuddy(CalText4);
+    CalText4Box = TextBox(this, "CalText4");
+    CalLabel2->setBuddy(CalText2Box);
+    CalLabel3->setBuddy(CalText3Box);
+    CalLabel4->setBuddy(CalText4Box);
 
     OKButton1 = Button(this, "OKButton1", QStringLiteral("&OK"));
     OKButton2 = Button(this, "OKButton2", QStringLiteral("&OK"));
@@ -72,14 +77,14 @@ frmKoraCal1::frmKoraCal1(QWidget* parent) : QDialog(parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(CalText1);
-    layout->addWidget(Tip);
+    layout->addWidget(TipBox);
     auto* fields = new QGridLayout;
     fields->addWidget(CalLabel2, 0, 0);
-    fields->addWidget(CalText2, 0, 1);
+    fields->addWidget(CalText2Box, 0, 1);
     fields->addWidget(CalLabel3, 1, 0);
-    fields->addWidget(CalText3, 1, 1);
+    fields->addWidget(CalText3Box, 1, 1);
     fields->addWidget(CalLabel4, 2, 0);
-    fields->addWidget(CalText4, 2, 1);
+    fields->addWidget(CalText4Box, 2, 1);
     layout->addLayout(fields);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -89,9 +94,9 @@ frmKoraCal1::frmKoraCal1(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
 
     // The keyboard goes through the three texts and then the buttons.
-    setTabOrder(CalText2, CalText3);
-    setTabOrder(CalText3, CalText4);
-    setTabOrder(CalText4, OKButton1);
+    setTabOrder(CalText2Box, CalText3Box);
+    setTabOrder(CalText3Box, CalText4Box);
+    setTabOrder(CalText4Box, OKButton1);
     setTabOrder(OKButton1, OKButton2);
     setTabOrder(OKButton2, CancelButton);
 
@@ -123,16 +128,59 @@ void frmKoraCal1::ShowModeless()
     show();
     raise();
     activateWindow();
-    if (OKButton1->isVisible()) CalText2->setFocus();
+    if (OKButton1->isVisible()) CalText2Box->setFocus();
     else OKButton2->setFocus();
 }
 
 void frmKoraCal1::SetTip(const QString& text)
 {
-    Tip->setText(text);
-    Tip->setCursorPosition(0);
-    Tip->setToolTip(text);
+    TipBox->setText(text);
+    TipBox->setCursorPosition(0);
+    TipBox->setToolTip(text);
 }
+
+void frmKoraCal1::SetBusy(bool busy)
+{
+    busy_ = busy;
+    for (QPushButton* button : {OKButton1, OKButton2, CancelButton}) button->setEnabled(!busy);
+    for (QLineEdit* box : {CalText2Box, CalText3Box, CalText4Box}) box->setReadOnly(busy);
+    // The keyboard comes back to the button that closes a finished load.
+    if (!busy && OKButton2->isVisible() && isActiveWindow()) OKButton2->setFocus();
+}
+
+void frmKoraCal1::ShowForSave()
+{
+    ShowSaveButtons();
+    ShowModeless();
+}
+
+void frmKoraCal1::ShowForLoad()
+{
+    ShowLoadButtons();
+    ShowModeless();
+}
+
+void frmKoraCal1::Unload()
+{
+    hide();
+    for (QLineEdit* box : {TipBox, CalText2Box, CalText3Box, CalText4Box}) box->clear();
+    TipBox->setToolTip(QString());
+    CalText1->setText(Heading());
+}
+
+void frmKoraCal1::SetHeading(const std::string& text) { CalText1->setText(From1252(text)); }
+void frmKoraCal1::SetTip(const std::string& text)
+{
+    SetTip(From1252(text));
+    TipBox->repaint();
+}
+std::string frmKoraCal1::Tip() const { return To1252(TipBox->text()); }
+std::string frmKoraCal1::CalText2() const { return To1252(CalText2Box->text()); }
+std::string frmKoraCal1::CalText3() const { return To1252(CalText3Box->text()); }
+std::string frmKoraCal1::CalText4() const { return To1252(CalText4Box->text()); }
+void frmKoraCal1::SetCalText2(const std::string& text) { CalText2Box->setText(From1252(text)); }
+void frmKoraCal1::SetCalText3(const std::string& text) { CalText3Box->setText(From1252(text)); }
+void frmKoraCal1::SetCalText4(const std::string& text) { CalText4Box->setText(From1252(text)); }
 
 void frmKoraCal1::FrameClosed()
 {

@@ -7,12 +7,15 @@
 
 #include <QDialog>
 #include <functional>
+#include <string>
+
+#include "core/calibration/CalibrationCommands.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class frmKoraCal1 : public QDialog {
+class frmKoraCal1 : public QDialog, public kalmio::CalibrationDialog {
     Q_OBJECT
 public:
     explicit frmKoraCal1(QWidget* parent = nullptr);
@@ -29,6 +32,25 @@ public:
     // The hint and progress line; a long text (a backup's path) stays readable from its start.
     void SetTip(const QString& text);
 
+    // While a transfer runs the buttons are disabled and the texts cannot be changed.
+    void SetBusy(bool busy);
+    bool Busy() const { return busy_; }
+
+    // CalibrationDialog
+    void ShowForSave() override;
+    void ShowForLoad() override;
+    void Hide() override { hide(); }
+    void Unload() override;
+    void SetHeading(const std::string& text) override;
+    void SetTip(const std::string& text) override;
+    std::string Tip() const override;
+    std::string CalText2() const override;
+    std::string CalText3() const override;
+    std::string CalText4() const override;
+    void SetCalText2(const std::string& text) override;
+    void SetCalText3(const std::string& text) override;
+    void SetCalText4(const std::string& text) override;
+
     // Handlers of the buttons and of a close by Escape or the frame. Without a close handler
     // the dialog just hides.
     std::function<void()> OnOKButton1;
@@ -37,13 +59,13 @@ public:
     std::function<void()> OnFrameClosed;
 
     QLineEdit* CalText1 = nullptr;
-    QLineEdit* Tip = nullptr;
+    QLineEdit* TipBox = nullptr;   // the control Tip
     QLabel* CalLabel2 = nullptr;
-    QLineEdit* CalText2 = nullptr;
+    QLineEdit* CalText2Box = nullptr;
     QLabel* CalLabel3 = nullptr;
-    QLineEdit* CalText3 = nullptr;
+    QLineEdit* CalText3Box = nullptr;
     QLabel* CalLabel4 = nullptr;
-    QLineEdit* CalText4 = nullptr;
+    QLineEdit* CalText4Box = nullptr;
     QPushButton* OKButton1 = nullptr;
     QPushButton* OKButton2 = nullptr;
     QPushButton* CancelButton = nullptr;
@@ -54,4 +76,6 @@ protected:
 
 private:
     void FrameClosed();
+
+    bool busy_ = false;
 };
