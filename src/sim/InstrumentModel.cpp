@@ -25,6 +25,7 @@ InstrumentModel::InstrumentModel(const InstrumentFamily& family, std::string pri
         options_.startDelayMs = family.Kind == TransferKind::Request ? 300 : 1500;
     if (options_.polls < 1) options_.polls = 1;
     frame_ = std::string(family.Settings);
+    if (family.Id == "kora2-qx") calibration_ = std::make_unique<Kora2QxProtocol>(options_.calibration);
 }
 
 void InstrumentModel::Log(const std::string& line) const
@@ -60,7 +61,9 @@ void InstrumentModel::Close(std::int64_t)
     open_ = false;
     pending_.clear();
     dueNs_.clear();
+    if (calibration_) calibration_->Reset();
     Log("close after " + std::to_string(sentBytes_) + " bytes sent");
+    if (closeSink_) closeSink_();
 }
 
 void InstrumentModel::Queue(std::string_view bytes, std::int64_t atMs)
@@ -105,6 +108,13 @@ void InstrumentModel::Receive(const std::string& bytes, std::int64_t nowMs)
     Advance(nowMs);
     Log("rx " + frame_ + " " + Escaped(bytes));
     received_ += bytes;
+    if (calibration_ && !options_.silent) {
+        const long before = calibration_->CommandsReceived();
+        const bool stalled = calibration_->Stalled();
+        if (const std::string answer = calibration_->Receive(bytes); !answer.empty()) Queue(answer, nowMs);
+        if (calibration_->CommandsReceived() != before) Log("calibration command");
+        if (!stalled && calibration_->Stalled()) Log("stalled");
+    }
     static constexpr std::string_view commands[] = {kRequestCommand, kPollCommand,
                                                     kClosingCommand, kStartCommandT4};
     for (;;) {

@@ -13,10 +13,12 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "core/serial/InstrumentFamily.h"
+#include "sim/Kora2QxProtocol.h"
 
 namespace kalmio::sim {
 
@@ -31,6 +33,7 @@ struct ModelOptions {
                                  // not taken in time (0 = no limit)
     bool repeat = false;         // once started, the printout is sent again and again
                                  // (with noEnd: an instrument that never stops sending)
+    Kora2QxOptions calibration;  // the KORA-2 QX's byte protocol (that family only)
 };
 
 class InstrumentModel {
@@ -69,6 +72,10 @@ public:
     std::string Output(std::int64_t nowMs);
 
     std::size_t SentBytes() const { return sentBytes_; }
+    // The KORA-2 QX's calibration memory and byte protocol; nothing for the other families.
+    Kora2QxProtocol* Calibration() { return calibration_.get(); }
+    // Called each time the program closes the port.
+    void SetCloseSink(std::function<void()> sink) { closeSink_ = std::move(sink); }
     bool PrintoutStarted() const { return printoutStarted_; }
 
 private:
@@ -100,6 +107,8 @@ private:
     std::deque<std::int64_t> dueNs_;  // when each byte of pending_ is on the line
     std::int64_t lineFreeNs_ = 0;     // when the line has sent everything queued
     std::size_t sentBytes_ = 0;
+    std::unique_ptr<Kora2QxProtocol> calibration_;
+    std::function<void()> closeSink_;
 };
 
 }  // namespace kalmio::sim

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "core/files/FileWriter.h"
 #include "core/serial/InstrumentFamily.h"
 #include "sim/InstrumentModel.h"
 #include "sim/Printout.h"
@@ -20,6 +21,8 @@ struct Options {
     kalmio::sim::PrintoutOptions printout;
     kalmio::sim::ModelOptions model;
     kalmio::sim::PtyOptions pty;
+    std::string memoryFile;  // kora2-qx: calibration memory to start with
+    std::string dumpFile;    // kora2-qx: calibration memory written after each session
 };
 
 void Usage(std::ostream& out)
@@ -44,7 +47,14 @@ void Usage(std::ostream& out)
            "  --polls N           polled kind: answer the N-th poll (default 1)\n"
            "  --answer-gap MS     polled kind: pause after the answer (default 800)\n"
            "  --sessions N        exit after the port was closed N times\n"
-           "  --log FILE          log to FILE instead of stderr\n";
+           "  --log FILE          log to FILE instead of stderr\n"
+           "kora2-qx calibration (byte protocol):\n"
+           "  --memory FILE       load both calibration slots from FILE (JSON)\n"
+           "  --dump FILE         write both slots to FILE (JSON) at start and whenever\n"
+           "                      the program closes the port\n"
+           "  --busy N            answer N ready polls busy after each command (default 1)\n"
+           "  --busy-byte B       the busy answer (default 7)\n"
+           "  --stall-after N     stop answering for good after N received bytes\n";
 }
 
 bool ParseArgs(int argc, char** argv, Options& o)
@@ -82,6 +92,15 @@ bool ParseArgs(int argc, char** argv, Options& o)
         else if (a == "--polls") ok = number(o.model.polls);
         else if (a == "--answer-gap") ok = number(o.model.answerGapMs);
         else if (a == "--sessions") ok = number(o.pty.sessions);
+        else if (a == "--memory") ok = value(o.memoryFile);
+        else if (a == "--dump") ok = value(o.dumpFile);
+        else if (a == "--busy") ok = number(o.model.calibration.busyPolls);
+        else if (a == "--stall-after") ok = number(o.model.calibration.stallAfter);
+        else if (a == "--busy-byte") {
+            long b = 0;
+            ok = number(b) && b <= 255;
+            o.model.calibration.busyByte = static_cast<std::uint8_t>(b);
+        }
         else if (a == "--fast") o.model.paced = false;
         else if (a == "--silent") o.model.silent = true;
         else if (a == "--no-end") o.printout.noEnd = true;
@@ -122,5 +141,26 @@ int main(int argc, char** argv)
     // in time then follows at the line's pace instead of in one burst.
     o.model.burstLimit = 256;
     kalmio::sim::InstrumentModel model(*o.family, std::move(printout), o.model);
+    if ((!o.memoryFile.empty() || !o.dumpFile.empty()) && !model.Calibration()) {
+        std::cerr << "kalmio-sim: --memory and --dump are for kora2-qx only\n";
+        return 2;
+    }
+    if (!o.memoryFile.empty()) {
+        std::string json;
+        const kalmio::FileResult r = kalmio::ReadFileLimited(o.memoryFile, json);
+        if (!r.ok || !kalmio::sim::MemoryFromJson(json, model.Calibration()->Memory(), error)) {
+            std::cerr << "kalmio-sim: " << (r.ok ? o.memoryFile + ": " + error : r.error) << "\n";
+            return 2;
+        }
+    }
+    if (!o.dumpFile.empty()) {
+        auto dump = [&model, &o] {
+            const kalmio::FileResult r =
+                kalmio::WriteFileReplacing(o.dumpFile, kalmio::sim::MemoryToJson(model.Calibration()->Memory()));
+            if (!r.ok) std::cerr << "kalmio-sim: " << r.error << "\n";
+        };
+        dump();
+        model.SetCloseSink(dump);
+    }
     return kalmio::sim::RunOnPseudoTerminal(model, o.pty);
 }
