@@ -109,10 +109,8 @@ void InstrumentModel::Receive(const std::string& bytes, std::int64_t nowMs)
     Log("rx " + frame_ + " " + Escaped(bytes));
     received_ += bytes;
     if (calibration_ && !options_.silent) {
-        const long before = calibration_->CommandsReceived();
         const bool stalled = calibration_->Stalled();
         if (const std::string answer = calibration_->Receive(bytes); !answer.empty()) Queue(answer, nowMs);
-        if (calibration_->CommandsReceived() != before) Log("calibration command");
         if (!stalled && calibration_->Stalled()) Log("stalled");
     }
     static constexpr std::string_view commands[] = {kRequestCommand, kPollCommand,

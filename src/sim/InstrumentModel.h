@@ -33,7 +33,7 @@ struct ModelOptions {
                                  // not taken in time (0 = no limit)
     bool repeat = false;         // once started, the printout is sent again and again
                                  // (with noEnd: an instrument that never stops sending)
-    Kora2QxOptions calibration;  // the KORA-2 QX's byte protocol (that family only)
+    Kora2QxOptions calibration{};// the KORA-2 QX's byte protocol (that family only)
 };
 
 class InstrumentModel {

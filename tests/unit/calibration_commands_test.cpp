@@ -1,0 +1,328 @@
+// The save and load commands against the KORA-2 QX model of kalmio-sim in process, on
+// virtual time: exact files, exact instrument memory, bounded failures.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "FakeHost.h"
+#include "FileText.h"
+#include "VirtualClock.h"
+#include "core/app/Session.h"
+#include "core/calibration/CalibrationCommands.h"
+#include "core/files/FileWriter.h"
+#include "core/serial/InstrumentFamily.h"
+#include "sim/InstrumentModel.h"
+#include "sim/SimulatedLink.h"
+
+namespace kalmio {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FakeDialog final : public CalibrationDialog {
+public:
+    std::string shown;  // "save", "load", "" (hidden or unloaded)
+    std::string heading, tip, t2, t3, t4;
+    void ShowForSave() override { shown = "save"; }
+    void ShowForLoad() override { shown = "load"; }
+    void Hide() override { shown.clear(); }
+    void Unload() override { shown.clear(); }
+    void SetHeading(const std::string& t) override { heading = t; }
+    void SetTip(const std::string& t) override { tip = t; }
+    std::string Tip() const override { return tip; }
+    std::string CalText2() const override { return t2; }
+    std::string CalText3() const override { return t3; }
+    std::string CalText4() const override { return t4; }
+    void SetCalText2(const std::string& t) override { t2 = t; }
+    void SetCalText3(const std::string& t) override { t3 = t; }
+    void SetCalText4(const std::string& t) override { t4 = t; }
+};
+
+// Every field set, so that a field moved or dropped on the way shows.
+CalibrationSlots Memory(bool slot1InUse)
+{
+    CalibrationSlots m;
+    for (int s = 0; s < 2; ++s) {
+        CalibrationRecord& r = m.Slot[s];
+        for (std::size_t n = 0; n < kCalibrationFields; ++n) {
+            const FieldKind k = kCalibrationFieldKinds[n];
+            if (k == FieldKind::Text6) r.Text[n] = s ? "QX-B  " : "PROBE1";
+            else if (k == FieldKind::Text4) r.Text[n] = s ? "F2  " : "N1AB";
+            else if (k == FieldKind::Byte) r.Value[n] = static_cast<std::int32_t>((n * 7 + s) % 256);
+            else r.Value[n] = static_cast<std::int32_t>(n * 1000 + s * 3);
+        }
+        r.Value[30] = 300;
+        r.Value[31] = 32767;
+    }
+    m.Slot[1].Value[0] = slot1InUse ? 2 : 0;
+    m.Slot[0].Value[0] = 1;
+    return m;
+}
+
+struct Rig {
+    fs::path folder;
+    test::VirtualClock clock;
+    sim::InstrumentModel model;
+    test::FakeHost host;
+    FakeDialog dialog;
+    Session session;
+    CalibrationCommands commands;
+    std::vector<std::string> log;
+
+    explicit Rig(bool slot1InUse = true, sim::ModelOptions options = {})
+        : folder(fs::temp_directory_path() / ("kalmio-cal-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                              "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+          model(*FindInstrumentFamily("kora2-qx"), "", options),
+          session(host, clock, std::make_unique<sim::SimulatedLink>(model, clock), folder),
+          commands(session, dialog, folder / "cal")
+    {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        model.Calibration()->Memory() = Memory(slot1InUse);
+        model.SetLog([this](const std::string& l) { log.push_back(l); });
+    }
+    ~Rig() { fs::remove_all(folder); }
+    CalibrationSlots& memory() { return model.Calibration()->Memory(); }
+
+    void Save(const std::string& path)
+    {
+        host.dialogPaths.push_back(path);
+        session.Guard().RunExclusive([&] { commands.mnuCalMem_Click(); });
+        ASSERT_TRUE(commands.WaitingForSave());
+        dialog.t2 = "Master 12";
+        dialog.t3 = "4711";
+        commands.OKButton1_Click();
+    }
+    void Load(const std::string& path)
+    {
+        host.dialogPaths.push_back(path);
+        session.Guard().RunExclusive([&] { commands.mnuCalTrans_Click(); });
+    }
+    std::string WriteFile(const std::string& name, const std::string& bytes)
+    {
+        const std::string p = (folder / name).string();
+        EXPECT_TRUE(WriteFileReplacing(p, bytes).ok);
+        return p;
+    }
+    // What the program sent after the instrument stopped answering.
+    std::vector<std::string> SentAfterStall() const
+    {
+        std::vector<std::string> rx;
+        bool stalled = false;
+        for (const auto& l : log) {
+            if (l == "stalled") stalled = true;
+            else if (stalled && l.rfind("rx ", 0) == 0) rx.push_back(l.substr(l.rfind(' ') + 1));
+        }
+        return rx;
+    }
+};
+
+TEST(CalibrationSave, WritesTheFileExactly)
+{
+    for (bool slot1 : {false, true}) {
+        SCOPED_TRACE(slot1);
+        Rig rig(slot1);
+        const std::string path = (rig.folder / "out.cal").string();
+        rig.Save(path);
+        EXPECT_EQ(rig.commands.LastOutcome(), CalibrationOutcome::Done) << rig.commands.LastError();
+        std::string expected = "Master 12\r\n4711\r\n12.12.2026\r\n            \r\n32000\r\n33000\r\n34000\r\n 35000 \r\n";
+        if (slot1) expected += "32003\r\n33003\r\n34003\r\n 35003 \r\n";
+        EXPECT_EQ(test::ReadAll(path), expected);
+        EXPECT_EQ(rig.session.Calibration, rig.memory());
+        EXPECT_FALSE(rig.commands.WaitingForSave());
+        EXPECT_FALSE(rig.session.Guard().Running());
+        EXPECT_FALSE(rig.session.Link().IsOpen());
+        EXPECT_EQ(rig.host.locks, 1);
+        EXPECT_TRUE(rig.host.messages.empty());
+        EXPECT_EQ(rig.host.dialogs.back().Filter, "Calibration Files (*.cal)|*.cal|");
+        EXPECT_EQ(rig.host.dialogs.back().InitDir, (rig.folder / "cal").string());
+    }
+}
+
+TEST(CalibrationSave, CancelWritesNothingAndFreesTheMenus)
+{
+    Rig rig;
+    rig.session.Guard().RunExclusive([&] { rig.commands.mnuCalMem_Click(); });
+    EXPECT_EQ(rig.dialog.shown, "save");
+    EXPECT_EQ(rig.dialog.t4, "12.12.2026");
+    EXPECT_EQ(rig.dialog.tip, "Please enter calibration data. Then click OK !");
+    EXPECT_TRUE(rig.session.Guard().Running());  // nothing else starts meanwhile
+    rig.commands.FrameClosed();
+    EXPECT_EQ(rig.commands.LastOutcome(), CalibrationOutcome::Cancelled);
+    EXPECT_FALSE(rig.session.Guard().Running());
+    EXPECT_EQ(rig.dialog.shown, "");
+
+    // A file dialog cancelled after the read: no file, proposed name for next time.
+    rig.session.Guard().RunExclusive([&] { rig.commands.mnuCalMem_Click(); });
+    rig.commands.OKButton1_Click();
+    EXPECT_EQ(rig.commands.LastOutcome(), CalibrationOutcome::Cancelled);
+    EXPECT_EQ(rig.commands.ProposedFileName, "MasterTest1.cal");
+    EXPECT_TRUE(rig.host.messages.empty());
+}
+
+TEST(CalibrationCheck, NoInstrumentIsReported)
+{
+    Rig rig(true, sim::ModelOptions{.silent = true});
+    rig.session.Guard().RunExclusive([&] { rig.commands.mnuCalMem_Click(); });
+    ASSERT_EQ(rig.host.messages.size(), 1u);
+    EXPECT_EQ(rig.host.messages[0].text, "No KORA-2 QX connected or instrument not switched on !");
+    EXPECT_EQ(rig.host.messages[0].title, "INSTRUMENT ERROR");
+    EXPECT_EQ(rig.commands.LastOutcome(), CalibrationOutcome::NotPresent);
+    EXPECT_FALSE(rig.commands.WaitingForSave());
+    EXPECT_LT(rig.clock.now, 2000);
+}
+
+TEST(CalibrationLoad, ChangesOnlyTheFileFieldsAndTheBackupRestores)
+{
+    for (bool slot1 : {false, true}) {
+        SCOPED_TRACE(slot1);
+        Rig rig(slot1);
+        const CalibrationSlots before = rig.memory();
+        const std::string file = rig.WriteFile(
+            "in.cal", "M\r\nNo\r\nD\r\n            \r\n11\r\n70000\r\n-5\r\n 44 \r\n21\r\n22\r\n\t23 \r\n 24 \r\n");
+        rig.Load(file);
+        ASSERT_EQ(rig.commands.LastOutcome(), CalibrationOutcome::Done) << rig.commands.LastError();
+        EXPECT_EQ(rig.dialog.t2, "M");
+        EXPECT_EQ(rig.dialog.t3, "No");
+        EXPECT_EQ(rig.dialog.t4, "D");
+        EXPECT_EQ(rig.dialog.shown, "load");
+        EXPECT_FALSE(rig.session.Link().IsOpen());
+
+        CalibrationSlots expected = before;
+        expected.Slot[0].Value[32] = 11;
+        expected.Slot[0].Value[33] = 65535;  // clamped on the wire
+        expected.Slot[0].Value[34] = 0;
+        expected.Slot[0].Value[35] = 44;
+        if (slot1) {
+            expected.Slot[1].Value[32] = 21;
+            expected.Slot[1].Value[33] = 22;
+            expected.Slot[1].Value[34] = 23;
+            expected.Slot[1].Value[35] = 24;
+        }
+        for (int s = 0; s < 2; ++s)
+            for (std::size_t n = 0; n < kCalibrationFields; ++n) {
+                EXPECT_EQ(rig.memory().Slot[s].Value[n], expected.Slot[s].Value[n]) << s << "/" << n;
+                EXPECT_EQ(rig.memory().Slot[s].Text[n], expected.Slot[s].Text[n]) << s << "/" << n;
+            }
+
+        // The backup holds what was there before, and loading it puts that back.
+        const fs::path backup = rig.commands.LastBackup();
+        ASSERT_FALSE(backup.empty());
+        EXPECT_EQ(backup.parent_path(), rig.folder / "cal");
+        EXPECT_EQ(backup.filename().string().rfind("backup-", 0), 0u);
+        EXPECT_NE(rig.dialog.tip.find(backup.string()), std::string::npos);
+        rig.commands.OKButton2_Click();
+        rig.Load(backup.string());
+        ASSERT_EQ(rig.commands.LastOutcome(), CalibrationOutcome::Done) << rig.commands.LastError();
+        EXPECT_EQ(rig.memory(), before);
+    }
+}
+
+TEST(CalibrationLoad, BadFilesWriteNothingAndNameFileAndLine)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"8 lines into slot 1 in use", "M\r\nN\r\nD\r\n\r\n1\r\n2\r\n3\r\n 4 \r\n", "line 9 is missing"},
+        {"not a number", "M\r\nN\r\nD\r\n\r\n1\r\n2\r\nabc\r\n 4 \r\n1\r\n2\r\n3\r\n4\r\n", "line 7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig(true);
+        const CalibrationSlots before = rig.memory();
+        const std::string file = rig.WriteFile("bad.cal", c.bytes);
+        rig.Load(file);
+        EXPECT_EQ(rig.commands.LastOutcome(), CalibrationOutcome::FileError);
+        ASSERT_EQ(rig.host.messages.size(), 1u);
+        EXPECT_NE(rig.host.messages[0].text.find(file), std::string::npos);
+        EXPECT_NE(rig.host.messages[0].text.find(c.says), std::string::npos) << rig.host.messages[0].text;
+        EXPECT_EQ(rig.memory(), before);
+        EXPECT_EQ(rig.dialog.t2, "");
+    }
+    // A cancelled dialog stays silent and writes nothing.
+    Rig rig(true);
+    const CalibrationSlots before = rig.memory();
+    rig.session.Guard().RunExclusive([&] { rig.commands.mnuCalTrans_Click(); });
+    EXPECT_EQ(rig.commands.LastOutcome(), CalibrationOutcome::Cancelled);
+    EXPECT_TRUE(rig.host.messages.empty());
+    EXPECT_EQ(rig.memory(), before);
+}
+
+TEST(CalibrationLoad, RefusedIntegerWritesNothing)
+{
+    Rig rig(true);
+    rig.memory().Slot[0].Value[30] = -2;  // no wire form: the read is refused
+    const CalibrationSlots before = rig.memory();
+    rig.Load(rig.WriteFile("in.cal", "M\r\nN\r\nD\r\n\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n"));
+    EXPECT_EQ(rig.commands.LastOutcome(), CalibrationOutcome::InstrumentFailed);
+    ASSERT_EQ(rig.host.messages.size(), 1u);
+    EXPECT_NE(rig.host.messages[0].text.find("slot 0, field 30"), std::string::npos) << rig.host.messages[0].text;
+    EXPECT_EQ(rig.memory(), before);
+}
+
+// The instrument stops answering after n received bytes: the command ends within the
+// bounds, the slots stay as they were, and once the failure is seen only the closing "*"
+// follows.
+TEST(CalibrationStall, EndsWithinTheBoundAtEveryPoint)
+{
+    const std::string file12 = "M\r\nN\r\nD\r\n\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n";
+    for (long stallAfter : {4L, 10L, 40L, 150L, 300L, 420L, 500L, 700L, 900L, 1100L}) {
+        for (bool load : {false, true}) {
+            SCOPED_TRACE(std::to_string(stallAfter) + (load ? " load" : " save"));
+            sim::ModelOptions o;
+            o.calibration.stallAfter = stallAfter;
+            Rig rig(true, o);
+            const CalibrationSlots before = rig.memory();
+            rig.session.Calibration.Slot[0].Value[7] = 99;  // the program's slots before
+            const CalibrationSlots slotsBefore = rig.session.Calibration;
+            const std::string path = (rig.folder / "out.cal").string();
+            if (load) {
+                rig.Load(rig.WriteFile("in.cal", file12));
+            } else {
+                rig.host.dialogPaths.push_back(path);
+                rig.session.Guard().RunExclusive([&] { rig.commands.mnuCalMem_Click(); });
+                if (rig.commands.WaitingForSave()) rig.commands.OKButton1_Click();
+            }
+            const CalibrationOutcome out = rig.commands.LastOutcome();
+            if (out == CalibrationOutcome::Done) continue;  // the stall came after the last byte
+            EXPECT_TRUE(out == CalibrationOutcome::InstrumentFailed || out == CalibrationOutcome::NotPresent)
+                << static_cast<int>(out);
+            EXPECT_LT(rig.clock.now, 30'000);
+            ASSERT_FALSE(rig.host.messages.empty());
+            if (out == CalibrationOutcome::InstrumentFailed) {
+                EXPECT_NE(rig.host.messages.back().text.find("stopped answering"), std::string::npos)
+                    << rig.host.messages.back().text;
+                // The wait that noticed it (one request, or the ready polls of one wait),
+                // then only the closing command.
+                const std::vector<std::string> rx = rig.SentAfterStall();
+                ASSERT_FALSE(rx.empty());
+                EXPECT_EQ(rx.back(), "T*");
+                EXPECT_LE(rx.size(), 105u);
+            }
+            if (!load || rig.commands.LastBackup().empty()) {
+                EXPECT_EQ(rig.memory(), before);
+                EXPECT_EQ(rig.session.Calibration, slotsBefore);
+            } else {
+                // Cut off during the write: at most the file's fields moved, and the
+                // message names the backup that puts them back.
+                for (int s = 0; s < 2; ++s)
+                    for (std::size_t n = 0; n < kCalibrationFields; ++n)
+                        if (n < kFirstFileField || n > kLastFileField) {
+                            EXPECT_EQ(rig.memory().Slot[s].Value[n], before.Slot[s].Value[n]);
+                            EXPECT_EQ(rig.memory().Slot[s].Text[n], before.Slot[s].Text[n]);
+                            EXPECT_EQ(rig.session.Calibration.Slot[s].Value[n], before.Slot[s].Value[n]);
+                        }
+                EXPECT_NE(rig.host.messages.back().text.find(rig.commands.LastBackup().string()), std::string::npos);
+            }
+            EXPECT_FALSE(fs::exists(path));
+            EXPECT_FALSE(rig.session.Link().IsOpen());
+            EXPECT_FALSE(rig.session.Guard().Running());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kalmio
