@@ -39,6 +39,18 @@ private slots:
         QVERIFY(dialog.TipBox->isReadOnly());
     }
 
+    // What the commands read and set is Windows-1252, one line each.
+    void textsCrossAsOneLineOfTheProgramsCodePage()
+    {
+        frmKoraCal1 dialog;
+        dialog.SetCalText2("Pr\xFC" "fk\xF6rper");
+        QCOMPARE(dialog.CalText2Box->text(), QStringLiteral("Prüfkörper"));
+        dialog.CalText3Box->setText(QStringLiteral("A\r\nB\nC"));
+        QCOMPARE(dialog.CalText3(), std::string("A  B C"));
+        dialog.CalText4Box->setText(QStringLiteral("13.12.2026 €"));
+        QCOMPARE(dialog.CalText4(), std::string("13.12.2026 \x80"));
+    }
+
     void saveAndLoadShowTheirButtons()
     {
         frmKoraCal1 dialog;

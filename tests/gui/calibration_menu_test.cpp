@@ -27,11 +27,12 @@ namespace {
 // The instrument: a KORA-2 QX whose slots hold recognisable values (slot 1 in use or not),
 // or one that is switched off.
 struct Instrument {
-    explicit Instrument(bool switchedOn = true, bool slot1InUse = true)
+    explicit Instrument(bool switchedOn = true, bool slot1InUse = true, long stallAfter = -1)
     {
         kalmio::sim::ModelOptions options;
         options.silent = !switchedOn;
         options.calibration.busyPolls = 0;
+        options.calibration.stallAfter = stallAfter;
         model = std::make_unique<kalmio::sim::InstrumentModel>(*kalmio::FindInstrumentFamily("kora2-qx"), std::string(),
                                                                options);
         if (auto* memory = model->Calibration()) {
@@ -277,6 +278,42 @@ private slots:
         QTest::keyClick(dialog->OKButton2, Qt::Key_Escape);
         QVERIFY(!dialog->isVisible());
         QVERIFY(!main.Locked());
+    }
+
+    // An instrument that stops answering while it is written: the load ends within its
+    // bound with a message that says so and names the backup; the dialog can be closed and
+    // the menus take the next command.
+    void stalledLoadEndsWithAMessageNamingTheBackup()
+    {
+        Instrument qx(true, true, 700);   // in the middle of the write
+        KalmioApplication app(qx.Link());
+        MDIMain& main = app.Main();
+        main.Begin(MDIMain::Options{false});
+        const QString path = home_->filePath(QStringLiteral("probe.cal"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("M\r\nN\r\nD\r\n            \r\n1\r\n2\r\n3\r\n 4 \r\n5\r\n6\r\n7\r\n 8 \r\n");
+        }
+        DialogAnswerer answers;
+        answers.File(path);
+        answers.Box(QMessageBox::Ok);
+        main.MenuAction(QStringLiteral("mnuCalTrans"))->trigger();
+
+        QVERIFY(answers.Done());
+        QVERIFY(qx.model->Calibration()->Stalled());
+        const QStringList backups = CalFiles(*home_);
+        QCOMPARE(backups.size(), 1);
+        QCOMPARE(answers.boxes[0].title, QStringLiteral("INSTRUMENT ERROR"));
+        QVERIFY2(answers.boxes[0].text.contains(QStringLiteral("stopped answering")), qPrintable(answers.boxes[0].text));
+        QVERIFY2(answers.boxes[0].text.contains(backups[0]), qPrintable(answers.boxes[0].text));
+        auto* dialog = main.findChild<frmKoraCal1*>();
+        QVERIFY(dialog->isVisible() && dialog->OKButton2->isEnabled());
+        QVERIFY(!main.Locked());
+        QVERIFY(!app.Session().Guard().Running());
+        QVERIFY(!app.Session().Link().IsOpen());
+        dialog->OKButton2->click();
+        QVERIFY(!dialog->isVisible());
     }
 
     // Cancelling the file dialog of a load writes nothing into the instrument.

@@ -175,9 +175,23 @@ void frmKoraCal1::SetTip(const std::string& text)
     TipBox->repaint();
 }
 std::string frmKoraCal1::Tip() const { return To1252(TipBox->text()); }
-std::string frmKoraCal1::CalText2() const { return To1252(CalText2Box->text()); }
-std::string frmKoraCal1::CalText3() const { return To1252(CalText3Box->text()); }
-std::string frmKoraCal1::CalText4() const { return To1252(CalText4Box->text()); }
+
+namespace {
+// Each text is one line of a .cal file: a line break pasted into it would shift every
+// line after it, so it is taken as a blank.
+std::string OneLine(const QLineEdit* box)
+{
+    QString text = box->text();
+    for (QChar& c : text)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    return To1252(text);
+}
+}  // namespace
+
+std::string frmKoraCal1::CalText2() const { return OneLine(CalText2Box); }
+std::string frmKoraCal1::CalText3() const { return OneLine(CalText3Box); }
+std::string frmKoraCal1::CalText4() const { return OneLine(CalText4Box); }
 void frmKoraCal1::SetCalText2(const std::string& text) { CalText2Box->setText(From1252(text)); }
 void frmKoraCal1::SetCalText3(const std::string& text) { CalText3Box->setText(From1252(text)); }
 void frmKoraCal1::SetCalText4(const std::string& text) { CalText4Box->setText(From1252(text)); }
