@@ -220,6 +220,42 @@ private slots:
         QVERIFY(!app.Session().Link().IsOpen());
     }
 
+    // Once the instrument has been read, Escape belongs to the file dialog: it cancels it,
+    // and no file is written.
+    void escapeCancelsTheFileDialogOfASave()
+    {
+        Instrument qx;
+        KalmioApplication app(qx.Link());
+        MDIMain& main = app.Main();
+        main.Begin(MDIMain::Options{false});
+        main.MenuAction(QStringLiteral("mnuCalMem"))->trigger();
+        auto* dialog = main.findChild<frmKoraCal1*>();
+        QString seen;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!files || !files->isVisible() || !seen.isEmpty()) return;
+            seen = files->windowTitle();
+            QTest::keyClick(files, Qt::Key_Escape);
+            // Should Escape not reach it, the test still ends (with the file written).
+            QTimer::singleShot(500, files, [files] {
+                if (files->isVisible()) {
+                    files->selectFile(files->directory().absoluteFilePath(QStringLiteral("late.cal")));
+                    QMetaObject::invokeMethod(files, "accept");
+                }
+            });
+        });
+        poll.start();
+        dialog->OKButton1->click();
+        poll.stop();
+
+        QVERIFY(!seen.isEmpty());
+        QVERIFY(CalFiles(*home_).isEmpty());
+        QVERIFY(!main.Locked());
+        QVERIFY(!app.Session().Guard().Running());
+    }
+
     // The load shows the file's three header lines and names the backup, which holds the
     // calibration the instrument had; fields 32 to 35 now hold the file's values. The dialog
     // cannot be closed while the load runs, and its OK closes it afterwards.

@@ -1,6 +1,7 @@
 #include "gui/calibration/CalibrationMenu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QWidget>
 
@@ -74,7 +75,10 @@ void CalibrationMenu::OKButton1()
     transferring_ = Transfer::Save;
     dialog_->SetBusy(true);
     clock_.BeginEscapeWatch();
+    // The file dialog and the messages come once the reading is over: Escape is theirs then.
+    qApp->installEventFilter(this);
     commands_->OKButton1_Click();
+    qApp->removeEventFilter(this);
     clock_.EndEscapeWatch();
     transferring_ = Transfer::None;
     dialog_->SetBusy(false);
@@ -110,6 +114,10 @@ void CalibrationMenu::FrameClosed()
 
 bool CalibrationMenu::eventFilter(QObject* watched, QEvent* event)
 {
+    if (transferring_ == Transfer::Save && event->type() == QEvent::Show && watched->isWidgetType()) {
+        const auto* window = static_cast<QWidget*>(watched);
+        if (window->isWindow() && window->isModal()) clock_.EndEscapeWatch();
+    }
     if (watched == &main_ && event->type() == QEvent::Close && !Transferring() && commands_->WaitingForSave())
         commands_->CancelButton_Click();
     return QObject::eventFilter(watched, event);
