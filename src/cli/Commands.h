@@ -13,6 +13,8 @@ int RunEvaluate(int argc, char** argv);
 #ifdef KALMIO_CLI_SERIAL
 extern const CommandInfo kTransferCommand;
 int RunTransfer(int argc, char** argv);
+extern const CommandInfo kCalibrationCommand;
+int RunCalibration(int argc, char** argv);
 #endif
 
 }  // namespace kalmio::cli

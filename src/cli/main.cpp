@@ -24,6 +24,7 @@ std::string MainHelp()
     add(kEvaluateCommand);
 #ifdef KALMIO_CLI_SERIAL
     add(kTransferCommand);
+    add(kCalibrationCommand);
 #endif
     text += "\n`kalmio-cli COMMAND --help` describes a command, its options and exit statuses.\n";
     return text;
@@ -47,6 +48,14 @@ int Run(int argc, char** argv)
         return RunTransfer(argc - 1, argv + 1);
 #else
         Complain("kalmio-cli: transfer is not available: this build has no serial link (it is built with Qt).");
+        return 1;
+#endif
+    }
+    if (cmd == "calibration") {
+#ifdef KALMIO_CLI_SERIAL
+        return RunCalibration(argc - 1, argv + 1);
+#else
+        Complain("kalmio-cli: calibration is not available: this build has no serial link (it is built with Qt).");
         return 1;
 #endif
     }

@@ -1,0 +1,230 @@
+// kalmio-cli calibration: copies the probe calibration of a KORA-2 QX into a .cal file, or
+// loads a .cal file into the instrument (keeping a backup of what it held and checking
+// what it holds afterwards). The commands are the program's own, driven with the terminal
+// as their dialog.
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+#include <QCoreApplication>
+
+#include "cli/CliHost.h"
+#include "cli/Commands.h"
+#include "core/ProgramFolder.h"
+#include "core/app/Session.h"
+#include "core/app/WaitClock.h"
+#include "core/calibration/CalibrationCommands.h"
+#include "core/data/Encoding.h"
+#include "core/serial/ComPorts.h"
+#include "core/serial/PortFile.h"
+#include "platform/QtSerialLink.h"
+
+namespace kalmio::cli {
+
+const CommandInfo kCalibrationCommand{
+    "calibration",
+    "calibration save OUT.cal --master TEXT --number TEXT [--date TEXT] [--port N]\n"
+    "       kalmio-cli calibration load IN.cal [--port N]",
+    "save the probe calibration of a KORA-2 QX to a .cal file, or load one into it",
+    "save: reads both calibration slots of the KORA-2 QX and writes OUT.cal with the three\n"
+    "header lines given (the date defaults to today).\n"
+    "load: reads the instrument's calibration, keeps it as cal/backup-<date>-<time>.cal in the\n"
+    "program folder, writes the values of IN.cal into the instrument and reads them back to\n"
+    "check them. Prints the file's three header lines and the backup's path.",
+    {
+        {"--master", "TEXT", "a text", "save: the calibration master (line 1 of the file)"},
+        {"--number", "TEXT", "a text", "save: the master number (line 2)"},
+        {"--date", "TEXT", "a text", "save: the date (line 3; default today)"},
+        {"--port", "N", "a number", "COM port 1..16 (default: the port stored in Port.txt)"},
+    },
+    "Ctrl+C ends a save (nothing is written). During a load it is refused until the\n"
+    "instrument has been written: a write cut off halfway would leave the gauge measuring wrong.\n"
+    "COM n is the device of the built-in table, or $KALMIO_COM<n> when that is set.\n"
+    "Exit status: 0 done; 1 a file could not be read or written (the message names the file\n"
+    "and the line); 2 usage; 4 the port could not be opened; 5 no KORA-2 QX answered;\n"
+    "6 the instrument stopped answering, refused a value, or the read-back differs.",
+};
+
+namespace {
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+SystemWaitClock* g_clock = nullptr;
+volatile std::sig_atomic_t g_refuseStop = 0;
+struct sigaction g_previous[3];
+
+extern "C" void OnSignal(int)
+{
+    if (g_refuseStop) {
+        static const char text[] =
+            "kalmio-cli: the calibration is being loaded into the KORA-2 QX; it cannot be "
+            "stopped until the instrument has been written.\n";
+        const ssize_t ignored = write(STDERR_FILENO, text, sizeof text - 1);
+        (void)ignored;
+        return;
+    }
+    if (g_clock) g_clock->RequestStop();
+}
+
+class Signals {
+public:
+    explicit Signals(SystemWaitClock& clock, bool refuse)
+    {
+        g_clock = &clock;
+        g_refuseStop = refuse ? 1 : 0;
+        struct sigaction sa {};
+        sa.sa_handler = OnSignal;
+        sigemptyset(&sa.sa_mask);
+        for (int i = 0; i < 3; ++i) {
+            sigaction(kSignals[i], nullptr, &g_previous[i]);
+            installed_[i] = g_previous[i].sa_handler != SIG_IGN;
+            if (installed_[i]) sigaction(kSignals[i], &sa, nullptr);
+        }
+    }
+    ~Signals()
+    {
+        for (int i = 0; i < 3; ++i)
+            if (installed_[i]) sigaction(kSignals[i], &g_previous[i], nullptr);
+        g_clock = nullptr;
+        g_refuseStop = 0;
+    }
+    Signals(const Signals&) = delete;
+    Signals& operator=(const Signals&) = delete;
+
+private:
+    bool installed_[3] = {};
+};
+
+// The terminal as the calibration dialog: the fields hold what the arguments gave, the
+// progress line goes to stderr.
+class TerminalDialog final : public CalibrationDialog {
+public:
+    std::string t2, t3, t4;
+    void ShowForSave() override {}
+    void ShowForLoad() override {}
+    void Hide() override {}
+    void Unload() override {}
+    void SetHeading(const std::string&) override {}
+    void SetTip(const std::string& text) override
+    {
+        if (!text.empty() && text != tip_) Complain(Cp1252ToUtf8(text));
+        tip_ = text;
+    }
+    std::string Tip() const override { return tip_; }
+    std::string CalText2() const override { return t2; }
+    std::string CalText3() const override { return t3; }
+    std::string CalText4() const override { return t4; }
+    void SetCalText2(const std::string& t) override { t2 = t; }
+    void SetCalText3(const std::string& t) override { t3 = t; }
+    void SetCalText4(const std::string& t) override { t4 = t; }
+
+private:
+    std::string tip_;
+};
+
+// The file dialogs answer with the file named on the command line.
+class CalibrationHost final : public CliHost {
+public:
+    std::string path;
+    std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override { return path; }
+    std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override { return path; }
+};
+
+int ExitStatus(CalibrationOutcome outcome)
+{
+    switch (outcome) {
+    case CalibrationOutcome::Done: return 0;
+    case CalibrationOutcome::FileError: return 1;
+    case CalibrationOutcome::PortError: return 4;
+    case CalibrationOutcome::NotPresent: return 5;
+    case CalibrationOutcome::Stopped: return 130;
+    default: return 6;
+    }
+}
+
+bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+
+}  // namespace
+
+int RunCalibration(int argc, char** argv)
+{
+    const CommandInfo& command = kCalibrationCommand;
+    std::string problem;
+    const std::optional<ParsedArguments> args = ParseArguments(command, argc, argv, problem);
+    if (!args) return UsageError(command, problem);
+    if (args->Help) return WriteStandardOutput(HelpText(command)) ? 0 : 1;
+    if (args->Positional.size() != 2 || (args->Positional[0] != "save" && args->Positional[0] != "load"))
+        return UsageError(command, "calibration needs \"save OUT.cal\" or \"load IN.cal\"");
+    const bool save = args->Positional[0] == "save";
+    const std::string file = args->Positional[1];
+    if (save && (!args->Value("--master") || !args->Value("--number")))
+        return UsageError(command, "save needs --master TEXT and --number TEXT");
+    if (!save && (args->Value("--master") || args->Value("--number") || args->Value("--date")))
+        return UsageError(command, "--master, --number and --date are for save only");
+    for (const char* o : {"--master", "--number", "--date"})
+        if (const auto v = args->Value(o); v && HasLineBreak(*v))
+            return UsageError(command, std::string(o) + " must be one line");
+
+    std::optional<int> port;
+    if (const auto v = args->Value("--port")) {
+        char* end = nullptr;
+        const long n = std::strtol(v->c_str(), &end, 10);
+        if (v->empty() || *end != '\0' || n < kFirstComPort || n > kLastComPort)
+            return UsageError(command, "--port needs a number from 1 to 16");
+        port = static_cast<int>(n);
+    }
+    const std::filesystem::path folder = ProgramFolder();
+    if (!port) {
+        port = ReadPortFile(folder);
+        if (!port || *port < kFirstComPort || *port > kLastComPort) {
+            Complain("kalmio-cli: no usable COM port in " + (folder / kPortFileName).string() +
+                     "; choose one with --port N (1 to 16).");
+            return 2;
+        }
+    }
+
+    int qtArgc = 1;
+    char qtName[] = "kalmio-cli";
+    char* qtArgv[] = {qtName, nullptr};
+    QCoreApplication app(qtArgc, qtArgv);
+
+    CalibrationHost host;
+    host.path = file;
+    SystemWaitClock clock;
+    Session session(host, clock, std::make_unique<QtSerialLink>(), folder);
+    session.SetComPortNumber(*port);
+    TerminalDialog dialog;
+    CalibrationCommands commands(session, dialog, folder / "cal");
+
+    {
+        Signals stopSignals(clock, !save);
+        if (save) {
+            commands.mnuCalMem_Click();
+            if (commands.WaitingForSave()) {
+                dialog.t2 = Utf8ToCp1252(*args->Value("--master"));
+                dialog.t3 = Utf8ToCp1252(*args->Value("--number"));
+                if (const auto d = args->Value("--date")) dialog.t4 = Utf8ToCp1252(*d);
+                commands.OKButton1_Click();
+            }
+        } else {
+            commands.mnuCalTrans_Click();
+            commands.OKButton2_Click();
+        }
+    }
+    const CalibrationOutcome outcome = commands.LastOutcome();
+    if (!save && !commands.LastFile().empty()) {
+        std::string out = Cp1252ToUtf8(dialog.t2) + "\n" + Cp1252ToUtf8(dialog.t3) + "\n" +
+                          Cp1252ToUtf8(dialog.t4) + "\n";
+        if (!commands.LastBackup().empty()) out += "Backup: " + commands.LastBackup().string() + "\n";
+        if (!WriteStandardOutput(out)) return 1;
+    } else if (!save && !commands.LastBackup().empty()) {
+        Complain("Backup: " + commands.LastBackup().string());
+    }
+    if (save && outcome == CalibrationOutcome::Done && !WriteStandardOutput(file + "\n")) return 1;
+    if (outcome == CalibrationOutcome::Stopped) Complain("kalmio-cli: stopped; nothing has been written.");
+    return ExitStatus(outcome);
+}
+
+}  // namespace kalmio::cli
