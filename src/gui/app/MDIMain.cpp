@@ -18,6 +18,7 @@
 #include "gui/app/ProgramSetup.h"
 #include "gui/app/ResultWindows.h"
 #include "gui/app/Text1252.h"
+#include "gui/calibration/CalibrationMenu.h"
 #include "gui/charts/ChartCommands.h"
 #include "gui/charts/frmBar.h"
 #include "gui/charts/frmLine.h"
@@ -374,6 +375,7 @@ void MDIMain::ConnectCommands()
     transfers_ = std::make_unique<kalmio::gui::TransferCommands>(session_, *start1_, clock_);
     transfers_->Connect(find, reg);
     kalmio::gui::ConnectPortCommands(*this, find, reg);
+    kalmio::gui::ConnectCalibrationCommands(session_, clock_, *this, find, reg);
 }
 
 frmInfo1* MDIMain::InfoWindow()
