@@ -26,6 +26,7 @@
 #include "gui/data/stat1.h"
 #include "gui/data/statistic1.h"
 #include "gui/help/HelpCommands.h"
+#include "gui/word/WordCommands.h"
 #include "gui/help/HelpWindow.h"
 #include "gui/help/frmInfo1.h"
 #include "gui/serial/Start1.h"
@@ -373,6 +374,7 @@ void MDIMain::ConnectCommands()
     // with the transfer window as their view.
     transfers_ = std::make_unique<kalmio::gui::TransferCommands>(session_, *start1_, clock_);
     transfers_->Connect(find, reg);
+    kalmio::gui::ConnectWordCommands(*this, find, reg);
 }
 
 frmInfo1* MDIMain::InfoWindow()
