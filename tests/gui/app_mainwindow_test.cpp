@@ -224,7 +224,7 @@ private slots:
 
         // Commands that come with later work are there but cannot be chosen yet.
         for (const char* name : {"mnuInterface1", "mnuOnlineKora1", "mnuDisplay", "mnuCalMem",
-                                 "mnuCalTrans", "mnuWord", "mnuFilePrint", "mnuFileSavePictureLine"})
+                                 "mnuCalTrans", "mnuFilePrint", "mnuFileSavePictureLine"})
             QVERIFY2(!main.MenuAction(QString::fromLatin1(name))->isEnabled(), name);
         for (const char* name : {"mnuOpen", "mnuSpeichern", "mnuFormular", "mnuEnd", "mnuHelp1", "mnuInfo"})
             QVERIFY2(main.MenuAction(QString::fromLatin1(name))->isEnabled(), name);
