@@ -193,6 +193,12 @@ private slots:
         QCOMPARE(form.Link()->DocumentText(document, written), WriterLink::Status::Ok);
         QCOMPARE(written, text + text);
         QVERIFY(!main_->Locked());
+        // A changed preview goes in behind what is there: at the insertion point, not at the top.
+        form.Vorschau1()->setPlainText(QStringLiteral("Note € 1\n"));
+        QVERIFY(form.Command1_Click());
+        QCOMPARE(form.Link()->DocumentText(document, written), WriterLink::Status::Ok);
+        QCOMPARE(written, text + text + QStringLiteral("Note € 1\n"));
+        form.Vorschau1()->setPlainText(text);
 
         // The user closed the document: the next insert makes a new one instead of failing.
         QCOMPARE(form.Link()->CloseDocument(document), WriterLink::Status::Ok);
@@ -210,6 +216,8 @@ private slots:
         QTest::addColumn<QString>("named");
         QTest::newRow("no soffice") << "/nonexistent/soffice" << "" << "LibreOffice is not installed or cannot be run";
         QTest::newRow("no python") << "" << "/nonexistent/python3" << "Python 3 could not be started";
+        // An office built without windows could only make a document nobody sees.
+        QTest::newRow("no windows") << "nogui" << "" << "installed without its windows";
     }
 
     void unreachableWriterOffersAnOpenDocumentFile()
@@ -221,7 +229,20 @@ private slots:
         WordForm1& form = Preview();
         WriterSetup setup = WriterSetup::FromEnvironment();
         setup.pipe = QStringLiteral("kalmio_test_nobody_%1").arg(QCoreApplication::applicationPid());
-        if (!soffice.isEmpty()) setup.soffice = soffice;
+        QTemporaryDir office;
+        if (soffice == QLatin1String("nogui")) {
+            QFile program(office.filePath(QStringLiteral("soffice")));
+            QVERIFY(program.open(QIODevice::WriteOnly));
+            program.write("#!/bin/sh\nexit 0\n");
+            program.close();
+            program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFile binary(office.filePath(QStringLiteral("soffice.bin")));
+            QVERIFY(binary.open(QIODevice::WriteOnly));
+            setup.soffice = program.fileName();
+            setup.headless = false;
+        } else if (!soffice.isEmpty()) {
+            setup.soffice = soffice;
+        }
         if (!python.isEmpty()) setup.python = python;
         form.SetWriterSetup(setup);
 

@@ -34,6 +34,9 @@ QString WhatIsMissing(Status status, const kalmio::gui::WriterSetup& setup)
     case Status::NoSoffice: return QStringLiteral("LibreOffice is not installed or cannot be run (%1).").arg(setup.soffice);
     case Status::StartFailed: return QStringLiteral("LibreOffice could not be started.");
     case Status::NoWriter: return QStringLiteral("LibreOffice Writer is not installed.");
+    case Status::NoWindows:
+        return QStringLiteral("LibreOffice is installed without its windows (libreoffice-writer-nogui): "
+                              "a document could not be shown.");
     default: return {};
     }
 }
@@ -167,6 +170,7 @@ bool WordForm1::Insert(const QString& text)
     case Status::NoSoffice:
     case Status::StartFailed:
     case Status::NoWriter:
+    case Status::NoWindows:
         // Nothing of the bridge is worth keeping.
         link_.reset();
         document_ = 0;

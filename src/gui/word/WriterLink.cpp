@@ -71,6 +71,7 @@ WriterLink::Status StatusOfError(const QString& kind)
     if (kind == QLatin1String("startfailed")) return S::StartFailed;
     if (kind == QLatin1String("timeout")) return S::TimedOut;
     if (kind == QLatin1String("nowriter")) return S::NoWriter;
+    if (kind == QLatin1String("nogui")) return S::NoWindows;
     if (kind == QLatin1String("gone")) return S::Gone;
     if (kind == QLatin1String("lost")) return S::Lost;
     return S::Failed;
@@ -102,6 +103,7 @@ QString StatusName(WriterLink::Status status)
     case S::NoSoffice: return QStringLiteral("no soffice");
     case S::StartFailed: return QStringLiteral("start failed");
     case S::NoWriter: return QStringLiteral("no writer");
+    case S::NoWindows: return QStringLiteral("no windows");
     case S::TimedOut: return QStringLiteral("timed out");
     case S::Cancelled: return QStringLiteral("cancelled");
     case S::Gone: return QStringLiteral("gone");

@@ -51,6 +51,7 @@ public:
         NoUno,        // Python runs, but without LibreOffice's "uno" module
         NoSoffice,    // soffice is not installed or cannot be run
         StartFailed,  // soffice ended with an error before it listened
+        NoWindows,    // the office is built without windows: no document could be seen
         NoWriter,     // the office makes no text documents (Writer is not installed)
         TimedOut,     // no answer within the bound
         Cancelled,    // the user cancelled the wait

@@ -23,7 +23,8 @@
 #   {"cmd": "quit"}                     ends this script
 #
 # Error kinds: "nouno" (the uno module is missing), "nosoffice" (soffice cannot be run),
-# "startfailed" (soffice ended with an error), "timeout" (no office on the pipe in time),
+# "startfailed" (soffice ended with an error), "nogui" (the office has no windows to
+# show a document in), "timeout" (no office on the pipe in time),
 # "nowriter" (the office makes no text documents), "gone" (the document was closed),
 # "lost" (the office itself is gone), "failed" (anything else).
 
@@ -55,6 +56,27 @@ except Exception as e:  # noqa: BLE001 - any import failure means the same to th
     UNO_ERROR = str(e)
 
 
+def has_window_plugin(soffice):
+    """False for an office built without windows (Debian's "-nogui" packages): it would
+    run, but no document of it could be seen. Unknown layouts count as having them."""
+    path = soffice
+    if os.sep not in path:
+        for folder in os.environ.get("PATH", "").split(os.pathsep):
+            if os.access(os.path.join(folder, path), os.X_OK):
+                path = os.path.join(folder, path)
+                break
+        else:
+            return True
+    folder = os.path.dirname(os.path.realpath(path))
+    try:
+        names = os.listdir(folder)
+    except OSError:
+        return True
+    if "soffice.bin" not in names:
+        return True
+    return any(n.startswith("libvclplug_") for n in names)
+
+
 class Office:
     def __init__(self):
         self.ctx = None
@@ -80,6 +102,9 @@ class Office:
             return
         except NoConnectException:
             pass
+        if not req.get("headless") and not has_window_plugin(req["soffice"]):
+            fail("nogui", "no window plugin beside %s" % req["soffice"])
+            return
         args = [req["soffice"]]
         if req.get("headless"):
             args.append("--headless")
