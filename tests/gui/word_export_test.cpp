@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QToolBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -158,6 +159,12 @@ private slots:
         QVERIFY(clip.contains(QStringLiteral("2: 14.5 µm")));
         QCOMPARE(form.PreviewText(), clip.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         QVERIFY(main.Workspace().Set().Modified);
+        // It opens at the top-left corner of the main window's client area, below the
+        // toolbars (which a running command hides for the moment), 7000 x 4000 twips.
+        const double dpi = form.logicalDpiX();
+        QCOMPARE(form.x(), main.mapToGlobal(QPoint(0, 0)).x());
+        QCOMPARE(form.y(), main.Toolbar2()->mapToGlobal(QPoint(0, main.Toolbar2()->height())).y());
+        QCOMPARE(form.size(), QSize(qRound(7000 * dpi / 1440), qRound(4000 * dpi / 1440)));
 
         // The box follows the window: 50 twips from the left, 600 from the top, 2500 twips
         // narrower and 1000 lower than the client area (15 twips a pixel at 96 dpi).

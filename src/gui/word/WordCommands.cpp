@@ -2,7 +2,8 @@
 
 #include <QAction>
 #include <QMdiArea>
-#include <QScreen>
+#include <QMenuBar>
+#include <QToolBar>
 
 #include "core/data/Workspace.h"
 #include "gui/app/Layout.h"
@@ -23,7 +24,12 @@ void PlaceOnce(MDIMain& main, WordForm1& form)
     form.setProperty("kalmioPlaced", true);
     const double dpi = main.logicalDpiX() > 0 ? main.logicalDpiX() : 96;
     const QRect rect = PlanLayout(main.Layout(), 1440.0 / dpi).WordForm1;
-    const QPoint corner = main.MdiArea() ? main.MdiArea()->mapToGlobal(QPoint(0, 0)) : main.geometry().topLeft();
+    // The client area begins below the menu bar and the toolbars, whether or not a running
+    // command has hidden the toolbars for the moment.
+    int top = main.menuBar()->sizeHint().height();
+    for (QToolBar* bar : {main.Toolbar1(), main.Toolbar2()})
+        if (bar) top += bar->sizeHint().height();
+    const QPoint corner = main.mapToGlobal(QPoint(0, top));
     form.resize(rect.size());
     form.move(corner + rect.topLeft());
 }

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -57,6 +58,8 @@ WordForm1::WordForm1(QtHost& host, kalmio::CommandGuard& guard, QWidget* parent)
     vorschau1_->setObjectName(QStringLiteral("Vorschau1"));
     // Multi-line with both scroll bars: the lines stay as the evaluation wrote them.
     vorschau1_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The statistics are laid out in columns of blanks.
+    vorschau1_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     vorschau1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     vorschau1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(command1_, &QPushButton::clicked, this, [this] { Command1_Click(); });

@@ -176,7 +176,8 @@ void WriterLink::ShowProgress(const QString& text, int seconds, double elapsed)
     if (!progress_) {
         // Not modal: the program's windows keep being drawn; the command guard keeps other
         // commands out meanwhile.
-        progress_ = new QProgressDialog(text, QStringLiteral("Cancel"), 0, seconds, progressParent_);
+        // How long the office takes is not known: a busy bar, and the seconds waited.
+        progress_ = new QProgressDialog(text, QStringLiteral("Cancel"), 0, 0, progressParent_);
         progress_->setWindowTitle(QStringLiteral("KALMIO"));
         progress_->setWindowModality(Qt::NonModal);
         progress_->setAutoClose(false);
@@ -184,8 +185,7 @@ void WriterLink::ShowProgress(const QString& text, int seconds, double elapsed)
         progress_->setMinimumDuration(0);
         progress_->show();
     }
-    progress_->setLabelText(text);
-    progress_->setValue(std::min(seconds, static_cast<int>(elapsed)));
+    progress_->setLabelText(QStringLiteral("%1\n%2 of at most %3 seconds").arg(text).arg(static_cast<int>(elapsed)).arg(seconds));
 }
 
 WriterLink::Status WriterLink::Request(const QJsonObject& request, int seconds, const QString& waitText,
@@ -243,7 +243,6 @@ WriterLink::Status WriterLink::Request(const QJsonObject& request, int seconds, 
             return Status::TimedOut;
         }
         if (elapsed >= 0.7) ShowProgress(waitText, seconds, elapsed);
-        else if (progress_) progress_->setValue(static_cast<int>(elapsed));
         // Window messages run while the answer is awaited.
         QEventLoop loop;
         QTimer tick;
