@@ -221,10 +221,13 @@ private slots:
         QTest::addColumn<QString>("soffice");
         QTest::addColumn<QString>("python");
         QTest::addColumn<QString>("named");
-        QTest::newRow("no soffice") << "/nonexistent/soffice" << "" << "LibreOffice is not installed or cannot be run";
-        QTest::newRow("no python") << "" << "/nonexistent/python3" << "Python 3 could not be started";
+        QTest::addColumn<bool>("packages");
+        QTest::newRow("no soffice") << "/nonexistent/soffice" << "" << "LibreOffice is not installed or cannot be run" << true;
+        QTest::newRow("no python") << "" << "/nonexistent/python3" << "Python 3 could not be started" << true;
         // An office built without windows could only make a document nobody sees.
-        QTest::newRow("no windows") << "nogui" << "" << "installed without its windows";
+        QTest::newRow("no windows") << "nogui" << "" << "installed without its windows" << true;
+        // An office that never listens: the wait ends at its bound.
+        QTest::newRow("never listens") << "silent" << "" << "did not answer in time" << false;
     }
 
     void unreachableWriterOffersAnOpenDocumentFile()
@@ -232,21 +235,23 @@ private slots:
         QFETCH(QString, soffice);
         QFETCH(QString, python);
         QFETCH(QString, named);
+        QFETCH(bool, packages);
         Start();
         WordForm1& form = Preview();
         WriterSetup setup = WriterSetup::FromEnvironment();
         setup.pipe = QStringLiteral("kalmio_test_nobody_%1").arg(QCoreApplication::applicationPid());
         QTemporaryDir office;
-        if (soffice == QLatin1String("nogui")) {
+        if (soffice == QLatin1String("nogui") || soffice == QLatin1String("silent")) {
             QFile program(office.filePath(QStringLiteral("soffice")));
             QVERIFY(program.open(QIODevice::WriteOnly));
-            program.write("#!/bin/sh\nexit 0\n");
+            program.write(soffice == QLatin1String("silent") ? "#!/bin/sh\nexec sleep 4\n" : "#!/bin/sh\nexit 0\n");
             program.close();
             program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             QFile binary(office.filePath(QStringLiteral("soffice.bin")));
             QVERIFY(binary.open(QIODevice::WriteOnly));
             setup.soffice = program.fileName();
-            setup.headless = false;
+            setup.headless = soffice == QLatin1String("silent");
+            setup.startSeconds = 1;
         } else if (!soffice.isEmpty()) {
             setup.soffice = soffice;
         }
@@ -259,7 +264,8 @@ private slots:
         QCOMPARE(answers_->boxes.size(), std::size_t{1});
         const QString message = answers_->boxes[0].text;
         QVERIFY2(message.contains(named), qPrintable(message));
-        QVERIFY2(message.contains(QStringLiteral("libreoffice-writer")) && message.contains(QStringLiteral("python3-uno")),
+        QVERIFY2(!packages || (message.contains(QStringLiteral("libreoffice-writer")) &&
+                               message.contains(QStringLiteral("python3-uno"))),
                  qPrintable(message));
         QVERIFY(!main_->Locked());
 
