@@ -223,7 +223,7 @@ private slots:
         QCOMPARE(tree, expected);
 
         // Commands that come with later work are there but cannot be chosen yet.
-        for (const char* name : {"mnuOnlineKora1", "mnuDisplay", "mnuWord", "mnuFileSavePictureLine"})
+        for (const char* name : {"mnuOnlineKora1", "mnuDisplay", "mnuFileSavePictureLine"})
             QVERIFY2(!main.MenuAction(QString::fromLatin1(name))->isEnabled(), name);
         for (const char* name : {"mnuOpen", "mnuSpeichern", "mnuFormular", "mnuEnd", "mnuHelp1", "mnuInfo",
                                  "mnuInterface1", "mnuCalMem", "mnuCalTrans"})

@@ -27,6 +27,7 @@
 #include "gui/data/stat1.h"
 #include "gui/data/statistic1.h"
 #include "gui/help/HelpCommands.h"
+#include "gui/word/WordCommands.h"
 #include "gui/help/HelpWindow.h"
 #include "gui/help/frmInfo1.h"
 #include "gui/print/PrintCommands.h"
@@ -376,6 +377,7 @@ void MDIMain::ConnectCommands()
     transfers_->Connect(find, reg);
     kalmio::gui::ConnectPortCommands(*this, find, reg);
     kalmio::gui::ConnectCalibrationCommands(session_, clock_, *this, find, reg);
+    kalmio::gui::ConnectWordCommands(*this, find, reg);
 }
 
 frmInfo1* MDIMain::InfoWindow()
