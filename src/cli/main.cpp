@@ -1,4 +1,4 @@
-// kalmio-cli: the evaluation and the instrument transfers from a terminal.
+// kalmio-cli: the evaluation, the exports and the instrument transfers from a terminal.
 #include <csignal>
 #include <cstdio>
 #include <new>
@@ -22,6 +22,7 @@ std::string MainHelp()
         text += "  " + UsageLine(c) + "\n      " + c.Summary + "\n";
     };
     add(kEvaluateCommand);
+    add(kExportCommand);
 #ifdef KALMIO_CLI_SERIAL
     add(kTransferCommand);
 #endif
@@ -42,6 +43,7 @@ int Run(int argc, char** argv)
     const std::string cmd = argv[1];
     if (cmd == "--help" || cmd == "-h" || cmd == "help") return WriteStandardOutput(MainHelp()) ? 0 : 1;
     if (cmd == "evaluate") return RunEvaluate(argc - 1, argv + 1);
+    if (cmd == "export") return RunExport(argc - 1, argv + 1);
     if (cmd == "transfer") {
 #ifdef KALMIO_CLI_SERIAL
         return RunTransfer(argc - 1, argv + 1);

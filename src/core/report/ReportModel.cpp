@@ -1,6 +1,7 @@
 #include "core/report/ReportModel.h"
 
 #include <algorithm>
+#include <ctime>
 #include <deque>
 
 #include "core/charts/ChartSteps.h"
@@ -121,6 +122,16 @@ std::string StatisticsLabel(const std::string& label)
 }
 
 }  // namespace
+
+std::string ReportTimestamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    const std::size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &tm);
+    return std::string(buf, n);
+}
 
 void DrawReportCharts(const ReportHeader& header, const std::vector<ReadingRow>& rows, double layoutFactor,
                       ChartPicture& line, ChartPicture& bar)

@@ -49,6 +49,9 @@ struct ReportModel {
     ChartPicture Line, Bar;
 };
 
+// Local date and time as "YYYY-MM-DD HH:MM", the moment a report names as made.
+std::string ReportTimestamp();
+
 // Replays the chart steps over the rows (bar selection as in a main window of width factor
 // `layoutFactor`) and gathers the rest from the set.
 ReportModel BuildReport(const MeasurementSet& set, std::string sourceName, std::string madeOn,
