@@ -24,7 +24,7 @@ constexpr double kPageW = 210, kPageH = 297, kMargin = 16;
 constexpr double kBodyW = kPageW - 2 * kMargin;
 constexpr double kFooterY = kPageH - 12;
 constexpr double kRowH = 4.6;                         // readings table row
-constexpr double kTableTop = kMargin + 14;            // first row below the page heading and column titles
+constexpr double kTableTop = kMargin + 18.5;          // first row, below the page heading and the column titles
 constexpr double kTableBottom = kFooterY - 6;
 constexpr int kBlocksPerPage = 2;                     // two table blocks side by side
 
@@ -167,7 +167,7 @@ private:
         const double y0 = Heading(QStringLiteral("Readings"));
         const double gap = 8, blockW = (kBodyW - gap * (kBlocksPerPage - 1)) / kBlocksPerPage;
         // Column widths of one block: number, value, unit, substrate, tolerance.
-        const double cols[5] = {0.17, 0.27, 0.18, 0.20, 0.18};
+        const double cols[5] = {0.15, 0.24, 0.17, 0.21, 0.23};
         const QString titles[5] = {QStringLiteral("No."), QStringLiteral("Value"), QStringLiteral("Unit"),
                                    QStringLiteral("Substrate"), QStringLiteral("Tolerance")};
         const int perBlock = RowsPerBlock();
@@ -182,8 +182,8 @@ private:
             double x = x0;
             for (int c = 0; c < 5; ++c) {
                 const double w = blockW * cols[c];
-                Text(R(x + 1.2, y0, w - 2.4, kRowH + 0.6), (c == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                     titles[c]);
+                Text(R(x + 1.2, y0, w - (c == 1 ? 4 : 2.4), kRowH + 0.6),
+                     (c == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, titles[c]);
                 x += w;
             }
             p_.setFont(Font(8.5));
@@ -198,8 +198,8 @@ private:
                 x = x0;
                 for (int c = 0; c < 5; ++c) {
                     const double w = blockW * cols[c];
-                    Text(R(x + 1.2, y, w - 2.4, kRowH), (c == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                         cells[c]);
+                    Text(R(x + 1.2, y, w - (c == 1 ? 4 : 2.4), kRowH),
+                         (c == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, cells[c]);
                     x += w;
                 }
             }
