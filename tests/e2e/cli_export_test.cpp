@@ -195,7 +195,7 @@ TEST_F(Export, CalcReadsTheCsvAsNumbersInTheirColumns)
     for (const auto& [name, sep] : {std::pair{"comma", "44"}, std::pair{"semi", "59"}}) {
         SCOPED_TRACE(name);
         const int rc = Shell("cd '" + dir.string() + "' && timeout 180 soffice " + profile +
-                             " --headless --infilter=CSV:" + sep + ",34,76,1 --convert-to fods " + name +
+                             " --headless \"--infilter=Text - txt - csv (StarCalc):" + sep + ",34,76,1\" --convert-to fods " + name +
                              ".csv >/dev/null 2>&1");
         ASSERT_EQ(rc, 0);
         const std::string fods = ReadAll(dir / (std::string(name) + ".fods"));
