@@ -1,4 +1,4 @@
-// kalmio-cli: the evaluation and the instrument transfers from a terminal.
+// kalmio-cli: the evaluation, the exports and the instrument transfers from a terminal.
 #include <csignal>
 #include <cstdio>
 #include <new>
@@ -25,6 +25,7 @@ struct Subcommand {
 
 const Subcommand kSubcommands[] = {
     {&kEvaluateCommand, RunEvaluate},
+    {&kExportCommand, RunExport},
 #ifdef KALMIO_CLI_SERIAL
     {&kTransferCommand, RunTransfer},
     {&kCalibrationCommand, RunCalibration},

@@ -174,6 +174,8 @@ private slots:
             "2|mnuFilePrint|Print &datas + statistics|Ctrl+E",
             "2|mnuLinePrint|Print &Line Chart|Ctrl+L",
             "2|mnuBarPrint|Print &Bar Chart|Ctrl+B",
+            "1|mnuExportPdf|Export report (PDF)...|",
+            "1|mnuExportCsv|Export readings (CSV)...|",
             "1|mnuTrenn1|-|",
             "1|mnuWord|&Insert datas + statisitics into WORD|",
             "1|mnuTrenn10|-|",

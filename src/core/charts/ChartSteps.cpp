@@ -68,6 +68,17 @@ std::int64_t ChartBarStep(std::int64_t count, double layoutFactor)
     return static_cast<std::int64_t>(step);
 }
 
+ChartBarSelection SelectBars(const ChartValues& values, double layoutFactor)
+{
+    // Every reading counts, a reading of 0 included: it is a bar of height 0 at its own
+    // number, so the selection reaches the last readings of the set.
+    const std::int64_t count = values.empty() ? 0 : static_cast<std::int64_t>(values.size()) - 1;
+    ChartBarSelection selection;
+    selection.Step = ChartBarStep(count, layoutFactor);
+    for (std::int64_t k = selection.Step; k <= count; k += selection.Step) selection.Numbers.push_back(k);
+    return selection;
+}
+
 ChartSteps::ChartSteps(Host& host, ChartState& state, LineGraph& line, BarGraph& bar)
     : host_(host), line_(line), bar_(bar), state_(state)
 {
@@ -189,18 +200,14 @@ void ChartSteps::Zeichne_Toleranz(const MeasurementSet& set)
         }
     }
 
-    std::int64_t count = 0;
-    for (const double v : state_.Values)
-        if (v > 0) ++count;
-    const std::int64_t step = ChartBarStep(count, LayoutFactor());
-
     if (set.ReadingNumber > 1) {
         if (barSeries_ != nullptr) {
+            const ChartBarSelection selection = SelectBars(state_.Values, LayoutFactor());
             barSeries_->ValuesClear();
-            for (std::int64_t k = step; k <= count; k += step)
+            for (const std::int64_t k : selection.Numbers)
                 barSeries_->ValuesAdd(state_.Values[static_cast<std::size_t>(k)]);
             const int labels = bar_.LabelsCount();
-            for (int i = 1; i <= labels; ++i) bar_.SetLabelText(i, std::to_string(i * step));
+            for (int i = 1; i <= labels; ++i) bar_.SetLabelText(i, std::to_string(i * selection.Step));
         }
         line_.SetRedraw(true);
         bar_.SetRedraw(true);

@@ -52,6 +52,14 @@ int ChartAxisDecimals(const std::string& unit, const ChartScale& scale);
 // even, at least 1.
 std::int64_t ChartBarStep(std::int64_t count, double layoutFactor);
 
+// The readings the bar chart shows: every step-th of all readings fed (values[1..]), and
+// the step that labels them.
+struct ChartBarSelection {
+    std::int64_t Step = 1;
+    std::vector<std::int64_t> Numbers;  // reading numbers step, 2·step, ... up to the last
+};
+ChartBarSelection SelectBars(const ChartValues& values, double layoutFactor);
+
 class ChartSteps final : public ChartFeed {
 public:
     ChartSteps(Host& host, ChartState& state, LineGraph& line, BarGraph& bar);

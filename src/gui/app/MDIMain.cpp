@@ -32,6 +32,7 @@
 #include "gui/help/frmInfo1.h"
 #include "gui/print/PrintCommands.h"
 #include "gui/serial/PortCommands.h"
+#include "gui/report/ReportCommands.h"
 #include "gui/serial/Start1.h"
 #include "gui/serial/TransferCommands.h"
 
@@ -76,6 +77,8 @@ constexpr MenuRow kMenuTree[] = {
     {Row::Item, "mnuFilePrint", "mnuTrenn9", "Print &datas + statistics", Ctrl(Qt::Key_E)},
     {Row::Item, "mnuLinePrint", "mnuTrenn9", "Print &Line Chart", Ctrl(Qt::Key_L)},
     {Row::Item, "mnuBarPrint", "mnuTrenn9", "Print &Bar Chart", Ctrl(Qt::Key_B)},
+    {Row::Item, "mnuExportPdf", "mnuDatei", "Export report (PDF)..."},
+    {Row::Item, "mnuExportCsv", "mnuDatei", "Export readings (CSV)..."},
     {Row::Separator, "mnuTrenn1", "mnuDatei", nullptr},
     {Row::Item, "mnuWord", "mnuDatei", "&Insert datas + statisitics into WORD"},
     {Row::Separator, "mnuTrenn10", "mnuDatei", nullptr},
@@ -371,6 +374,7 @@ void MDIMain::ConnectCommands()
     kalmio::gui::ConnectDataCommands(Workspace(), *form_, find, reg);
     kalmio::gui::ConnectHelpCommands(*help_, *start1_, [this] { return InfoWindow(); }, find, reg);
     kalmio::gui::ConnectPrintCommands({this, &host_, [this] { return LineWindow(); }, [this] { return BarWindow(); }, [this] { return HasActiveChild(); }}, find, reg);
+    kalmio::gui::ConnectReportCommands(Workspace(), host_, [this] { return results_ ? results_->Data()->stat1Mess()->toolTip() : QString(); }, find, reg);
     // The "Data-&Transfer from.." entries run their transfers on the session's serial link,
     // with the transfer window as their view.
     transfers_ = std::make_unique<kalmio::gui::TransferCommands>(session_, *start1_, clock_);
@@ -398,7 +402,8 @@ bool MDIMain::HasActiveChild() const
 void MDIMain::ApplyFileMenuRule()
 {
     const bool child = HasActiveChild();
-    for (const char* name : {"mnuFileSavePictureBar", "mnuFileSavePictureLine", "mnuFilePrintFullPage", "mnuWord"}) {
+    for (const char* name : {"mnuFileSavePictureBar", "mnuFileSavePictureLine", "mnuFilePrintFullPage", "mnuWord",
+                             "mnuExportPdf", "mnuExportCsv"}) {
         QAction* item = MenuAction(QString::fromLatin1(name));
         if (item) item->setEnabled(child && !IsPending(item));
     }
