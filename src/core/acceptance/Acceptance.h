@@ -30,9 +30,9 @@ enum class Roughness { None, Fine, Medium, Coarse };  // 0, 10, 25, 40 µm
 
 struct Iso19840Rule {
     double Ndft = 0;
-    std::optional<double> Maximum;
+    std::optional<double> Maximum = std::nullopt;
     Roughness Rough = Roughness::None;
-    std::optional<double> Area;  // m², for the sampling plan
+    std::optional<double> Area = std::nullopt;  // m², for the sampling plan
     double LowPercent = 80;      // every reading at least this % of NDFT
     double BandPercent = 20;     // at most this % of the readings from LowPercent up to below NDFT
 };
