@@ -1,6 +1,7 @@
 #include "core/acceptance/Acceptance.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 
@@ -435,7 +436,7 @@ AcceptanceInput AcceptanceInputOf(const MeasurementSet& set)
         const std::size_t blank = line.find(' ', valueStart);
         if (blank == std::string::npos || blank == valueStart) continue;
         AcceptanceReading r;
-        r.Number = std::stoll(line.substr(0, colon));
+        if (std::from_chars(line.data(), line.data() + colon, r.Number).ec != std::errc{}) continue;
         r.Value = ReadPointNumber(std::string_view(line).substr(valueStart, blank - valueStart));
         if (input.Readings.empty()) {
             const std::size_t unitEnd = line.find(' ', blank + 1);
