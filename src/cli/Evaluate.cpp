@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/Accept.h"
 #include "cli/CliHost.h"
 #include "cli/Commands.h"
 #include "core/ProgramFolder.h"
@@ -17,7 +18,7 @@ namespace kalmio::cli {
 
 const CommandInfo kEvaluateCommand{
     "evaluate",
-    "evaluate [--printout] [--mm] [--low X] [--high Y] [--save OUT.mes] FILE",
+    "evaluate [--printout] [--mm] [--low X] [--high Y] [--save OUT.mes] [--accept RULE] FILE",
     "evaluate a .mes file or an instrument printout and print the evaluation text",
     "Evaluates FILE and prints the evaluation text (header, statistics, readings) as the\n"
     "program places it on the clipboard: UTF-8, LF line ends. Messages go to stderr.\n"
@@ -27,9 +28,11 @@ const CommandInfo kEvaluateCommand{
         {"--save", "OUT.mes", "a file name",
          "save the set as a .mes file (not when the data is faulty:\nan existing file is never "
          "replaced by a set without readings)"},
+        kAcceptOption,
     }),
     "Exit status: 0 evaluated, 3 \"The read-in data is faulty !\" (fewer than two readings;\n"
-    "nothing is saved), 1 a file could not be read or written (or is too large), 2 usage error.",
+    "nothing is saved), 1 a file could not be read or written (or is too large), 2 usage error\n"
+    "(or a RULE that does not fit the readings), 7 the acceptance verdict is FAIL.",
 };
 
 std::vector<OptionInfo> EvaluationOptions(std::vector<OptionInfo> more)
@@ -84,13 +87,16 @@ int RunEvaluate(int argc, char** argv)
     if (args->Help) return WriteStandardOutput(HelpText(kEvaluateCommand)) ? 0 : 1;
     if (args->Positional.empty()) return UsageError(kEvaluateCommand, "evaluate needs a FILE");
     if (args->Positional.size() > 1) return UsageError(kEvaluateCommand, "only one FILE can be evaluated");
+    std::optional<AcceptanceRule> accept;
+    if (int status = 0; !ReadAcceptOption(kEvaluateCommand, *args, accept, status)) return status;
 
     CliHost host;
     SystemWaitClock clock;
     NullChartFeed charts;
     Workspace ws(host, clock, charts, ProgramFolder());
     if (const int status = EvaluateFile(ws, *args, args->Positional.front())) return status;
-    return FinishEvaluation(ws, host, args->Value("--save"));
+    const int status = FinishEvaluation(ws, host, args->Value("--save"));
+    return accept ? FinishAcceptance(ws, host, *accept, status) : status;
 }
 
 }  // namespace kalmio::cli
