@@ -27,6 +27,8 @@ const CommandInfo kPortsCommand{
     "Lists each COM port of 1..16 that can be opened now, in increasing order, one line each:\n"
     "\"COM n\", a tab, the device path, a tab, the description the system reports for a USB\n"
     "adapter (empty when none). A port in use by another program is not listed.\n"
+    "The device path is the one COM n is opened by, as configured; a link is not followed,\n"
+    "so the column can be handed on as it is (the port chooser adds where a link leads).\n"
     "COM 1-4 are /dev/ttyS0-3, COM 5-12 /dev/ttyUSB0-7, COM 13-16 /dev/ttyACM0-3;\n"
     "$KALMIO_COM<n>=PATH points COM n at any device path.",
     {

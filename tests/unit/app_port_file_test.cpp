@@ -1,5 +1,6 @@
 // Port.txt: reading what the program and users write, writing exactly what it reads back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -108,6 +109,28 @@ TEST_F(PortFileFolder, StartUpReadFallsBackToTheChosenFile)
         EXPECT_EQ(host.dialogs[0].InitDir, dir.string());
     }
     EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(PortFileFolder, ANamedPipeIsNeitherWaitedOnNorWrittenInto)
+{
+    // Nobody writes into the pipe: reading it as a file would wait for good.
+    ASSERT_EQ(::mkfifo((dir / "Port.txt").c_str(), 0644), 0);
+    EXPECT_EQ(kalmio::ReadPortFile(dir), std::nullopt);
+
+    // At start-up it counts as an unusable Port.txt, and a pipe chosen instead gives no port.
+    kalmio::test::FakeHost host;
+    host.dialogPaths = {(dir / "Port.txt").string()};
+    const auto r = kalmio::Lese_ComPort(host, dir);
+    EXPECT_EQ(r.Port, std::nullopt);
+    EXPECT_EQ(host.dialogs.size(), 1u);
+
+    std::string error;
+    EXPECT_FALSE(kalmio::WritePortFile(dir, 3, &error));
+    EXPECT_EQ(error, "The file " + (dir / "Port.txt").string() + " could not be saved: it is not a regular file.");
+    EXPECT_TRUE(fs::is_fifo(dir / "Port.txt"));
+    EXPECT_FALSE(kalmio::Speichere_ComPort(host, dir, 3));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, error);
 }
 
 TEST_F(PortFileFolder, StoringReportsFailuresThroughTheHost)

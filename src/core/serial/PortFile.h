@@ -3,6 +3,7 @@
 // one trailing blank, CR LF — " 3 \r\n" for port 3.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,8 +24,12 @@ std::optional<int> ParsePortText(std::string_view text);
 // The bytes WritePortFile stores for `port`.
 std::string PortFileText(int port);
 
-// Reads <programFolder>/Port.txt. Nothing when the file is missing, empty, unreadable or
-// holds a number outside 0..255. 0 is returned as read; the serial link rejects it.
+// A port file larger than this is not read.
+inline constexpr std::size_t kMaxPortFileBytes = 64 * 1024;
+
+// Reads <programFolder>/Port.txt. Nothing when the file is missing, empty, unreadable, not
+// a regular file (a named pipe is not waited on), larger than kMaxPortFileBytes or holds
+// a number outside 0..255. 0 is returned as read; the serial link rejects it.
 std::optional<int> ReadPortFile(const std::filesystem::path& programFolder);
 // Reads a port file chosen by the user, with the same rules.
 std::optional<int> ReadPortFileAt(const std::filesystem::path& file);
@@ -32,7 +37,8 @@ std::optional<int> ReadPortFileAt(const std::filesystem::path& file);
 // Creates or replaces <programFolder>/Port.txt with `port` (0..255), through the one file
 // writer. On failure returns false and, when `error` is given, its message ("The file
 // <path> could not be saved: <reason>.", Windows-1252); an existing file is then left as
-// it was.
+// it was. A Port.txt that is there but is not a regular file (a named pipe, a device) is
+// not written into: "... could not be saved: it is not a regular file."
 bool WritePortFile(const std::filesystem::path& programFolder, int port, std::string* error);
 
 // The port file of the program folder. Every path the program uses is absolute, so the
