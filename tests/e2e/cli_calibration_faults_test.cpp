@@ -106,9 +106,9 @@ struct Kora2Qx {
     }
 };
 
-class CalibrationLine : public ::testing::Test {
+class CliCalibrationFaults : public ::testing::Test {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("kalmio-probe2-cal-" + std::to_string(getpid()));
+    fs::path dir = fs::temp_directory_path() / ("kalmio-cal-faults-" + std::to_string(getpid()));
     std::unique_ptr<PtyInstrument> pty;
     Kora2Qx instrument;
 
@@ -142,7 +142,7 @@ const std::string kCal =
 
 // A load that reports success must leave every field outside 32..35 as the instrument held
 // it; on a clean line it does succeed.
-TEST_F(CalibrationLine, StrayByteDuringTheFirstReadIsNotWrittenBackAsCalibration)
+TEST_F(CliCalibrationFaults, StrayByteDuringTheFirstReadIsNotWrittenBackAsCalibration)
 {
     for (const int strayAfter : {0, 10}) {  // 0: a clean line; 10: inside slot 0, in field 2
         SCOPED_TRACE(strayAfter);
@@ -172,7 +172,7 @@ TEST_F(CalibrationLine, StrayByteDuringTheFirstReadIsNotWrittenBackAsCalibration
     }
 }
 
-TEST_F(CalibrationLine, FaultyLineIsQuotedShortAndWithoutControlCharacters)
+TEST_F(CliCalibrationFaults, FaultyLineIsQuotedShortAndWithoutControlCharacters)
 {
     struct Case {
         const char* name;
