@@ -211,7 +211,7 @@ TEST(CalibrationLoad, ChangesOnlyTheFileFieldsAndTheBackupRestores)
         ASSERT_FALSE(backup.empty());
         EXPECT_EQ(backup.parent_path(), rig.folder / "cal");
         EXPECT_EQ(backup.filename().string().rfind("backup-", 0), 0u);
-        EXPECT_NE(rig.dialog.tip.find(backup.string()), std::string::npos);
+        EXPECT_EQ(rig.dialog.tip, "Data has been successfully transferred !\nBackup of the former calibration: " + backup.string());
         rig.commands.OKButton2_Click();
         rig.Load(backup.string());
         ASSERT_EQ(rig.commands.LastOutcome(), CalibrationOutcome::Done) << rig.commands.LastError();
