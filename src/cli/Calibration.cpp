@@ -35,8 +35,9 @@ const CommandInfo kCalibrationCommand{
     "save: reads both calibration slots of the KORA-2 QX and writes OUT.cal with the three\n"
     "header lines given (the date defaults to today).\n"
     "load: reads the instrument's calibration, keeps it as cal/backup-<date>-<time>.cal in the\n"
-    "program folder, writes the values of IN.cal into the instrument and reads them back to\n"
-    "check them. Prints the file's three header lines and the backup's path.",
+    "program folder, writes the values of IN.cal into the instrument and reads every field\n"
+    "back to check it. Once that has worked, prints the file's three header lines and the\n"
+    "backup's path (after a failure the backup's path goes to stderr).",
     {
         {"--master", "TEXT", "a text", "save: the calibration master (line 1 of the file)"},
         {"--number", "TEXT", "a text", "save: the master number (line 2)"},
