@@ -54,7 +54,10 @@ void Usage(std::ostream& out)
            "                      the program closes the port\n"
            "  --busy N            answer N ready polls busy after each command (default 1)\n"
            "  --busy-byte B       the busy answer (default 7)\n"
-           "  --stall-after N     stop answering for good after N received bytes\n";
+           "  --stall-after N     stop answering for good after N received bytes\n"
+           "  --stray-after N     send one extra byte (0x55) after the N-th record read answer\n"
+           "  --faulty-byte I     keep data byte I (0..143) of each written record with its\n"
+           "                      lowest bit flipped (echoed right)\n";
 }
 
 bool ParseArgs(int argc, char** argv, Options& o)
@@ -96,6 +99,8 @@ bool ParseArgs(int argc, char** argv, Options& o)
         else if (a == "--dump") ok = value(o.dumpFile);
         else if (a == "--busy") ok = number(o.model.calibration.busyPolls);
         else if (a == "--stall-after") ok = number(o.model.calibration.stallAfter);
+        else if (a == "--stray-after") ok = number(o.model.calibration.strayAfterReads);
+        else if (a == "--faulty-byte") ok = number(o.model.calibration.faultyWriteByte);
         else if (a == "--busy-byte") {
             long b = 0;
             ok = number(b) && b <= 255;
