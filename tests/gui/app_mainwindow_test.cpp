@@ -185,6 +185,7 @@ private slots:
             "1|mnuBarSwitch|&Bar Chart|",
             "1|mnustat1|&Datas|",
             "1|mnustatistic1|&Statistics|",
+            "1|mnuAcceptance|&Acceptance|",
             "1|mnuTrenn2|-|",
             "1|mnuColor|&Color|",
             "2|mnuColorSub|Background color for  Line Chart|",
@@ -241,7 +242,7 @@ private slots:
             seen << (a->isSeparator() ? QStringLiteral("-") : a->toolTip() + QLatin1Char('>') + a->property("kalmioTarget").toString());
         QCOMPARE(seen, QStringList({"Open file>mnuOpen", "Save file as>mnuSpeichern", "Form + Tolerance Input>mnuFormular",
                                     "Print all>mnuFilePrintFullPage", "-", "Copy datas + statistics into Word>mnuWord", "-",
-                                    "Help>mnuHelp1"}));
+                                    "Help>mnuHelp1", "-", "Acceptance>mnuAcceptance"}));
         seen.clear();
         for (QAction* a : main.Toolbar2()->actions()) seen << a->text() + QLatin1Char('|') + a->toolTip();
         QCOMPARE(seen, QStringList({"KORA-1 Online|KORA-1 FE-B / FN-B Online Measurement",
