@@ -163,6 +163,9 @@ void OnlineMeasurement::OnlineLoop()
                 Fail(OnlineOutcome::LinkLost, error, kInterfaceErrorTitle);
                 break;
             }
+            // Nothing more has arrived: what the journal took goes to the disk now, once
+            // for a whole burst of readings.
+            journal_.Sync();
             clock.WaitForInputOrEvent(link, PollWaitMs);
             clock.DoEvents();
             continue;
@@ -397,6 +400,9 @@ void OnlineMeasurement::DisplayLoop()
                 Fail(OnlineOutcome::LinkLost, error, kInterfaceErrorTitle);
                 break;
             }
+            // Nothing more has arrived: what the journal took goes to the disk now, once
+            // for a whole burst of readings.
+            journal_.Sync();
             clock.WaitForInputOrEvent(link, PollWaitMs);
             clock.DoEvents();
             continue;
