@@ -175,7 +175,11 @@ void OnlineMeasurement::OnlineLoop()
         lines.FeedCharacters(chunk, [&](std::string line) { HandleLine(std::move(line)); });
         clock.DoEvents();
     }
-    if (outcome_ == OnlineOutcome::None) outcome_ = OnlineOutcome::Ended;
+    // Lines that had fully arrived when the run was ended are taken before the port closes.
+    if (outcome_ == OnlineOutcome::None) {
+        lines.FeedCharacters(link.ReadAtMost(kReadChunk), [&](std::string line) { HandleLine(std::move(line)); });
+        outcome_ = OnlineOutcome::Ended;
+    }
     EndRun();
 }
 
