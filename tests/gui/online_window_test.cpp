@@ -83,12 +83,14 @@ private slots:
     void endAndClosingAskTheRunToStop()
     {
         Online1 w;
-        QSignalSpy stop(&w, &Online1::stopRequested);
+        QSignalSpy end(&w, &Online1::endClicked);
+        QSignalSpy closing(&w, &Online1::closing);
         w.show();
         QTest::mouseClick(w.Ende1, Qt::LeftButton);
-        QCOMPARE(stop.count(), 1);
+        QCOMPARE(end.count(), 1);
+        QCOMPARE(closing.count(), 0);
         QVERIFY(w.close());
-        QCOMPARE(stop.count(), 2);
+        QCOMPARE(closing.count(), 1);
         QVERIFY(w.isHidden());
     }
 };

@@ -28,6 +28,7 @@
 #include "gui/help/HelpCommands.h"
 #include "gui/help/HelpWindow.h"
 #include "gui/help/frmInfo1.h"
+#include "gui/online/OnlineCommands.h"
 #include "gui/print/PrintCommands.h"
 #include "gui/serial/Start1.h"
 #include "gui/serial/TransferCommands.h"
@@ -375,6 +376,7 @@ void MDIMain::ConnectCommands()
     // with the transfer window as their view.
     transfers_ = std::make_unique<kalmio::gui::TransferCommands>(session_, *start1_, clock_);
     transfers_->Connect(find, reg);
+    (new kalmio::gui::OnlineCommands(*this, session_, clock_))->Connect(find, reg);
 }
 
 frmInfo1* MDIMain::InfoWindow()
@@ -568,6 +570,7 @@ void MDIMain::Begin(const Options& options)
     Workspace().SetModified(false);
     // The first layout ran before the frame had its final size.
     Form_Resize();
+    kalmio::gui::OfferOnlineRestore(*this);
 }
 
 void MDIMain::Lese_ComPort()

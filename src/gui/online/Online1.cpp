@@ -79,7 +79,7 @@ Online1::Online1(QWidget* parent) : QWidget(parent)
     Ende1 = new QPushButton(QStringLiteral("END "), this);
     Ende1->setObjectName(QStringLiteral("Ende1"));
     Ende1->setToolTip(QStringLiteral("Stop Online Measurement"));
-    connect(Ende1, &QPushButton::clicked, this, [this] { Ende1_Click(); });
+    connect(Ende1, &QPushButton::clicked, this, &Online1::endClicked);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(OnlineText1, 0, 0, 1, 2);
@@ -162,12 +162,9 @@ void Online1::SetHelpTopic(int topic)
 
 int Online1::DigitHeight() const { return DigitHeightOf(AdwText1->font()); }
 
-void Online1::Ende1_Click() { emit stopRequested(); }
-
 void Online1::closeEvent(QCloseEvent* event)
 {
-    // Form_QueryUnload: a stop request; the window is not kept from closing.
-    emit stopRequested();
+    emit closing();
     QWidget::closeEvent(event);
 }
 

@@ -45,8 +45,10 @@ public:
     QPushButton* Ende1 = nullptr;
 
 signals:
-    // END or closing the window: the run is asked to stop.
-    void stopRequested();
+    // END (Ende1_Click) and closing the window (Form_QueryUnload): the run is asked to
+    // stop; the window is not kept from closing.
+    void endClicked();
+    void closing();
     void helpRequested(int topic);
 
 protected:
@@ -54,7 +56,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void Ende1_Click();
     void ChooseFonts(double layoutFactor, double dpi);
 
     int helpTopic_ = 230;
