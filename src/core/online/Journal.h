@@ -17,7 +17,7 @@
 //   "KALMIO ONLINE JOURNAL 1"          first line
 //   "U <unit>"  "M <0|1>"              unit of the run, millimetre mode
 //   "R <row>"                          a reading's data-window row, as shown
-//   "D"                                a deletion of the latest row
+//   "D <row>"                          a deletion marked that data-window row (0-based)
 //   "E"                                the run ended in order
 // A last line cut off by the crash (no CR LF) is ignored.
 #pragma once
@@ -57,7 +57,8 @@ public:
     bool Begin(const std::string& unit, bool millimetreMode);
     // Each appends one record and flushes it to the disk before returning.
     bool Reading(const std::string& row);
-    bool Deletion();
+    // A deletion marked data-window row `row` (0-based) "DELETE !".
+    bool Deletion(std::size_t row);
     bool SetUnit(const std::string& unit, bool millimetreMode);
     bool End();
     bool IsOpen() const { return file_ != nullptr; }
