@@ -1,0 +1,235 @@
+// Online runs from the main window against instruments played on pseudo-terminals: the
+// readings in the data window and in Online1, a deletion, the ways a run ends, the second
+// toolbar, a port that cannot be opened.
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+#include <functional>
+#include <vector>
+
+#include "PtyInstrument.h"
+#include "app_test_support.h"
+#include "gui/app/Application.h"
+#include "gui/app/MDIMain.h"
+#include "gui/data/stat1.h"
+#include "gui/online/Online1.h"
+#include "gui/online/OnlineCommands.h"
+
+namespace {
+
+// Steps carried out while a run holds the event loop: each waits for its condition, then
+// acts, in order.
+class Script : public QObject {
+public:
+    struct Step {
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    explicit Script(std::vector<Step> steps) : steps_(std::move(steps))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+            if (next_ < steps_.size() && steps_[next_].ready()) steps_[next_++].act();
+        });
+        timer_.start(5);
+    }
+    bool Done() const { return next_ == steps_.size(); }
+    std::size_t Next() const { return next_; }
+
+private:
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+    QTimer timer_;
+};
+
+kalmio::gui::OnlineCommands& Commands(MDIMain& main)
+{
+    return *main.findChild<kalmio::gui::OnlineCommands*>(QStringLiteral("OnlineCommands"));
+}
+
+QStringList Rows(MDIMain& main)
+{
+    QStringList rows;
+    for (const std::string& line : main.Workspace().Set().Lines) rows << QString::fromLatin1(line.c_str());
+    return rows;
+}
+
+// A run of the program with its port on a pseudo-terminal; no pause before listening.
+struct PortOn {
+    explicit PortOn(const std::string& port) { qputenv("KALMIO_COM3", QByteArray::fromStdString(port)); }
+};
+struct Program {
+    explicit Program(const std::string& port) : port_(port)
+    {
+        main.Begin(MDIMain::Options{false});
+        Commands(main).Measurement().StartDelayMs = 0;
+    }
+    PortOn port_;
+    KalmioApplication app;
+    MDIMain& main = app.Main();
+    Online1& window = Commands(main).Window();
+};
+
+}  // namespace
+
+class OnlineRunTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir home_;
+
+private slots:
+    void initTestCase()
+    {
+        QuietPlatformMessages();
+        QString error;
+        QVERIFY2(UseProgramFolder(home_, &error, 3), qPrintable(error));
+    }
+
+    // Two readings, a deletion of the latest, END: the rows, the large value and its unit
+    // follow each line; the save question comes at the end; the port is closed.
+    void readingsDeletionAndEnd()
+    {
+        kalmio::test::PtyInstrument instrument;
+        Program p(instrument.SlavePath());
+        DialogAnswerer answers;
+        answers.Box(QMessageBox::No);
+        QString shownAfterTwo, unitAfterTwo, shownAfterDeletion;
+        bool locked = false, selectedLast = false;
+        Script script({
+            {[&] { return p.window.isVisible(); },
+             [&] {
+                 locked = p.main.Locked();
+                 instrument.Send("      12.3 ym FE\r      14.0 ym FE\r");
+             }},
+            {[&] { return p.main.Workspace().Set().Lines.size() == 2 && !p.window.ValueText().isEmpty(); },
+             [&] {
+                 shownAfterTwo = p.window.ValueText();
+                 unitAfterTwo = p.window.UnitText();
+                 QListWidget* list = p.main.DataWindow()->stat1Mess();
+                 selectedLast = list->currentRow() == 1 && list->currentItem()->isSelected();
+                 instrument.Send("del\r");
+             }},
+            {[&] { return p.main.Workspace().Set().InsertEnabled; },
+             [&] {
+                 shownAfterDeletion = p.window.ValueText();
+                 QTest::mouseClick(p.window.Ende1, Qt::LeftButton);
+             }},
+        });
+        p.main.MenuAction(QStringLiteral("mnuOnlineKora2Vantage"))->trigger();
+
+        QVERIFY2(script.Done(), qPrintable(QStringLiteral("stopped before step %1").arg(script.Next())));
+        QVERIFY(locked);
+        QCOMPARE(shownAfterTwo, QStringLiteral("14.0"));
+        QCOMPARE(unitAfterTwo, QStringLiteral("µm"));
+        QVERIFY(selectedLast);
+        QVERIFY(shownAfterDeletion.isEmpty());
+        const QStringList rows = Rows(p.main);
+        QCOMPARE(rows.size(), 1);
+        QVERIFY2(rows.front().contains(QStringLiteral("12.3")), qPrintable(rows.join(QLatin1Char('|'))));
+        QCOMPARE(answers.boxes.size(), std::size_t{1});
+        QCOMPARE(answers.boxes[0].title, QStringLiteral("SAVE"));
+        QCOMPARE(answers.boxes[0].text, QStringLiteral("Do you wish to save your measurements ?"));
+        QVERIFY(answers.unexpected.isEmpty());
+        QVERIFY(p.main.Workspace().Set().Modified);
+        QVERIFY(!p.main.Locked());
+        QVERIFY(p.window.isHidden());
+        QVERIFY(!p.app.Session().Link().IsOpen());
+        QVERIFY(p.main.DataSub()->isVisible());
+    }
+
+    // END, closing Online1 and Escape each end a run; one without readings asks nothing
+    // and leaves the data window empty.
+    void eachWayToEnd_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("END") << 0;
+        QTest::newRow("closing Online1") << 1;
+        QTest::newRow("Escape") << 2;
+        QTest::newRow("closing the main window") << 3;
+    }
+    void eachWayToEnd()
+    {
+        QFETCH(int, how);
+        kalmio::test::PtyInstrument instrument;
+        Program p(instrument.SlavePath());
+        DialogAnswerer answers;
+        Script script({{[&] { return p.window.isVisible(); },
+                        [&] {
+                            if (how == 0) QTest::mouseClick(p.window.Ende1, Qt::LeftButton);
+                            if (how == 1) p.window.close();
+                            if (how == 2) QTest::keyClick(&p.window, Qt::Key_Escape);
+                            if (how == 3) p.main.close();
+                        }}});
+        p.main.MenuAction(QStringLiteral("mnuOnlineKora3FN"))->trigger();
+        QVERIFY(script.Done());
+        QVERIFY(answers.boxes.empty() && answers.unexpected.isEmpty());
+        QVERIFY(p.main.Workspace().Set().Lines.empty());
+        QVERIFY(p.window.isHidden());
+        QVERIFY(!p.main.Locked());
+        QVERIFY(!p.app.Session().Link().IsOpen());
+        // The main window goes once the run has ended.
+        if (how == 3) QTRY_VERIFY(!p.main.isVisible());
+    }
+
+    // The four buttons of the second toolbar start their entries; FLUXIO-3's small values
+    // are left out and mT shows two decimals.
+    void secondToolbarStartsTheRuns()
+    {
+        kalmio::test::PtyInstrument instrument;
+        Program p(instrument.SlavePath());
+        const QList<QAction*> buttons = p.main.Toolbar2()->actions();
+        QCOMPARE(buttons.size(), 4);
+        for (QAction* b : buttons) QVERIFY2(b->isEnabled(), qPrintable(b->text()));
+        for (const char* item : {"mnuOnlineKora1", "mnuOnlineKora2Vantage", "mnuOnlineKora3FN", "mnuOnlineFN",
+                                 "mnuDisplay", "mnuOnlineFluxio3"})
+            QVERIFY2(p.main.MenuAction(QString::fromLatin1(item))->isEnabled(), item);
+
+        DialogAnswerer answers;
+        answers.Box(QMessageBox::No);
+        QString shown, unit;
+        Script script({
+            {[&] { return p.window.isVisible(); }, [&] { instrument.Send("  0.05 mT\r  1.5 mT\r"); }},
+            {[&] { return !p.window.ValueText().isEmpty(); },
+             [&] {
+                 shown = p.window.ValueText();
+                 unit = p.window.UnitText();
+                 p.window.close();
+             }},
+        });
+        p.main.Toolbar2_ButtonClick(4);
+        QVERIFY(script.Done());
+        QCOMPARE(shown, QStringLiteral("1.50"));
+        QCOMPARE(unit, QStringLiteral("mT"));
+        QCOMPARE(Rows(p.main).size(), 1);
+        QVERIFY(!p.app.Session().Online.Fluxio3OnlineFlag);
+        QVERIFY(!p.main.Locked());
+        QVERIFY(p.main.Toolbar2()->isVisible());
+    }
+
+    // A port that cannot be opened is reported and no run starts.
+    void portThatCannotBeOpened()
+    {
+        Program p("/nonexistent/ttyKALMIO");
+        DialogAnswerer answers;
+        answers.okOtherBoxes = true;
+        bool shown = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] { shown = shown || p.window.isVisible(); });
+        watch.start(1);
+        p.main.MenuAction(QStringLiteral("mnuOnlineKora1"))->trigger();
+        QCOMPARE(answers.boxes.size(), std::size_t{1});
+        QVERIFY2(answers.boxes[0].text.contains(QStringLiteral("COM3")) ||
+                     answers.boxes[0].text.contains(QStringLiteral("/nonexistent/ttyKALMIO")),
+                 qPrintable(answers.boxes[0].text));
+        QVERIFY(!shown);
+        QVERIFY(!p.main.Locked());
+        QVERIFY(p.main.Workspace().Set().Lines.empty());
+    }
+};
+
+QTEST_MAIN(OnlineRunTest)
+#include "online_run_test.moc"
