@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QAbstractItemView>
+#include <QPushButton>
+#include <QListWidget>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>

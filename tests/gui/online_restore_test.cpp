@@ -17,6 +17,7 @@
 #include "core/online/Journal.h"
 #include "gui/app/Application.h"
 #include "gui/app/MDIMain.h"
+#include "gui/data/stat1.h"
 #include "gui/online/OnlineCommands.h"
 
 namespace {
@@ -125,7 +126,7 @@ private slots:
             if (!ended) answers.Box(QMessageBox::No);
             KalmioApplication program;
             program.Main().Begin(MDIMain::Options{false});
-            QCOMPARE(answers.boxes.size(), std::size_t{ended ? 0 : 1});
+            QCOMPARE(answers.boxes.size(), std::size_t(ended ? 0 : 1));
             QVERIFY(answers.unexpected.isEmpty());
             QVERIFY(program.Main().Workspace().Set().Lines.empty());
             if (!ended) QVERIFY(!QFile::exists(JournalPath(home)));
