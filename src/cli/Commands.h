@@ -15,6 +15,8 @@ extern const CommandInfo kTransferCommand;
 int RunTransfer(int argc, char** argv);
 extern const CommandInfo kCalibrationCommand;
 int RunCalibration(int argc, char** argv);
+extern const CommandInfo kOnlineCommand;
+int RunOnline(int argc, char** argv);
 #endif
 
 }  // namespace kalmio::cli

@@ -25,6 +25,7 @@ std::string MainHelp()
 #ifdef KALMIO_CLI_SERIAL
     add(kTransferCommand);
     add(kCalibrationCommand);
+    add(kOnlineCommand);
 #endif
     text += "\n`kalmio-cli COMMAND --help` describes a command, its options and exit statuses.\n";
     return text;
@@ -48,6 +49,14 @@ int Run(int argc, char** argv)
         return RunTransfer(argc - 1, argv + 1);
 #else
         Complain("kalmio-cli: transfer is not available: this build has no serial link (it is built with Qt).");
+        return 1;
+#endif
+    }
+    if (cmd == "online") {
+#ifdef KALMIO_CLI_SERIAL
+        return RunOnline(argc - 1, argv + 1);
+#else
+        Complain("kalmio-cli: online is not available: this build has no serial link (it is built with Qt).");
         return 1;
 #endif
     }

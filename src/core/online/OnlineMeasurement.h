@@ -135,6 +135,7 @@ private:
     std::optional<std::size_t> selectedRow_;
     std::string clipboardLines_;
     bool stopRequested_ = false;
+    std::string pending_;  // display stream text received and not yet worked through
     bool frameStalled_ = false;
 };
 
