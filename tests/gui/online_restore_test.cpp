@@ -104,7 +104,7 @@ private slots:
         answers.File(home.filePath(QStringLiteral("mes/restored.mes")));
         main.MenuAction(QStringLiteral("mnuSpeichern"))->trigger();
         QVERIFY(QFile::exists(home.filePath(QStringLiteral("mes/restored.mes"))));
-        QVERIFY(!QFile::exists(journal));
+        QTRY_VERIFY(!QFile::exists(journal));
         QVERIFY(answers.unexpected.isEmpty());
     }
 

@@ -59,20 +59,25 @@ QStringList Rows(MDIMain& main)
     return rows;
 }
 
+Online1& Begun(MDIMain& main)
+{
+    main.Begin(MDIMain::Options{false});
+    return Commands(main).Window();
+}
+
 // A run of the program with its port on a pseudo-terminal; no pause before listening.
 struct PortOn {
     explicit PortOn(const std::string& port) { qputenv("KALMIO_COM3", QByteArray::fromStdString(port)); }
 };
 struct Program {
-    explicit Program(const std::string& port) : port_(port)
+    explicit Program(const std::string& port) : port_(port), window(Begun(main))
     {
-        main.Begin(MDIMain::Options{false});
         Commands(main).Measurement().StartDelayMs = 0;
     }
     PortOn port_;
     KalmioApplication app;
     MDIMain& main = app.Main();
-    Online1& window = Commands(main).Window();
+    Online1& window;
 };
 
 }  // namespace
@@ -89,7 +94,7 @@ private slots:
         QVERIFY2(UseProgramFolder(home_, &error, 3), qPrintable(error));
     }
 
-    // Two readings, a deletion of the latest, END: the rows, the large value and its unit
+    // Three readings, a deletion of the latest, END: the rows, the large value and its unit
     // follow each line; the save question comes at the end; the port is closed.
     void readingsDeletionAndEnd()
     {
@@ -97,39 +102,38 @@ private slots:
         Program p(instrument.SlavePath());
         DialogAnswerer answers;
         answers.Box(QMessageBox::No);
-        QString shownAfterTwo, unitAfterTwo, shownAfterDeletion;
+        QString shownAfterThree, unitAfterThree;
         bool locked = false, selectedLast = false;
         Script script({
             {[&] { return p.window.isVisible(); },
              [&] {
                  locked = p.main.Locked();
-                 instrument.Send("      12.3 ym FE\r      14.0 ym FE\r");
+                 instrument.Send("      12.3 ym FE\r      14.0 ym FE\r         7 ym FE\r");
              }},
-            {[&] { return p.main.Workspace().Set().Lines.size() == 2 && !p.window.ValueText().isEmpty(); },
+            {[&] { return p.main.Workspace().Set().Lines.size() == 3 && !p.window.ValueText().isEmpty(); },
              [&] {
-                 shownAfterTwo = p.window.ValueText();
-                 unitAfterTwo = p.window.UnitText();
+                 shownAfterThree = p.window.ValueText();
+                 unitAfterThree = p.window.UnitText();
                  QListWidget* list = p.main.DataWindow()->stat1Mess();
-                 selectedLast = list->currentRow() == 1 && list->currentItem()->isSelected();
+                 selectedLast = list->currentRow() == 2 && list->currentItem()->isSelected();
                  instrument.Send("del\r");
              }},
-            {[&] { return p.main.Workspace().Set().InsertEnabled; },
-             [&] {
-                 shownAfterDeletion = p.window.ValueText();
-                 QTest::mouseClick(p.window.Ende1, Qt::LeftButton);
-             }},
+            {[&] { return p.main.Workspace().Set().InsertEnabled && p.main.Workspace().Set().Lines.size() == 2; },
+             [&] { QTest::mouseClick(p.window.Ende1, Qt::LeftButton); }},
         });
         p.main.MenuAction(QStringLiteral("mnuOnlineKora2Vantage"))->trigger();
 
         QVERIFY2(script.Done(), qPrintable(QStringLiteral("stopped before step %1").arg(script.Next())));
         QVERIFY(locked);
-        QCOMPARE(shownAfterTwo, QStringLiteral("14.0"));
-        QCOMPARE(unitAfterTwo, QStringLiteral("µm"));
+        QCOMPARE(shownAfterThree, QStringLiteral("7.0"));
+        QCOMPARE(unitAfterThree, QStringLiteral("µm"));
         QVERIFY(selectedLast);
-        QVERIFY(shownAfterDeletion.isEmpty());
+        // The deletion emptied the large value.
+        QVERIFY(p.window.ValueText().isEmpty());
         const QStringList rows = Rows(p.main);
-        QCOMPARE(rows.size(), 1);
-        QVERIFY2(rows.front().contains(QStringLiteral("12.3")), qPrintable(rows.join(QLatin1Char('|'))));
+        QCOMPARE(rows.size(), 2);
+        QVERIFY2(rows[0].contains(QStringLiteral("12.3")) && rows[1].contains(QStringLiteral("14.0")),
+                 qPrintable(rows.join(QLatin1Char('|'))));
         QCOMPARE(answers.boxes.size(), std::size_t{1});
         QCOMPARE(answers.boxes[0].title, QStringLiteral("SAVE"));
         QCOMPARE(answers.boxes[0].text, QStringLiteral("Do you wish to save your measurements ?"));

@@ -59,6 +59,8 @@ OnlineCommands::OnlineCommands(MDIMain& main, Session& session, QtWaitClock& clo
     connect(window_, &Online1::closing, this, [this] {
         if (measurement_.Running()) measurement_.Form_QueryUnload();
     });
+    restoredWatch_.setInterval(250);
+    connect(&restoredWatch_, &QTimer::timeout, this, [this] { WatchRestoredSet(); });
     connect(window_, &Online1::helpRequested, this, [this](int) {
         if (HelpWindow* help = main_.Help()) help->ShowFile(HelpFilePath());
     });
@@ -83,6 +85,8 @@ int OnlineCommands::Connect(const std::function<QAction*(const QString&)>& actio
 bool OnlineCommands::Run(OnlineInstrument instrument)
 {
     if (measurement_.Running()) return false;
+    // A new run keeps a journal of its own.
+    restoredWatch_.stop();
     CommandGuard::Scope command(session_.Guard());
     // Escape in any window (and on X11 in other applications' windows) ends the run.
     const bool watched = clock_.Watching();
@@ -110,7 +114,18 @@ bool OnlineCommands::OfferJournalRestore()
     }
     bool restored = false;
     session_.Guard().RunExclusive([&] { restored = Journal::Restore(session_.Work(), *journal); });
+    // A journal that could not be restored stays for the next start.
+    if (restored) restoredWatch_.start();
     return restored;
+}
+
+void OnlineCommands::WatchRestoredSet()
+{
+    // Saved (Save as, or Yes to a save question), or given up after the save question:
+    // either way the set is no longer an unsaved one, and the journal has done its work.
+    if (session_.Guard().Running() || session_.Work().Set().Modified) return;
+    restoredWatch_.stop();
+    Journal::Remove(session_.ProgramFolder());
 }
 
 // ---------------------------------------------------------------- the view

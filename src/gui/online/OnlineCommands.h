@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,12 +59,15 @@ private:
     std::optional<std::size_t> SelectedRow(std::optional<std::size_t> selectedByRun) override;
 
     void PlaceWindow();
+    // The journal of restored readings goes once they are saved or given up by the user.
+    void WatchRestoredSet();
 
     MDIMain& main_;
     Session& session_;
     QtWaitClock& clock_;
     Online1* window_ = nullptr;
     OnlineMeasurement measurement_;
+    QTimer restoredWatch_;
 };
 
 // The start-up hook of the main window: offers to restore an unfinished online run.
