@@ -223,10 +223,10 @@ private slots:
         QCOMPARE(tree, expected);
 
         // Commands that come with later work are there but cannot be chosen yet.
-        for (const char* name : {"mnuInterface1", "mnuOnlineKora1", "mnuDisplay", "mnuCalMem",
-                                 "mnuCalTrans", "mnuWord", "mnuFileSavePictureLine"})
+        for (const char* name : {"mnuInterface1", "mnuCalMem", "mnuCalTrans", "mnuWord", "mnuFileSavePictureLine"})
             QVERIFY2(!main.MenuAction(QString::fromLatin1(name))->isEnabled(), name);
-        for (const char* name : {"mnuOpen", "mnuSpeichern", "mnuFormular", "mnuEnd", "mnuHelp1", "mnuInfo"})
+        for (const char* name : {"mnuOpen", "mnuSpeichern", "mnuFormular", "mnuEnd", "mnuHelp1", "mnuInfo",
+                                 "mnuOnlineKora1", "mnuDisplay"})
             QVERIFY2(main.MenuAction(QString::fromLatin1(name))->isEnabled(), name);
         QCOMPARE(main.windowTitle(), QStringLiteral(" KALMIO version V17.2.0 / Instrument connected to COM1"));
     }
