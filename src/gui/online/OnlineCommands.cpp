@@ -150,10 +150,11 @@ void OnlineCommands::PlaceWindow()
 
 void OnlineCommands::ShowOnline()
 {
-    if (!window_->isVisible()) {
-        PlaceWindow();
-        window_->show();
-    }
+    // Brought back (and to the front) when it is not on the screen; left alone otherwise,
+    // as it is shown again after every line.
+    if (window_->isVisible()) return;
+    PlaceWindow();
+    window_->show();
     window_->raise();
 }
 
