@@ -176,6 +176,20 @@ TEST(OnlineRun, Kora2FnPreparesThePortAndEndsOnEnd)
     EXPECT_LT(r.link.nowMs, 1600);
 }
 
+TEST(OnlineRun, LinesThatArrivedBeforeTheStopAreTaken)
+{
+    OnlineRig r;
+    r.clock.maxIdleWaits = 1 << 30;
+    // Escape is pressed while two whole lines and part of a third are waiting.
+    r.link.onAdvance = [&](long now) {
+        if (now == 1100) r.link.input += "   12 ym\r   13 ym\r   1";
+    };
+    r.clock.escapeAtTest = 0;
+    r.online.StartDelayMs = 1100;
+    r.online.mnuOnlineKora2Vantage_Click();
+    EXPECT_EQ(r.Lines(), (std::vector<std::string>{"1: 12.0 " + um, "2: 13.0 " + um}));
+}
+
 // ---------------------------------------------------------------- KORA-2 QX display
 
 std::string Frame(const std::string& state, const std::string& value)

@@ -59,9 +59,22 @@ bool Journal::Reading(const std::string& row) { return Append("R " + row); }
 
 bool Journal::Deletion(std::size_t row) { return Append("D " + std::to_string(row)); }
 
+bool Journal::Sync()
+{
+    if (!file_) return false;
+    if (!unsynced_) return true;
+    unsynced_ = false;
+    if (::fdatasync(::fileno(file_)) != 0) {
+        error_ = "The journal " + Utf8ToCp1252(path_.string()) + " could not be written: " + Reason() + ".";
+        CloseFile();
+        return false;
+    }
+    return true;
+}
+
 bool Journal::End()
 {
-    const bool ok = Append("E");
+    const bool ok = Append("E") && Sync();
     CloseFile();
     return ok;
 }
@@ -71,14 +84,14 @@ bool Journal::Append(const std::string& record)
     if (!file_) return false;
     std::string line = record;
     line += "\r\n";
-    // Written, handed to the system and to the disk before the row is shown: a crash of
-    // the program or of the machine right after loses nothing that was shown.
-    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0 ||
-        ::fsync(::fileno(file_)) != 0) {
+    // Handed to the system before the row is shown: a crash or a kill of the program right
+    // after loses nothing that was shown.
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0) {
         error_ = "The journal " + Utf8ToCp1252(path_.string()) + " could not be written: " + Reason() + ".";
         CloseFile();
         return false;
     }
+    unsynced_ = true;
     return true;
 }
 

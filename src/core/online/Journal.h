@@ -7,7 +7,8 @@
 // Lifecycle:
 //  - Begin: a run starts (after the open set may be discarded) — the journal is created
 //    afresh, replacing an older one.
-//  - Reading / Deletion: appended and flushed as they happen.
+//  - Reading / Deletion: appended as they happen, before they are shown; put on the disk
+//    (Sync) right after they are shown.
 //  - End: the run ended in order (Escape, END, a stop); the journal is kept, marked ended,
 //    until the set is saved (Remove) — a finished journal is not offered at start-up.
 //  - At start-up: FindUnfinished; the user is asked; Restore (into the workspace, then the
@@ -55,11 +56,16 @@ public:
     // Creates the journal afresh. False (with the reason in Error()) when it cannot be
     // written; the run goes on without it.
     bool Begin(const std::string& unit, bool millimetreMode);
-    // Each appends one record and flushes it to the disk before returning.
+    // Each appends one record and hands it to the system before returning (a crash or a
+    // kill of the program loses nothing appended).
     bool Reading(const std::string& row);
     // A deletion marked data-window row `row` (0-based) "DELETE !".
     bool Deletion(std::size_t row);
     bool SetUnit(const std::string& unit, bool millimetreMode);
+    // Puts what was appended on the disk (a power cut loses nothing appended before). The
+    // run calls it whenever no more input is waiting: the disk's pace delays no row, and a
+    // burst of readings costs one sync.
+    bool Sync();
     bool End();
     bool IsOpen() const { return file_ != nullptr; }
     const std::string& Error() const { return error_; }
@@ -80,6 +86,7 @@ private:
 
     std::filesystem::path path_;
     std::FILE* file_ = nullptr;
+    bool unsynced_ = false;
     std::string error_;
 };
 

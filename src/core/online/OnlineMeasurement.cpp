@@ -163,6 +163,9 @@ void OnlineMeasurement::OnlineLoop()
                 Fail(OnlineOutcome::LinkLost, error, kInterfaceErrorTitle);
                 break;
             }
+            // Nothing more has arrived: what the journal took goes to the disk now, once
+            // for a whole burst of readings.
+            journal_.Sync();
             clock.WaitForInputOrEvent(link, PollWaitMs);
             clock.DoEvents();
             continue;
@@ -172,7 +175,11 @@ void OnlineMeasurement::OnlineLoop()
         lines.FeedCharacters(chunk, [&](std::string line) { HandleLine(std::move(line)); });
         clock.DoEvents();
     }
-    if (outcome_ == OnlineOutcome::None) outcome_ = OnlineOutcome::Ended;
+    // Lines that had fully arrived when the run was ended are taken before the port closes.
+    if (outcome_ == OnlineOutcome::None) {
+        lines.FeedCharacters(link.ReadAtMost(kReadChunk), [&](std::string line) { HandleLine(std::move(line)); });
+        outcome_ = OnlineOutcome::Ended;
+    }
     EndRun();
 }
 
@@ -397,6 +404,9 @@ void OnlineMeasurement::DisplayLoop()
                 Fail(OnlineOutcome::LinkLost, error, kInterfaceErrorTitle);
                 break;
             }
+            // Nothing more has arrived: what the journal took goes to the disk now, once
+            // for a whole burst of readings.
+            journal_.Sync();
             clock.WaitForInputOrEvent(link, PollWaitMs);
             clock.DoEvents();
             continue;
