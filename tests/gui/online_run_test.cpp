@@ -17,9 +17,13 @@
 #include "app_test_support.h"
 #include "gui/app/Application.h"
 #include "gui/app/MDIMain.h"
+#include "gui/app/Text1252.h"
 #include "gui/data/stat1.h"
 #include "gui/online/Online1.h"
 #include "gui/online/OnlineCommands.h"
+#include "core/serial/InstrumentFamily.h"
+#include "sim/InstrumentModel.h"
+#include "sim/Printout.h"
 
 namespace {
 
@@ -55,8 +59,26 @@ kalmio::gui::OnlineCommands& Commands(MDIMain& main)
 QStringList Rows(MDIMain& main)
 {
     QStringList rows;
-    for (const std::string& line : main.Workspace().Set().Lines) rows << QString::fromLatin1(line.c_str());
+    for (const std::string& line : main.Workspace().Set().Lines) rows << kalmio::gui::From1252(line);
     return rows;
+}
+
+// The KORA-2 QX played by its simulator model: its display frames of `values`.
+void PlayDisplay(kalmio::test::PtyInstrument& pty, const std::vector<std::string>& values, const std::string& unit,
+                 long stallAfter = 0)
+{
+    const kalmio::InstrumentFamily& f = *kalmio::FindInstrumentFamily("kora2-qx");
+    kalmio::sim::ModelOptions options;
+    options.paced = false;
+    auto model = std::make_shared<kalmio::sim::InstrumentModel>(f, "", options);
+    kalmio::sim::OnlineStreamOptions stream;
+    stream.stallAfter = stallAfter;
+    model->SetOnlineStream(kalmio::sim::OnlineStream(f, values, unit, stream));
+    model->Open(0);
+    pty.Play([model](const std::string& received, long ms) {
+        if (!received.empty()) model->Receive(received, ms);
+        return model->Output(ms);
+    });
 }
 
 Online1& Begun(MDIMain& main)
@@ -212,6 +234,76 @@ private slots:
         QVERIFY(!p.app.Session().Online.Fluxio3OnlineFlag);
         QVERIFY(!p.main.Locked());
         QVERIFY(p.main.Toolbar2()->isVisible());
+    }
+
+    // The KORA-2 QX: the probe question fixes the unit; a stable value becomes a reading
+    // shown with its unit; help topic 240 while the run lasts, 230 after it.
+    void displayRunAsksForTheProbe_data()
+    {
+        QTest::addColumn<bool>("p70");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("row");   // the data window keeps one decimal below 100
+        QTest::newRow("P-70: mm") << true << QStringLiteral("12.34") << QStringLiteral("mm") << QStringLiteral("1: 12.3 mm");
+        QTest::newRow("other probe: µm") << false << QStringLiteral("56.7") << QStringLiteral("µm")
+                                         << QStringLiteral("1: 56.7 µm");
+    }
+    void displayRunAsksForTheProbe()
+    {
+        QFETCH(bool, p70);
+        QFETCH(QString, value);
+        QFETCH(QString, unit);
+        QFETCH(QString, row);
+        kalmio::test::PtyInstrument instrument;
+        PlayDisplay(instrument, {value.toStdString()}, p70 ? "mm" : "um");
+        Program p(instrument.SlavePath());
+        DialogAnswerer answers;
+        answers.Box(p70 ? QMessageBox::Yes : QMessageBox::No);
+        answers.Box(QMessageBox::No);
+        QString shown, shownUnit;
+        int topic = 0;
+        Script script({{[&] { return !p.window.ValueText().isEmpty(); },
+                        [&] {
+                            shown = p.window.ValueText();
+                            shownUnit = p.window.UnitText();
+                            topic = p.window.HelpTopic();
+                            QTest::mouseClick(p.window.Ende1, Qt::LeftButton);
+                        }}});
+        p.main.MenuAction(QStringLiteral("mnuDisplay"))->trigger();
+        QVERIFY2(script.Done(), qPrintable(answers.unexpected.join(QLatin1Char('|'))));
+        QCOMPARE(shown, value);
+        QCOMPARE(shownUnit, unit);
+        QCOMPARE(topic, 240);
+        QCOMPARE(p.window.HelpTopic(), 230);
+        QCOMPARE(answers.boxes.size(), std::size_t{2});
+        QCOMPARE(answers.boxes[0].title, QStringLiteral("PROBE"));
+        QCOMPARE(answers.boxes[0].text, QStringLiteral("Is the probe P-70 connected to the KORA-2 instrument ?"));
+        QCOMPARE(answers.boxes[1].title, QStringLiteral("SAVE"));
+        const QStringList rows = Rows(p.main);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0], row);
+        QVERIFY(!p.main.Locked());
+        QVERIFY(p.window.isHidden());
+        QVERIFY(!p.app.Session().Link().IsOpen());
+    }
+
+    // A KORA-2 QX that stops in the middle of a frame ends the run with a message.
+    void displayStallEndsTheRun()
+    {
+        kalmio::test::PtyInstrument instrument;
+        PlayDisplay(instrument, {"56.7"}, "um", 3);
+        Program p(instrument.SlavePath());
+        DialogAnswerer answers;
+        answers.Box(QMessageBox::No);
+        answers.Box(QMessageBox::Ok);
+        p.main.MenuAction(QStringLiteral("mnuDisplay"))->trigger();
+        QCOMPARE(answers.boxes.size(), std::size_t{2});
+        QCOMPARE(answers.boxes[1].title, QStringLiteral("INSTRUMENT ERROR"));
+        QCOMPARE(answers.boxes[1].text, QString::fromLatin1(kalmio::kFrameStalledText));
+        QVERIFY(answers.unexpected.isEmpty());
+        QVERIFY(p.main.Workspace().Set().Lines.empty());
+        QVERIFY(!p.main.Locked());
+        QVERIFY(p.window.isHidden());
     }
 
     // A port that cannot be opened is reported and no run starts.
