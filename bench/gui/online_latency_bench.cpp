@@ -1,7 +1,8 @@
 // Online latency in the window program: from the carriage return an instrument writes to
 // the new row drawn in the data window. The instrument (a pseudo-terminal, played on a
 // thread) sends one reading every `pace` ms during a KORA-2 Vantage online run; each
-// reading's time is one iteration (manual time). The counters give the median, the 99th
+// reading's time is one iteration (manual time). Arguments: readings, pace in ms, charts
+// drawn or not. The counters give the median, the 99th
 // percentile and the largest latency in ms.
 #include <benchmark/benchmark.h>
 
@@ -63,7 +64,7 @@ private:
 
 // Runs one online run with `readings` readings paced `paceMs` apart; returns each
 // reading's latency in ms (empty when the run lost a reading).
-std::vector<double> MeasureRun(int readings, int paceMs)
+std::vector<double> MeasureRun(int readings, int paceMs, bool charts)
 {
     kalmio::test::PtyInstrument instrument;
     qputenv("KALMIO_COM3", QByteArray::fromStdString(instrument.SlavePath()));
@@ -98,6 +99,8 @@ std::vector<double> MeasureRun(int readings, int paceMs)
         Online1& window = online->Window();
         if (!watch && window.isVisible() && main.DataWindow()) {
             watch = std::make_unique<PaintWatch>(*main.DataWindow()->stat1Mess());
+            // Without the charts: the run, the data window and Online1 alone.
+            if (!charts) program.Session().ChartFeedOfWindows().SetTarget(nullptr);
             go = true;
         }
         if (done && main.Workspace().Set().Lines.size() >= static_cast<std::size_t>(readings) &&
@@ -105,7 +108,7 @@ std::vector<double> MeasureRun(int readings, int paceMs)
             window.Ende1->click();
         if (done && main.Workspace().Set().Lines.size() < static_cast<std::size_t>(readings)) {
             if (!grace.isValid()) grace.start();
-            if (grace.elapsed() > 3000) window.Ende1->click();
+            if (grace.elapsed() > 60000) window.Ende1->click();
         }
     });
     driver.start(2);
@@ -130,7 +133,7 @@ void BM_OnlineCrToRowOnScreen(benchmark::State& state)
 {
     const int readings = static_cast<int>(state.range(0));
     const int pace = static_cast<int>(state.range(1));
-    const std::vector<double> ms = MeasureRun(readings, pace);
+    const std::vector<double> ms = MeasureRun(readings, pace, state.range(2) != 0);
     if (ms.empty()) {
         state.SkipWithError("readings were lost or not drawn");
         for (auto _ : state) {}
@@ -142,8 +145,8 @@ void BM_OnlineCrToRowOnScreen(benchmark::State& state)
     state.counters["p99_ms"] = Percentile(ms, 0.99);
     state.counters["max_ms"] = *std::max_element(ms.begin(), ms.end());
 }
-// 300 readings 20 ms apart; 300 back-to-back bursts of a reading every 2 ms.
-BENCHMARK(BM_OnlineCrToRowOnScreen)->Args({300, 20})->Args({300, 2})->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+// 300 readings 20 ms apart, or one every 2 ms; with the charts drawn (1) or without (0).
+BENCHMARK(BM_OnlineCrToRowOnScreen)->Args({300, 20, 1})->Args({300, 2, 1})->Args({300, 20, 0})->Args({300, 2, 0})->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

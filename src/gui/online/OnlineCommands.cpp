@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QScreen>
+#include <QTextBrowser>
 #include <algorithm>
 
 #include "core/app/Session.h"
@@ -61,8 +62,12 @@ OnlineCommands::OnlineCommands(MDIMain& main, Session& session, QtWaitClock& clo
     });
     restoredWatch_.setInterval(250);
     connect(&restoredWatch_, &QTimer::timeout, this, [this] { WatchRestoredSet(); });
+    // F1 on the window: the instructions, at their online section.
     connect(window_, &Online1::helpRequested, this, [this](int) {
-        if (HelpWindow* help = main_.Help()) help->ShowFile(HelpFilePath());
+        if (HelpWindow* help = main_.Help()) {
+            help->ShowFile(HelpFilePath());
+            help->Browser()->scrollToAnchor(QStringLiteral("online"));
+        }
     });
 }
 
@@ -170,7 +175,8 @@ void OnlineCommands::RowAppended(std::size_t index, const std::string& /*row*/)
     if (!data) return;
     QListWidget* list = data->stat1Mess();
     // The list follows the set at once here, not at the next turn of the event loop: the
-    // new row is selected now (a deletion marks the selected row).
+    // new row is selected now (a deletion marks the selected row), and no later update of
+    // the list takes that selection away.
     if (static_cast<std::size_t>(list->count()) != index + 1) data->Sync();
     if (static_cast<std::size_t>(list->count()) <= index) return;
     list->setCurrentRow(static_cast<int>(index));
