@@ -171,7 +171,8 @@ int RunOnline(int argc, char** argv)
         OnlineHost host;
         SystemWaitClock clock;
         Session session(host, clock, std::make_unique<QtSerialLink>(), folder);
-        Journal::Restore(session.Work(), *journal);
+        // The journal stays as it is until the readings are in a file (--save).
+        session.Work().RestoreOnlineRows(journal->Rows, journal->Unit, journal->MillimetreMode);
         for (const std::string& row : session.Work().Set().Lines) TerminalOnlineView::Print(row);
         return SaveIfAsked(session.Work(), host, savePath, folder);
     }

@@ -209,7 +209,10 @@ TEST_F(CliOnline, AKilledRunIsRestoredFromTheJournal)
     EXPECT_EQ(RunCli("kora1 --port 3"), 7);
     EXPECT_NE(Read(dir / "err").find("--restore"), std::string::npos);
 
+    // Shown without --save, the readings stay in the journal.
     std::string restored;
+    ASSERT_EQ(RunCli("--restore", &restored), 0);
+    EXPECT_EQ(Split(restored).size() >= shown.size(), true);
     ASSERT_EQ(RunCli("--restore --save " + (dir / "back.mes").string(), &restored), 0) << Read(dir / "err");
     const std::vector<std::string> rows = Split(restored);
     // Every row shown before the kill is back (one more may have been journalled in time).

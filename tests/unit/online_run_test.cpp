@@ -270,6 +270,8 @@ TEST(OnlineJournal, AnInterruptedRunIsRestoredAsAnUnsavedSet)
     EXPECT_EQ(r.Lines(), (std::vector<std::string>{"1: 0.5 mm", "2: 0.6 mm", "3: 0.8 mm"}));
     EXPECT_TRUE(r.set().Modified);
     EXPECT_EQ(r.set().Statistics.n, 3);
+    // Restored, it is not offered again; the readings are the unsaved set now.
+    EXPECT_FALSE(Journal::FindUnfinished(r.folder));
     Journal::Remove(r.folder);
     EXPECT_FALSE(Journal::Read(r.folder));
 }

@@ -72,6 +72,9 @@ public:
     // Puts `rows` (data-window rows of an interrupted run) into the data window and
     // evaluates them as an unsaved set in `unit` / millimetre mode.
     void RestoreOnlineRows(const std::vector<std::string>& rows, const std::string& unit, bool millimetreMode);
+    // Called when the set has been saved to a file (the online runs remove their journal:
+    // its readings are safe in the file).
+    std::function<void()> AfterSave;
     // ---- end of the online runs ---------------------------------------------------------
 
     // Evaluation.

@@ -144,6 +144,22 @@ bool Journal::Restore(Workspace& work, const JournalContents& contents)
 {
     if (contents.Rows.empty()) return false;
     work.RestoreOnlineRows(contents.Rows, contents.Unit, contents.MillimetreMode);
+    // From here on the readings are the program's unsaved set, kept by its save questions
+    // like the set of a run that ended; the journal is no longer offered.
+    // A record the crash cut off is dropped first, so that the mark stands on a line of its own.
+    const std::filesystem::path path = PathIn(work.ProgramFolder());
+    std::string text;
+    if (!ReadFileLimited(path, text, kMaxReadFileBytes, false, true).ok) return true;
+    const std::size_t whole = text.rfind("\r\n");
+    std::error_code ec;
+    std::filesystem::resize_file(path, whole == std::string::npos ? 0 : whole + 2, ec);
+    if (ec) return true;
+    if (std::FILE* f = std::fopen(path.c_str(), "ab")) {
+        std::fputs("E\r\n", f);
+        std::fflush(f);
+        ::fdatasync(::fileno(f));
+        std::fclose(f);
+    }
     return true;
 }
 

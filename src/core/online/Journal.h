@@ -11,8 +11,10 @@
 //    (Sync) right after they are shown.
 //  - End: the run ended in order (Escape, END, a stop); the journal is kept, marked ended,
 //    until the set is saved (Remove) — a finished journal is not offered at start-up.
-//  - At start-up: FindUnfinished; the user is asked; Restore (into the workspace, then the
-//    journal stays until the restored set is saved) or Remove (declined).
+//  - At start-up: FindUnfinished; the user is asked; Restore (into the workspace; the
+//    journal is then marked ended: the restored readings are an unsaved set, kept by the
+//    save questions like those of a run that ended) or Remove (declined).
+//  - Saving the set removes the journal (Workspace::AfterSave, set by OnlineMeasurement).
 //
 // File: "online.journal" in the program folder, Windows-1252 text with CR LF:
 //   "KALMIO ONLINE JOURNAL 1"          first line
@@ -75,7 +77,8 @@ public:
     // Reads any journal (ended or not); nothing when there is none or it is not a journal.
     static std::optional<JournalContents> Read(const std::filesystem::path& programFolder);
     // The rows into the workspace as an unsaved set (evaluated as the data window's lines
-    // are after an edit; the result windows are shown). False when no row survived.
+    // are after an edit; the result windows are shown), and the journal marked ended.
+    // False (nothing done) when no row survived.
     static bool Restore(Workspace& work, const JournalContents& contents);
     // Removes the journal (the set was saved, or the restore was declined).
     static void Remove(const std::filesystem::path& programFolder);

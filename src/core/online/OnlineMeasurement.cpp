@@ -27,9 +27,11 @@ struct OnlineMeasurement::TextEntry {
 OnlineMeasurement::OnlineMeasurement(Session& session, OnlineView& view)
     : session_(session), view_(view), journal_(session.ProgramFolder())
 {
+    // Readings saved to a file need their journal no more.
+    session_.Work().AfterSave = [folder = session.ProgramFolder()] { Journal::Remove(folder); };
 }
 
-OnlineMeasurement::~OnlineMeasurement() = default;
+OnlineMeasurement::~OnlineMeasurement() { session_.Work().AfterSave = nullptr; }
 
 void OnlineMeasurement::mnuOnlineKora1_Click() { RunTextEntry({"38400,n,8,1", 255, false}); }
 void OnlineMeasurement::mnuOnlineKora2Vantage_Click() { RunTextEntry({"38400,n,8,1", 0, false}); }
@@ -279,6 +281,7 @@ void OnlineMeasurement::AskSave()
     if (session_.UI().MessageBox(kOnlineSaveQuestion, kOnlineSaveTitle, MsgIcon::Question, MsgButtons::YesNo) ==
         MsgAnswer::Yes) {
         ws.mnuSpeichern_Click();
+        // Saved: the journal has done its work.
         if (!ws.Set().Modified) Journal::Remove(session_.ProgramFolder());
     }
 }

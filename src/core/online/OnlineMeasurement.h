@@ -1,6 +1,6 @@
 // Online measurement: the entries of the "&Online Measurement with" menu as core
-// operations over the session (its serial link, clock, host, command guard and online
-// flags) and a view of Online1 (OnlineView).
+// operations over the session (its serial link, clock, host and online flags) and a view
+// of Online1 (OnlineView).
 //
 // How a window program drives it:
 //  - Register the six menu items and the four buttons of the second toolbar like any
@@ -15,7 +15,10 @@
 //    end) and messages go through the session's Host; the rows go into the workspace
 //    (the Host's view notifications follow) and the view is told of each (OnlineView).
 //  - Every reading and deletion is written to the journal in the program folder before
-//    the row is shown (core/online/Journal.h).
+//    the row is shown (core/online/Journal.h). Constructing an OnlineMeasurement makes
+//    the workspace remove the journal whenever the set is saved (Workspace::AfterSave).
+//  - The data window's row of a reading is appended through Workspace::AppendOnlineRow;
+//    a window that keeps its own list follows the Host's notifications.
 #pragma once
 
 #include <cstdint>
