@@ -128,6 +128,7 @@ void OnlineCommands::WatchRestoredSet()
 {
     // Saved (Save as, or Yes to a save question), or given up after the save question:
     // either way the set is no longer an unsaved one, and the journal has done its work.
+    // (The workspace's save does not remove it by itself.)
     if (session_.Guard().Running() || session_.Work().Set().Modified) return;
     restoredWatch_.stop();
     Journal::Remove(session_.ProgramFolder());
