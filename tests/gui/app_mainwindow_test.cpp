@@ -225,11 +225,11 @@ private slots:
         };
         QCOMPARE(tree, expected);
 
-        // Commands that come with later work are there but cannot be chosen yet.
-        for (const char* name : {"mnuOnlineKora1", "mnuDisplay", "mnuFileSavePictureLine"})
+        // Picture items need a chart window; every other command can be chosen at start.
+        for (const char* name : {"mnuFileSavePictureLine"})
             QVERIFY2(!main.MenuAction(QString::fromLatin1(name))->isEnabled(), name);
         for (const char* name : {"mnuOpen", "mnuSpeichern", "mnuFormular", "mnuEnd", "mnuHelp1", "mnuInfo",
-                                 "mnuInterface1", "mnuCalMem", "mnuCalTrans"})
+                                 "mnuInterface1", "mnuCalMem", "mnuCalTrans", "mnuOnlineKora1", "mnuDisplay"})
             QVERIFY2(main.MenuAction(QString::fromLatin1(name))->isEnabled(), name);
         QCOMPARE(main.windowTitle(), QStringLiteral(" KALMIO version V17.2.0 / Instrument connected to COM1"));
     }

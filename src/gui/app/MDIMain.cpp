@@ -32,6 +32,7 @@
 #include "gui/word/WordCommands.h"
 #include "gui/help/HelpWindow.h"
 #include "gui/help/frmInfo1.h"
+#include "gui/online/OnlineCommands.h"
 #include "gui/print/PrintCommands.h"
 #include "gui/serial/PortCommands.h"
 #include "gui/report/ReportCommands.h"
@@ -389,6 +390,7 @@ void MDIMain::ConnectCommands()
     kalmio::gui::ConnectPortCommands(*this, find, reg);
     kalmio::gui::ConnectCalibrationCommands(session_, clock_, *this, find, reg);
     kalmio::gui::ConnectWordCommands(*this, find, reg);
+    (new kalmio::gui::OnlineCommands(*this, session_, clock_))->Connect(find, reg);
 }
 
 frmInfo1* MDIMain::InfoWindow()
@@ -583,6 +585,7 @@ void MDIMain::Begin(const Options& options)
     Workspace().SetModified(false);
     // The first layout ran before the frame had its final size.
     Form_Resize();
+    kalmio::gui::OfferOnlineRestore(*this);
 }
 
 void MDIMain::Lese_ComPort()
