@@ -15,6 +15,9 @@
 #include <string>
 #include <thread>
 
+// The calibration command exists where the serial link is built in.
+#ifdef KALMIO_HAVE_SERIAL
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -173,3 +176,5 @@ TEST_F(CliCalibration, ExitStatuses)
 }
 
 }  // namespace
+
+#endif  // KALMIO_HAVE_SERIAL
