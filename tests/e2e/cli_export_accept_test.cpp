@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -123,5 +124,33 @@ TEST_F(ExportAccept, LongReasonListsContinueOnAPageOfTheirOwn)
     const std::string second = text.substr(page2, text.find('\f', page2 + 1) - page2);
     EXPECT_NE(second.find("FAIL"), std::string::npos);
     EXPECT_NE(text.find("Page 3 of 3"), std::string::npos);
+}
+
+TEST_F(ExportAccept, ALongReasonIsWrappedInsideTheBoxWithEveryReadingNamed)
+{
+    if (Shell("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils are not installed";
+    // ISO 19840, NDFT 110: every third of 150 readings lies from 80 % up to below NDFT, and
+    // the one reason names all 50 of them.
+    std::vector<std::string> values;
+    std::string named;
+    for (int i = 1; i <= 150; ++i) {
+        const bool band = i % 3 == 1;
+        values.push_back(band ? "100" : "120");
+        if (band) named += (named.empty() ? "" : ", ") + std::to_string(i);
+    }
+    Set("big.mes", values);
+    ASSERT_EQ(Cli("--accept iso19840:110:area=500 --pdf big.pdf big.mes"), 7);
+    const std::string text = PdfText("big.pdf");
+    const std::size_t from = text.find("Acceptance: ISO 19840"), to = text.find("Line chart");
+    ASSERT_LT(from, to) << text;
+    // The box on page 1, its rows joined again.
+    std::string box;
+    for (char c : text.substr(from, to - from))
+        if (!std::isspace(static_cast<unsigned char>(c)) || (!box.empty() && box.back() != ' ')) box += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
+    EXPECT_NE(box.find(named), std::string::npos) << box;
+    // The verdict is said once, in the box's heading.
+    EXPECT_EQ(text.find("Acceptance"), from);
+    EXPECT_EQ(text.find("Acceptance", from + 1), std::string::npos);
+    EXPECT_NE(text.find("Page 1 of"), std::string::npos);
 }
 #endif

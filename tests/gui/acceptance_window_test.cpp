@@ -10,12 +10,16 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QStackedWidget>
 #include <QToolBar>
+#include <QValueAxis>
+#include <QChartView>
 #include <QtTest>
 #include <memory>
 
@@ -143,6 +147,11 @@ private slots:
                  qPrintable(reasons.join(QLatin1Char('\n'))));
         QCOMPARE(Shown(Window()->Histogram(), QStringLiteral("failing")), 3);
         QCOMPARE(Shown(Window()->Histogram(), QStringLiteral("passing")), 7);
+        // The seven readings of 104..110 µm reach 7 on a count axis of whole steps (0, 2, …, 8).
+        auto* counts = qobject_cast<QValueAxis*>(Window()->Histogram()->axes(Qt::Vertical).value(0));
+        QVERIFY(counts);
+        QCOMPARE(counts->max(), 8.0);
+        QCOMPARE(counts->tickCount(), 5);
         const QStringList lines = LineNames(Window()->Histogram());
         QVERIFY2(lines.contains(QStringLiteral("NDFT")) && lines.contains(QStringLiteral("80 % NDFT")),
                  qPrintable(lines.join(QLatin1Char(','))));
@@ -165,6 +174,14 @@ private slots:
         QTRY_COMPARE(Window()->RecomputeCount(), before + 1);
         QTest::qWait(3 * AcceptanceWindow::kDelayMs);
         QCOMPARE(Window()->RecomputeCount(), before + 1);
+
+        // Behind the result windows (they came forward with the set), the switch brings it to
+        // the front rather than closing it; in front, the switch puts it away.
+        main_->MdiArea()->setActiveSubWindow(main_->DataSub());
+        QVERIFY(Item()->isChecked());
+        Item()->trigger();
+        QVERIFY(Sub()->isVisible() && Item()->isChecked());
+        QCOMPARE(main_->MdiArea()->currentSubWindow(), Sub());
 
         // Hidden, it does not judge; shown again, it catches up at once.
         Item()->trigger();
@@ -258,6 +275,61 @@ private slots:
         // The section comes after the statistics and before the charts.
         QVERIFY(text.indexOf(QStringLiteral("Standard deviation")) < text.indexOf(QStringLiteral("Acceptance:")));
         QVERIFY(text.indexOf(QStringLiteral("Acceptance:")) < text.indexOf(QStringLiteral("Line chart")));
+    }
+
+    void opensBesideTheFiguresLargeEnoughToRead()
+    {
+        Start();
+        main_->showNormal();
+        main_->resize(1024, 768);
+        Open(WriteSet(QStringLiteral("fail.mes"), kFailing));
+        Window()->SetFormRule(kalmio::SspcPa2Rule{.Minimum = 100, .Maximum = 120, .Level = 3, .SpotSize = 2});
+        Item()->trigger();
+        QVERIFY(Sub()->isVisible());
+        for (QMdiSubWindow* figures : {main_->DataSub(), main_->StatisticsSub()})
+            QVERIFY2(!Sub()->geometry().intersects(figures->geometry()), qPrintable(figures->objectName()));
+        const QWidget* chart = Window()->findChild<QChartView*>(QStringLiteral("Histogram"));
+        QVERIFY(chart->height() >= AcceptanceWindow::kChartMinimum.height());
+
+        // The SSPC limits (min, max, spot low, spot high) each in a colour of their own.
+        QTRY_COMPARE(LineNames(Window()->Histogram()).size(), 4);
+        QSet<QRgb> colours;
+        for (QAbstractSeries* s : Window()->Histogram()->series())
+            if (auto* line = qobject_cast<QLineSeries*>(s); line && !qobject_cast<QAreaSeries*>(s->parent()))
+                colours.insert(line->pen().color().rgb());
+        QCOMPARE(colours.size(), 4);
+
+        // The form is as tall as the rule shown: IMO's one figure leaves no gap for ISO's four.
+        auto* pages = Window()->findChild<QStackedWidget*>();
+        Window()->SetFormRule(kalmio::Iso19840Rule{.Ndft = 100});
+        const int iso = pages->sizeHint().height();
+        Window()->SetFormRule(kalmio::Imo9010Rule{.Ndft = 100});
+        QVERIFY2(pages->sizeHint().height() < iso / 2, qPrintable(QString::number(pages->sizeHint().height())));
+    }
+
+    void countAxisHasWholeSteps_data()
+    {
+        QTest::addColumn<int>("highest");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("step");
+        QTest::newRow("none") << 0 << 1 << 1;
+        QTest::newRow("4") << 4 << 4 << 1;
+        QTest::newRow("5") << 5 << 5 << 1;
+        QTest::newRow("7") << 7 << 8 << 2;
+        QTest::newRow("11") << 11 << 15 << 5;
+        QTest::newRow("26") << 26 << 30 << 10;
+        QTest::newRow("101") << 101 << 150 << 50;
+    }
+
+    void countAxisHasWholeSteps()
+    {
+        QFETCH(int, highest);
+        QFETCH(int, top);
+        QFETCH(int, step);
+        const auto axis = kalmio::gui::CountAxisFor(highest);
+        QCOMPARE(axis.Top, top);
+        QCOMPARE(axis.Step, step);
+        QVERIFY(axis.Top / axis.Step <= 5);
     }
 
     void histogramBinsEveryValueOnceOverTheLinesToo_data()

@@ -10,6 +10,24 @@
 
 namespace kalmio::gui {
 
+namespace {
+
+// The first place of the window: the client area's full height, left of the data and
+// statistics windows so that it covers the charts and not the figures; on a screen too narrow
+// for that, at the client area's left edge.
+QRect AcceptancePlace(MDIMain& frame, const QMdiSubWindow& sub)
+{
+    const QRect client = frame.MdiArea()->viewport()->rect();
+    const int wanted = std::max(560, sub.minimumSizeHint().width());
+    const QSize size(std::min(wanted, client.width()), client.height());
+    int right = client.width();
+    for (QMdiSubWindow* figures : {frame.DataSub(), frame.StatisticsSub()})
+        if (figures && figures->isVisible()) right = std::min(right, figures->geometry().left());
+    return QRect(QPoint(std::max(0, right - size.width()), 0), size);
+}
+
+}  // namespace
+
 AcceptanceWindow* ConnectAcceptanceCommands(MDIMain& main, const std::function<QAction*(const QString&)>& action,
                                             const std::function<void(QAction*, std::function<void()>)>& registerCommand)
 {
@@ -24,22 +42,17 @@ AcceptanceWindow* ConnectAcceptanceCommands(MDIMain& main, const std::function<Q
     if (!item) return window;
     MDIMain* frame = &main;
     registerCommand(item, [frame, sub, item] {
-        if (sub->isVisible()) {
+        // Only the window in front is put away; one hidden or behind others comes forward.
+        if (sub->isVisible() && frame->MdiArea()->currentSubWindow() == sub) {
             sub->hide();
         } else {
-            // The first time beside the statistics window, as wide as the frame allows.
             if (!sub->property("kalmioPlaced").toBool()) {
                 sub->setProperty("kalmioPlaced", true);
-                const QRect client = frame->MdiArea()->viewport()->rect();
-                const QSize size(std::min(560, client.width()), std::min(520, client.height()));
-                QPoint at(client.width() - size.width(), 0);
-                if (QMdiSubWindow* stats = frame->StatisticsSub(); stats && stats->isVisible())
-                    at = QPoint(std::clamp(stats->geometry().left(), 0, std::max(0, client.width() - size.width())),
-                                std::clamp(stats->geometry().top(), 0, std::max(0, client.height() - size.height())));
-                sub->setGeometry(QRect(at, size));
+                sub->setGeometry(AcceptancePlace(*frame, *sub));
             }
             sub->show();
             sub->widget()->show();
+            sub->raise();
             frame->MdiArea()->setActiveSubWindow(sub);
         }
         item->setChecked(sub->isVisible());

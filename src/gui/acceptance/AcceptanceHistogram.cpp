@@ -31,4 +31,17 @@ HistogramBins MakeHistogram(const std::vector<double>& values, const std::vector
     return bins;
 }
 
+CountAxis CountAxisFor(int highest)
+{
+    highest = std::max(1, highest);
+    // Steps of 1, 2 or 5 times a power of ten, at most five of them.
+    int step = 1;
+    for (int scale = 1;; scale *= 10) {
+        if (highest <= 5 * scale) { step = scale; break; }
+        if (highest <= 10 * scale) { step = 2 * scale; break; }
+        if (highest <= 25 * scale) { step = 5 * scale; break; }
+    }
+    return {(highest + step - 1) / step * step, step};
+}
+
 }  // namespace kalmio::gui

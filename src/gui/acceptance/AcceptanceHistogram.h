@@ -16,4 +16,11 @@ struct HistogramBins {
 HistogramBins MakeHistogram(const std::vector<double>& values, const std::vector<bool>& failing,
                             const std::vector<double>& marks, int fewest = 5, int most = 40);
 
+// The count axis: from 0 to `Top` in whole steps of `Step`, Top the smallest multiple of
+// Step that holds the highest count, and at most five steps.
+struct CountAxis {
+    int Top = 1, Step = 1;
+};
+CountAxis CountAxisFor(int highest);
+
 }  // namespace kalmio::gui

@@ -51,6 +51,16 @@ QSettings Settings() { return QSettings(QStringLiteral("kalmio"), QStringLiteral
 
 const QColor kPassColour(0x46, 0x6E, 0x96), kFailColour(0xC8, 0x28, 0x28);
 
+// Each limit a colour of its own, so that the lines of one rule can be told apart.
+QColor LineColour(const QString& name)
+{
+    if (name == QLatin1String("NDFT") || name == QLatin1String("mean")) return {0x20, 0x20, 0x20};
+    if (name == QLatin1String("max") || name == QLatin1String("upper")) return kFailColour.darker(120);
+    if (name == QLatin1String("spot low")) return {0x7B, 0x3F, 0xA0};
+    if (name == QLatin1String("spot high")) return {0x1E, 0x8C, 0x8C};
+    return {0xD0, 0x80, 0x00};  // min, lower, the NDFT's lower percentage
+}
+
 }  // namespace
 
 AcceptanceWindow::AcceptanceWindow(QWidget* parent) : QWidget(parent)
@@ -160,6 +170,15 @@ void AcceptanceWindow::BuildForm()
         pages_->setCurrentIndex(i);
         FormChanged();
     });
+    // The form is as tall as the rule shown needs, not as the tallest rule.
+    const auto fitPages = [this](int current) {
+        for (int i = 0; i < pages_->count(); ++i)
+            pages_->widget(i)->setSizePolicy(QSizePolicy::Preferred,
+                                             i == current ? QSizePolicy::Maximum : QSizePolicy::Ignored);
+        pages_->updateGeometry();
+    };
+    connect(pages_, &QStackedWidget::currentChanged, this, fitPages);
+    fitPages(pages_->currentIndex());
     for (QDoubleSpinBox* b : {isoNdft_, isoMax_, isoArea_, imoNdft_, sspcMin_, sspcMax_})
         connect(b, &QDoubleSpinBox::valueChanged, this, changed);
     for (QSpinBox* b : {sspcLevel_, sspcSpot_}) connect(b, &QSpinBox::valueChanged, this, changed);
@@ -169,8 +188,11 @@ void AcceptanceWindow::BuildForm()
 void AcceptanceWindow::BuildChart()
 {
     chart_ = new QChart;
-    chart_->setTitle(QStringLiteral("Readings"));
+    // No chart title: the window names it, and the plot keeps the room.
     chart_->legend()->setAlignment(Qt::AlignBottom);
+    QFont small = chart_->legend()->font();
+    small.setPointSizeF(std::max(7.0, small.pointSizeF() * 0.85));
+    chart_->legend()->setFont(small);
     chart_->setMargins(QMargins(2, 2, 2, 2));
     axisX_ = new QValueAxis(chart_);
     axisY_ = new QValueAxis(chart_);
@@ -196,7 +218,8 @@ void AcceptanceWindow::BuildChart()
     view_ = new QChartView(chart_, this);
     view_->setObjectName(QStringLiteral("Histogram"));
     view_->setRenderHint(QPainter::Antialiasing);
-    view_->setMinimumHeight(160);
+    // Below this the axis labels and titles no longer fit and are cut to "…".
+    view_->setMinimumSize(kChartMinimum);
     layout()->addWidget(view_);
     static_cast<QVBoxLayout*>(layout())->setStretchFactor(view_, 1);
 }
@@ -397,10 +420,18 @@ void AcceptanceWindow::ShowHistogram()
     }
     failTop_->replace(failPts);
     passTop_->replace(passPts);
-    const double top = std::max(1, highest) * 1.1;
+    // Counts are whole numbers: the axis runs to a whole number of whole steps, so every
+    // tick is a count and a bar ends at its count on the axis shown.
+    const CountAxis counts = CountAxisFor(highest);
+    const double top = counts.Top;
     axisY_->setRange(0, top);
-    axisY_->setTickCount(std::min(std::max(1, highest), 5) + 1);
-    if (!bins.Passing.empty()) axisX_->setRange(bins.Low, bins.Low + bins.Width * double(bins.Passing.size()));
+    axisY_->setTickCount(counts.Top / counts.Step + 1);
+    if (!bins.Passing.empty()) {
+        axisX_->setRange(bins.Low, bins.Low + bins.Width * double(bins.Passing.size()));
+        // Round values at the ticks, few enough to be read in a narrow window.
+        axisX_->setTickCount(5);
+        axisX_->applyNiceNumbers();
+    }
     axisX_->setTitleText(From1252(result_.Unit));
 
     // One vertical line per limit of the rule; the series are kept and reused.
@@ -422,11 +453,9 @@ void AcceptanceWindow::ShowHistogram()
         const QString name = From1252(l.Label);
         if (s->name() != name) {
             s->setName(name);
-            QPen pen(name == QLatin1String("NDFT") ? QColor(0x20, 0x20, 0x20)
-                     : name.contains(QLatin1String("max")) ? kFailColour.darker(120)
-                                                          : QColor(0xD0, 0x80, 0x00));
+            QPen pen(LineColour(name));
             pen.setWidthF(2);
-            if (name != QLatin1String("NDFT")) pen.setStyle(Qt::DashLine);
+            if (name != QLatin1String("NDFT") && name != QLatin1String("mean")) pen.setStyle(Qt::DashLine);
             s->setPen(pen);
         }
         s->replace(QList<QPointF>{{l.Value, 0}, {l.Value, top}});

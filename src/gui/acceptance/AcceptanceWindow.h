@@ -58,6 +58,8 @@ public:
     QChart* Histogram() const { return chart_; }
 
     static constexpr int kDelayMs = 100;
+    // The smallest histogram whose axis labels and titles can be read.
+    static constexpr QSize kChartMinimum{300, 240};
 
 signals:
     // The user closed the window by its frame's close box.

@@ -27,7 +27,6 @@ constexpr double kRowH = 4.6;                         // readings table row
 constexpr double kTableTop = kMargin + 18.5;          // first row, below the page heading and the column titles
 constexpr double kTableBottom = kFooterY - 6;
 constexpr int kBlocksPerPage = 2;                     // two table blocks side by side
-constexpr int kAcceptanceLinesFirstPage = 8;          // verdict lines in the first page's box
 
 double U(double mm) { return mm * kDpi / 25.4; }
 QPointF P(double x, double y) { return {U(x), U(y)}; }
@@ -52,29 +51,87 @@ QFont Font(double pt, bool bold = false)
 int RowsPerBlock() { return int((kTableBottom - kTableTop) / kRowH); }
 int RowsPerPage() { return RowsPerBlock() * kBlocksPerPage; }
 
-// A verdict with more lines than the first page's box holds continues on pages of its own,
-// right after the first page.
-bool AcceptanceContinues(const ReportModel& m) { return m.Acceptance.size() > std::size_t(kAcceptanceLinesFirstPage); }
-int AcceptanceLinesPerPage() { return int((kTableBottom - (kMargin + 12)) / kRowH); }
-int AcceptancePages(const ReportModel& m)
+// The verdict lines as printed: each line broken at blanks to the width it is printed in
+// (a word too long for a whole row is broken where the row ends), so that no reading number
+// named in a reason is lost at the box edge. Row 0 of `Line` 0 is the verdict.
+struct PrintedRow {
+    std::size_t Line = 0;
+    QString Text;
+};
+constexpr double kReasonIndent = 3;  // continued rows of a reason are indented
+
+QStringList Wrap(const QString& text, const QFont& font, double width, QPaintDevice* device)
 {
-    if (!AcceptanceContinues(m)) return 0;
-    const std::size_t per = std::size_t(AcceptanceLinesPerPage());
-    return int((m.Acceptance.size() + per - 1) / per);
+    const QFontMetricsF fm(font, device);
+    QStringList rows;
+    QString row;
+    for (const QString& word : text.split(QLatin1Char(' '))) {
+        const QString tried = row.isEmpty() ? word : row + QLatin1Char(' ') + word;
+        if (fm.horizontalAdvance(tried) <= width || row.isEmpty()) {
+            row = tried;
+        } else {
+            rows << row;
+            row = word;
+        }
+        while (fm.horizontalAdvance(row) > width && row.size() > 1) {
+            qsizetype fit = row.size() - 1;
+            while (fit > 1 && fm.horizontalAdvance(row.left(fit)) > width) --fit;
+            rows << row.left(fit);
+            row = row.mid(fit);
+        }
+    }
+    rows << row;
+    return rows;
+}
+
+std::vector<PrintedRow> AcceptanceRows(const ReportModel& m, QPaintDevice* device, double width)
+{
+    std::vector<PrintedRow> rows;
+    for (std::size_t i = 0; i < m.Acceptance.size(); ++i) {
+        const QStringList parts = Wrap(Q(m.Acceptance[i]), Font(i == 0 ? 9.5 : 8.5, i == 0), U(width - kReasonIndent), device);
+        for (const QString& part : parts) rows.push_back({i, part});
+    }
+    return rows;
+}
+
+// Rows in the first page's box below the verdict; more continue on pages of their own,
+// right after the first page.
+constexpr int kAcceptanceRowsFirstPage = 8;
+int AcceptanceRowsPerPage() { return int((kTableBottom - (kMargin + 12)) / kRowH); }
+int AcceptancePages(const std::vector<PrintedRow>& rows)
+{
+    if (rows.size() <= std::size_t(kAcceptanceRowsFirstPage)) return 0;
+    const std::size_t per = std::size_t(AcceptanceRowsPerPage());
+    return int((rows.size() + per - 1) / per);
+}
+
+void SetUpWriter(QPdfWriter& writer)
+{
+    writer.setResolution(int(kDpi));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+}
+
+int PageCount(const ReportModel& m, const std::vector<PrintedRow>& acceptance)
+{
+    const std::size_t perPage = std::size_t(RowsPerPage());
+    return 1 + AcceptancePages(acceptance) + int((m.Rows.size() + perPage - 1) / perPage);
 }
 
 class Writer {
 public:
-    Writer(QPainter& p, const ReportModel& m) : p_(p), m_(m), pages_(ReportPageCount(m)) {}
+    Writer(QPainter& p, const ReportModel& m)
+        : p_(p), m_(m), rows_(AcceptanceRows(m, p.device(), kBodyW - 5)), pages_(PageCount(m, rows_))
+    {
+    }
 
     void Run()
     {
         FirstPage();
-        if (AcceptanceContinues(m_)) {
-            const std::size_t per = std::size_t(AcceptanceLinesPerPage());
-            for (std::size_t start = 0; start < m_.Acceptance.size(); start += per) {
+        if (AcceptancePages(rows_) > 0) {
+            const std::size_t per = std::size_t(AcceptanceRowsPerPage());
+            for (std::size_t start = 0; start < rows_.size(); start += per) {
                 NewPage();
-                AcceptancePage(start, std::min(m_.Acceptance.size(), start + per));
+                AcceptancePage(start, std::min(rows_.size(), start + per));
             }
         }
         const int perPage = RowsPerPage();
@@ -182,37 +239,55 @@ private:
         DrawChart(R(kMargin, y + chartH + 4, kBodyW, chartH), m_.Bar, true);
     }
 
-    // The verdict lines in a box after the statistics: the verdict line in bold, coloured
-    // by the verdict, the reasons below; a long list names the pages it continues on.
+    // The verdict lines in a box after the statistics: the verdict in bold in the box's
+    // heading, coloured by the verdict, the reasons below; a long list names the pages it
+    // continues on.
     double AcceptanceBox(double y)
     {
-        const std::vector<std::string>& lines = m_.Acceptance;
-        const bool continues = AcceptanceContinues(m_);
-        const std::size_t shown = continues ? std::size_t(kAcceptanceLinesFirstPage - 1) : lines.size();
-        const double lineH = 4.6, h = 7 + lineH * double(shown + (continues ? 1 : 0)) + 1.5;
+        std::size_t head = 0;
+        while (head < rows_.size() && rows_[head].Line == 0) ++head;
+        const std::size_t reasons = rows_.size() - head;
+        const bool continues = AcceptancePages(rows_) > 0;
+        // A reason is shown whole or not at all when the list continues elsewhere.
+        std::size_t shown = reasons;
+        if (continues) {
+            shown = 0;
+            for (std::size_t i = head; i < rows_.size(); ++i) {
+                if (i - head >= std::size_t(kAcceptanceRowsFirstPage - 1)) break;
+                if (i + 1 == rows_.size() || rows_[i + 1].Line != rows_[i].Line) shown = i + 1 - head;
+            }
+        }
+        const double lineH = 4.6, bandH = 6 + lineH * double(std::max<std::size_t>(head, 1) - 1);
+        const double h = bandH + 1 + lineH * double(shown + (continues ? 1 : 0)) + 1.5;
         p_.setPen(QPen(kRule, U(0.25)));
         p_.setBrush(Qt::NoBrush);
         p_.drawRect(R(kMargin, y, kBodyW, h));
-        p_.fillRect(R(kMargin, y, kBodyW, 6), kShade);
-        p_.setPen(kAccent);
+        p_.fillRect(R(kMargin, y, kBodyW, bandH), kShade);
+        const QColor verdictColour = m_.Acceptance.empty() ? kInk : VerdictColour(m_.Acceptance[0]);
         p_.setFont(Font(9.5, true));
-        Text(R(kMargin + 2.5, y, kBodyW - 5, 6), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Acceptance"));
-        double ry = y + 7;
-        for (std::size_t i = 0; i < shown; ++i, ry += lineH) {
-            p_.setFont(Font(i == 0 ? 9.5 : 8.5, i == 0));
-            p_.setPen(i == 0 ? VerdictColour(lines[0]) : kInk);
-            Text(R(kMargin + 2.5, ry, kBodyW - 5, lineH), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                 Q(lines[i]));
+        p_.setPen(verdictColour);
+        const double bandRow = head > 1 ? lineH : 6;
+        for (std::size_t i = 0; i < head; ++i)
+            Text(R(kMargin + 2.5, y + bandRow * double(i), kBodyW - 5, bandRow),
+                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, rows_[i].Text);
+        double ry = y + bandH + 1;
+        p_.setFont(Font(8.5));
+        p_.setPen(kInk);
+        for (std::size_t i = head; i < head + shown; ++i, ry += lineH) {
+            const bool continued = rows_[i - 1].Line == rows_[i].Line;
+            const double indent = continued ? kReasonIndent : 0;
+            Text(R(kMargin + 2.5 + indent, ry, kBodyW - 5 - indent, lineH),
+                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, rows_[i].Text);
         }
         if (continues) {
-            p_.setFont(Font(8.5));
+            const std::size_t left = m_.Acceptance.size() - 1 - (shown ? rows_[head + shown - 1].Line : 0);
+            const int pages = AcceptancePages(rows_);
             p_.setPen(kGrey);
             Text(R(kMargin + 2.5, ry, kBodyW - 5, lineH), Qt::AlignLeft | Qt::AlignVCenter,
                  QStringLiteral("  \u2026 and %1 more; the whole list is on page%2 %3")
-                     .arg(lines.size() - shown)
-                     .arg(AcceptancePages(m_) > 1 ? QStringLiteral("s") : QString())
-                     .arg(AcceptancePages(m_) > 1 ? QStringLiteral("2\u2013%1").arg(1 + AcceptancePages(m_))
-                                                  : QStringLiteral("2")));
+                     .arg(left)
+                     .arg(pages > 1 ? QStringLiteral("s") : QString())
+                     .arg(pages > 1 ? QStringLiteral("2\u2013%1").arg(1 + pages) : QStringLiteral("2")));
         }
         return h;
     }
@@ -228,9 +303,12 @@ private:
     {
         double y = Heading(QStringLiteral("Acceptance"));
         for (std::size_t i = first; i < end; ++i, y += kRowH) {
-            p_.setFont(Font(i == 0 ? 9.5 : 8.5, i == 0));
-            p_.setPen(i == 0 ? VerdictColour(m_.Acceptance[0]) : kInk);
-            Text(R(kMargin, y, kBodyW, kRowH), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Q(m_.Acceptance[i]));
+            const PrintedRow& row = rows_[i];
+            const double indent = i > 0 && rows_[i - 1].Line == row.Line ? kReasonIndent : 0;
+            p_.setFont(Font(row.Line == 0 ? 9.5 : 8.5, row.Line == 0));
+            p_.setPen(row.Line == 0 ? VerdictColour(m_.Acceptance[0]) : kInk);
+            Text(R(kMargin + indent, y, kBodyW - indent, kRowH), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                 row.Text);
         }
     }
 
@@ -412,6 +490,7 @@ private:
 
     QPainter& p_;
     const ReportModel& m_;
+    std::vector<PrintedRow> rows_;
     int pages_;
     int page_ = 1;
 };
@@ -420,8 +499,11 @@ private:
 
 int ReportPageCount(const ReportModel& model)
 {
-    const std::size_t perPage = std::size_t(RowsPerPage());
-    return 1 + AcceptancePages(model) + int((model.Rows.size() + perPage - 1) / perPage);
+    // The verdict lines are broken by the widths of the PDF's own font metrics.
+    QBuffer nowhere;
+    QPdfWriter writer(&nowhere);
+    SetUpWriter(writer);
+    return PageCount(model, AcceptanceRows(model, &writer, kBodyW - 5));
 }
 
 QByteArray ReportPdfBytes(const ReportModel& model)
@@ -431,8 +513,7 @@ QByteArray ReportPdfBytes(const ReportModel& model)
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setResolution(int(kDpi));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        SetUpWriter(writer);
         writer.setTitle(QStringLiteral("Measurement report \u2013 %1").arg(Q(model.SourceName)));
         writer.setCreator(QStringLiteral("KALMIO"));
         QPainter painter(&writer);
