@@ -85,6 +85,8 @@ void ChartSteps::ResetCharts()
     bar_.SetRedraw(false);
     state_.Scale = ChartScale{};
     state_.Values.assign(1, 0.0);
+    state_.PositiveCount = 0;
+    shownSeries_ = nullptr;
     line_.SeriesClear();
     bar_.SeriesClear();
     lineSeries_ = nullptr;
@@ -162,6 +164,7 @@ void ChartSteps::Zeichne_Linie(const MeasurementSet& set)
             barSeries_->ValuesAdd(*t);
         }
         barSeries_ = &bar_.SeriesAdd(labels.SeriesName, kChartBlue, 0);
+        shownSeries_ = nullptr;
         bar_.SetYAxisName(labels.AxisTitle);
         bar_.SetXAxisName(kNumbersAxisName);
     }
@@ -169,7 +172,12 @@ void ChartSteps::Zeichne_Linie(const MeasurementSet& set)
     if (n >= 1) {
         const auto index = static_cast<std::size_t>(n);
         if (index >= state_.Values.size()) state_.Values.resize(index + 1, 0.0);
-        state_.Values[index] = v;
+        double& held = state_.Values[index];
+        if (held > 0) --state_.PositiveCount;
+        if (v > 0) ++state_.PositiveCount;
+        held = v;
+        // A value that a shown bar stands for changed: the bars are selected anew.
+        if (n <= shownBars_ * shownStep_) shownSeries_ = nullptr;
     }
 }
 
@@ -189,18 +197,27 @@ void ChartSteps::Zeichne_Toleranz(const MeasurementSet& set)
         }
     }
 
-    std::int64_t count = 0;
-    for (const double v : state_.Values)
-        if (v > 0) ++count;
+    const std::int64_t count = state_.PositiveCount;
     const std::int64_t step = ChartBarStep(count, LayoutFactor());
 
     if (set.ReadingNumber > 1) {
         if (barSeries_ != nullptr) {
-            barSeries_->ValuesClear();
-            for (std::int64_t k = step; k <= count; k += step)
+            // The bars are every step-th value up to `count`. While the step stays, the
+            // values shown stay too and a new reading can only add bars at the end; a new
+            // step (the count passed a threshold, or another layout factor) selects anew.
+            if (shownSeries_ != barSeries_ || shownStep_ != step || shownBars_ > count / step) {
+                barSeries_->ValuesClear();
+                shownSeries_ = barSeries_;
+                shownStep_ = step;
+                shownBars_ = 0;
+                shownLabels_ = 0;
+            }
+            for (std::int64_t k = (shownBars_ + 1) * step; k <= count; k += step, ++shownBars_)
                 barSeries_->ValuesAdd(state_.Values[static_cast<std::size_t>(k)]);
             const int labels = bar_.LabelsCount();
-            for (int i = 1; i <= labels; ++i) bar_.SetLabelText(i, std::to_string(i * step));
+            if (labels < shownLabels_) shownLabels_ = 0;
+            for (int i = shownLabels_ + 1; i <= labels; ++i) bar_.SetLabelText(i, std::to_string(i * step));
+            shownLabels_ = labels;
         }
         line_.SetRedraw(true);
         bar_.SetRedraw(true);

@@ -29,6 +29,7 @@ using ChartValues = std::vector<double>;
 struct ChartState {
     ChartScale Scale;
     ChartValues Values = ChartValues(1, 0.0);
+    std::int64_t PositiveCount = 0;  // elements of Values above 0, kept as they are written
     std::int64_t PointNumber = 0;
     double PointValue = 0;
 };
@@ -83,6 +84,13 @@ private:
     ChartState& state_;
     LineSeries* lineSeries_ = nullptr;
     BarSeries* barSeries_ = nullptr;
+    // The selection the measured bar series holds: its step, how many bars of it, and
+    // how many category labels were written for it. A live reading that keeps the step
+    // adds what is new instead of refilling the series.
+    BarSeries* shownSeries_ = nullptr;
+    std::int64_t shownStep_ = 0;
+    std::int64_t shownBars_ = 0;
+    int shownLabels_ = 0;
 };
 
 }  // namespace kalmio
