@@ -409,10 +409,10 @@ struct LineGraphWidget::Series final : kalmio::LineSeries {
     struct Run {
         qsizetype low, high;
     };
-    // The points run k is drawn with, in order.
-    void RunPoints(qsizetype k, QList<QPointF>& out) const
+    // The points run k is drawn with, in order, while the first `count` points are folded.
+    void RunPoints(qsizetype k, qsizetype count, QList<QPointF>& out) const
     {
-        const qsizetype first = k * run, last = std::min(first + run, points.size()) - 1;
+        const qsizetype first = k * run, last = std::min(first + run, count) - 1;
         qsizetype shown[4] = {first, runs[std::size_t(k)].low, runs[std::size_t(k)].high, last};
         std::sort(std::begin(shown), std::end(shown));
         for (qsizetype j = 0; j < 4; ++j)
@@ -440,7 +440,7 @@ struct LineGraphWidget::Series final : kalmio::LineSeries {
         } else {
             for (qsizetype i = 0; i < points.size(); ++i) Fold(i);
             shown.clear();
-            for (qsizetype k = 0; k < qsizetype(runs.size()); ++k) RunPoints(k, shown);
+            for (qsizetype k = 0; k < qsizetype(runs.size()); ++k) RunPoints(k, points.size(), shown);
         }
         drawn->replace(shown);
     }
@@ -463,12 +463,12 @@ struct LineGraphWidget::Series final : kalmio::LineSeries {
         qsizetype keep = shown.size();
         if (firstRun < qsizetype(runs.size())) {
             QList<QPointF> old;
-            RunPoints(firstRun, old);
+            RunPoints(firstRun, from, old);
             keep -= old.size();
         }
         for (qsizetype i = from; i < points.size(); ++i) Fold(i);
         QList<QPointF> tail;
-        for (qsizetype k = firstRun; k < qsizetype(runs.size()); ++k) RunPoints(k, tail);
+        for (qsizetype k = firstRun; k < qsizetype(runs.size()); ++k) RunPoints(k, points.size(), tail);
         // One change of the drawn series where one will do: every change restrokes it.
         const qsizetype before = shown.size();
         shown.resize(keep);
