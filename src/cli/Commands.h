@@ -2,19 +2,38 @@
 // name) and returns the exit status.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "cli/Options.h"
 
+namespace kalmio {
+class Workspace;
+}
+
 namespace kalmio::cli {
+
+// The options of the evaluation (--printout, --mm, --low, --high), then `more`.
+std::vector<OptionInfo> EvaluationOptions(std::vector<OptionInfo> more);
+// The evaluation `evaluate` and `export` share: FILE opened as a .mes file, or with
+// --printout taken as a received printout, evaluated in `ws` with the tolerances given.
+// 0, or 1 when FILE could not be read (said on stderr).
+int EvaluateFile(Workspace& ws, const ParsedArguments& args, const std::string& file);
 
 extern const CommandInfo kEvaluateCommand;
 int RunEvaluate(int argc, char** argv);
 
-// The transfer is built in where the serial link is (the Qt build).
+extern const CommandInfo kExportCommand;
+int RunExport(int argc, char** argv);
+
+// The commands on a serial port are built in where the serial link is (the Qt build).
 #ifdef KALMIO_CLI_SERIAL
 extern const CommandInfo kTransferCommand;
 int RunTransfer(int argc, char** argv);
 extern const CommandInfo kCalibrationCommand;
 int RunCalibration(int argc, char** argv);
+extern const CommandInfo kPortsCommand;
+int RunPorts(int argc, char** argv);
 #endif
 
 }  // namespace kalmio::cli

@@ -1,4 +1,4 @@
-// kalmio-cli: the evaluation and the instrument transfers from a terminal.
+// kalmio-cli: the evaluation, the exports and the instrument transfers from a terminal.
 #include <csignal>
 #include <cstdio>
 #include <new>
@@ -15,17 +15,31 @@ namespace {
 
 using namespace kalmio::cli;
 
+// The subcommands in the order `--help` lists them. Those that work on a serial port are
+// built in where the serial link is (the Qt build); elsewhere their names are still known,
+// so that asking for one says why it is missing.
+struct Subcommand {
+    const CommandInfo* Info;
+    int (*Run)(int argc, char** argv);
+};
+
+const Subcommand kSubcommands[] = {
+    {&kEvaluateCommand, RunEvaluate},
+    {&kExportCommand, RunExport},
+#ifdef KALMIO_CLI_SERIAL
+    {&kTransferCommand, RunTransfer},
+    {&kCalibrationCommand, RunCalibration},
+    {&kPortsCommand, RunPorts},
+#endif
+};
+
+const char* const kSerialSubcommands[] = {"transfer", "calibration", "ports"};
+
 std::string MainHelp()
 {
     std::string text = "Usage: kalmio-cli COMMAND [options] ARGUMENTS\n\nCommands:\n";
-    const auto add = [&](const CommandInfo& c) {
-        text += "  " + UsageLine(c) + "\n      " + c.Summary + "\n";
-    };
-    add(kEvaluateCommand);
-#ifdef KALMIO_CLI_SERIAL
-    add(kTransferCommand);
-    add(kCalibrationCommand);
-#endif
+    for (const Subcommand& c : kSubcommands)
+        text += "  " + UsageLine(*c.Info) + "\n      " + c.Info->Summary + "\n";
     text += "\n`kalmio-cli COMMAND --help` describes a command, its options and exit statuses.\n";
     return text;
 }
@@ -42,22 +56,13 @@ int Run(int argc, char** argv)
     if (argc < 2) return MainUsage("a command is needed");
     const std::string cmd = argv[1];
     if (cmd == "--help" || cmd == "-h" || cmd == "help") return WriteStandardOutput(MainHelp()) ? 0 : 1;
-    if (cmd == "evaluate") return RunEvaluate(argc - 1, argv + 1);
-    if (cmd == "transfer") {
-#ifdef KALMIO_CLI_SERIAL
-        return RunTransfer(argc - 1, argv + 1);
-#else
-        Complain("kalmio-cli: transfer is not available: this build has no serial link (it is built with Qt).");
-        return 1;
-#endif
-    }
-    if (cmd == "calibration") {
-#ifdef KALMIO_CLI_SERIAL
-        return RunCalibration(argc - 1, argv + 1);
-#else
-        Complain("kalmio-cli: calibration is not available: this build has no serial link (it is built with Qt).");
-        return 1;
-#endif
+    for (const Subcommand& c : kSubcommands)
+        if (cmd == c.Info->Name) return c.Run(argc - 1, argv + 1);
+    for (const char* name : kSerialSubcommands) {
+        if (cmd == name) {
+            Complain("kalmio-cli: " + cmd + " is not available: this build has no serial link (it is built with Qt).");
+            return 1;
+        }
     }
     return MainUsage("unknown command " + cmd);
 }

@@ -141,7 +141,8 @@ TEST(CliEvaluate, HelpForTheProgramAndEveryCommand)
     } cases[] = {
         {"--help", "kalmio-cli evaluate"},
         {"help", "kalmio-cli evaluate"},
-        {"evaluate --help", "Usage: kalmio-cli evaluate [--printout] [--mm] [--low X] [--high Y] [--save OUT.mes] FILE"},
+        {"evaluate --help",
+         "Usage: kalmio-cli evaluate [--printout] [--mm] [--low X] [--high Y] [--save OUT.mes] [--accept RULE] FILE"},
         {"evaluate -h x.mes", "Exit status: 0 evaluated, 3"},
 #ifdef KALMIO_HAVE_SERIAL
         {"--help", "kalmio-cli transfer INSTRUMENT"},

@@ -171,13 +171,13 @@ private slots:
         MDIMain& main = app.Main();
         main.Begin(MDIMain::Options{false});
         bool lockedAfterEvaluation = false;
-        main.RegisterCommand(main.MenuAction(QStringLiteral("mnuInterface1")), [&] {
+        main.RegisterCommand(main.MenuAction(QStringLiteral("mnuDisplay")), [&] {
             main.MenueGesperrt();
             main.Workspace().SetTransferText("HOLTAR-SENSOR\r\n   1:  5.0 ym\r\n   2:  6.0 ym\r\n");
             main.Workspace().Auswerten();   // frees the menus at its end
             lockedAfterEvaluation = main.Locked() && !main.MenuAction(QStringLiteral("mnuDatei"))->isEnabled();
         });
-        main.MenuAction(QStringLiteral("mnuInterface1"))->trigger();
+        main.MenuAction(QStringLiteral("mnuDisplay"))->trigger();
         QVERIFY(lockedAfterEvaluation);
         QVERIFY(!main.Locked());
         QVERIFY(main.MenuAction(QStringLiteral("mnuDatei"))->isEnabled());

@@ -174,6 +174,8 @@ private slots:
             "2|mnuFilePrint|Print &datas + statistics|Ctrl+E",
             "2|mnuLinePrint|Print &Line Chart|Ctrl+L",
             "2|mnuBarPrint|Print &Bar Chart|Ctrl+B",
+            "1|mnuExportPdf|Export report (PDF)...|",
+            "1|mnuExportCsv|Export readings (CSV)...|",
             "1|mnuTrenn1|-|",
             "1|mnuWord|&Insert datas + statisitics into WORD|",
             "1|mnuTrenn10|-|",
@@ -223,10 +225,10 @@ private slots:
         QCOMPARE(tree, expected);
 
         // Commands that come with later work are there but cannot be chosen yet.
-        for (const char* name : {"mnuInterface1", "mnuOnlineKora1", "mnuDisplay", "mnuCalMem",
-                                 "mnuCalTrans", "mnuWord", "mnuFileSavePictureLine"})
+        for (const char* name : {"mnuOnlineKora1", "mnuDisplay", "mnuFileSavePictureLine"})
             QVERIFY2(!main.MenuAction(QString::fromLatin1(name))->isEnabled(), name);
-        for (const char* name : {"mnuOpen", "mnuSpeichern", "mnuFormular", "mnuEnd", "mnuHelp1", "mnuInfo"})
+        for (const char* name : {"mnuOpen", "mnuSpeichern", "mnuFormular", "mnuEnd", "mnuHelp1", "mnuInfo",
+                                 "mnuInterface1", "mnuCalMem", "mnuCalTrans"})
             QVERIFY2(main.MenuAction(QString::fromLatin1(name))->isEnabled(), name);
         QCOMPARE(main.windowTitle(), QStringLiteral(" KALMIO version V17.2.0 / Instrument connected to COM1"));
     }

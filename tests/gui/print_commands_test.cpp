@@ -2,17 +2,23 @@
 // the clipboard's text across pages, the chart pages of "Print all" after the text, and
 // the three messages.
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 #include "app_test_support.h"
@@ -42,6 +48,30 @@ QStringList PdfPages(const QString& path)
     QStringList pages = Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}).split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.constLast().trimmed().isEmpty()) pages.removeLast();
     return pages;
+}
+
+// The words of a PDF's first page with their boxes in points from the page's top left,
+// as pdftotext -bbox reads them, and the page's size.
+struct WordBoxes {
+    QSizeF page;
+    QList<QRectF> words;
+};
+WordBoxes FirstPageWords(const QString& path)
+{
+    const QString xml = Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                                                          QStringLiteral("-l"), QStringLiteral("1"), path, QStringLiteral("-")});
+    WordBoxes boxes;
+    const QRegularExpressionMatch page =
+        QRegularExpression(QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\"")).match(xml);
+    if (page.hasMatch()) boxes.page = QSizeF(page.captured(1).toDouble(), page.captured(2).toDouble());
+    const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\""));
+    for (auto it = word.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        boxes.words << QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                              QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+    }
+    return boxes;
 }
 
 // The text's lines that hold more than blanks, each with its runs of blanks made one.
@@ -152,6 +182,19 @@ private slots:
         QCOMPARE(pages.size(), 1);
         QCOMPARE(Words(pages[0]).join(QLatin1Char('|')),
                  (QStringList{QStringLiteral("Datas and statistics:")} + Words(clipboard)).join(QLatin1Char('|')));
+        // The page is laid out as a document, clear of the paper's edges: 20 mm (56.7 pt)
+        // on the left and at the top, and nothing within 20 mm of the right edge.
+        const WordBoxes boxes = FirstPageWords(pdf);
+        QVERIFY(!boxes.words.isEmpty());
+        double left = boxes.page.width(), top = boxes.page.height(), right = 0;
+        for (const QRectF& w : boxes.words) {
+            left = std::min(left, w.left());
+            top = std::min(top, w.top());
+            right = std::max(right, w.right());
+        }
+        QVERIFY2(left >= 56 && left < 60, qPrintable(QString::number(left)));
+        QVERIFY2(top >= 56, qPrintable(QString::number(top)));
+        QVERIFY2(right <= boxes.page.width() - 56, qPrintable(QString::number(right)));
         const QString fonts = Run(QStringLiteral("pdffonts"), {pdf});
         QVERIFY2(fonts.contains(QStringLiteral("LiberationSans-Bold")) &&
                      fonts.contains(QRegularExpression(QStringLiteral("LiberationSans(-Regular)?\\s"))),
@@ -229,6 +272,34 @@ private slots:
         QCOMPARE(Command("mnuFilePrint"), QStringLiteral("Printout finished !"));
         const QString info = Run(QStringLiteral("pdfinfo"), {out_.filePath(QStringLiteral("again.pdf"))});
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts"))), qPrintable(info));
+    }
+
+    // The printer dialog opens on what was chosen last: once printed to a file, "Print to
+    // File" with that file again, not the system's default printer.
+    void printerDialogKeepsPrintToFile()
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        const QString path = out_.filePath(QStringLiteral("kept.pdf"));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        for (int run = 0; run < 2; ++run) {
+            QString shown;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+                if (!dialog) return;
+                poll.stop();
+                const auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+                const auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+                if (printers && printers->currentIndex() == printers->count() - 1 && file) shown = file->text();
+                dialog->accept();
+            });
+            poll.start(10);
+            QVERIFY(kalmio::gui::ShowPrintDialog(printer, nullptr));
+            QCOMPARE(shown, path);
+            QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
+            QCOMPARE(printer.outputFileName(), path);
+        }
     }
 
     void messages_data()

@@ -1,5 +1,6 @@
 // Port.txt: reading what the program and users write, writing exactly what it reads back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -69,4 +70,90 @@ TEST_F(PortFileFolder, WrittenThroughTheFileWriter)
     EXPECT_EQ(Bytes(), std::string(" 7 \r\n"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 2);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "shared"), fs::directory_iterator{}), 1);
+}
+
+#include "FakeHost.h"
+#include "core/serial/ComPorts.h"
+
+// The start-up read: Port.txt, else a port file the user points to; nothing usable keeps
+// the port there was.
+TEST_F(PortFileFolder, StartUpReadFallsBackToTheChosenFile)
+{
+    const auto write = [](const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; };
+    kalmio::test::FakeHost host;
+    write(dir / "Port.txt", " 12\r\n");
+    auto r = kalmio::Lese_ComPort(host, dir);
+    EXPECT_EQ(r.Port, 12);
+    EXPECT_TRUE(r.FromPortFile);
+    EXPECT_TRUE(host.dialogs.empty());
+
+    // Unusable Port.txt contents ask for a file; which one decides.
+    write(dir / "other.txt", " 5 \r\n");
+    write(dir / "bad.txt", "COM5\r\n");
+    const struct { const char* portTxt; std::optional<std::string> chosen; std::optional<int> port; } cases[] = {
+        {" 0 \r\n", (dir / "other.txt").string(), 5},
+        {" 17 \r\n", (dir / "other.txt").string(), 5},
+        {"", std::nullopt, std::nullopt},
+        {" 300 \r\n", (dir / "bad.txt").string(), std::nullopt},
+        {"x", (dir / "missing.txt").string(), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        write(dir / "Port.txt", c.portTxt);
+        host.dialogs.clear();
+        host.dialogPaths = {c.chosen};
+        r = kalmio::Lese_ComPort(host, dir);
+        EXPECT_EQ(r.Port, c.port) << c.portTxt;
+        EXPECT_FALSE(r.FromPortFile);
+        ASSERT_EQ(host.dialogs.size(), 1u);
+        EXPECT_EQ(host.dialogs[0].Filter, "Port File (*.txt)|*.txt|");
+        EXPECT_EQ(host.dialogs[0].InitDir, dir.string());
+    }
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(PortFileFolder, ANamedPipeIsNeitherWaitedOnNorWrittenInto)
+{
+    // Nobody writes into the pipe: reading it as a file would wait for good.
+    ASSERT_EQ(::mkfifo((dir / "Port.txt").c_str(), 0644), 0);
+    EXPECT_EQ(kalmio::ReadPortFile(dir), std::nullopt);
+
+    // At start-up it counts as an unusable Port.txt, and a pipe chosen instead gives no port.
+    kalmio::test::FakeHost host;
+    host.dialogPaths = {(dir / "Port.txt").string()};
+    const auto r = kalmio::Lese_ComPort(host, dir);
+    EXPECT_EQ(r.Port, std::nullopt);
+    EXPECT_EQ(host.dialogs.size(), 1u);
+
+    std::string error;
+    EXPECT_FALSE(kalmio::WritePortFile(dir, 3, &error));
+    EXPECT_EQ(error, "The file " + (dir / "Port.txt").string() + " could not be saved: it is not a regular file.");
+    EXPECT_TRUE(fs::is_fifo(dir / "Port.txt"));
+    EXPECT_FALSE(kalmio::Speichere_ComPort(host, dir, 3));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, error);
+}
+
+TEST_F(PortFileFolder, StoringReportsFailuresThroughTheHost)
+{
+    kalmio::test::FakeHost host;
+    EXPECT_TRUE(kalmio::Speichere_ComPort(host, dir, 3));
+    EXPECT_EQ(Bytes(), std::string(" 3 \r\n"));
+    EXPECT_EQ(kalmio::GetPortFile(dir), dir / "Port.txt");
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_FALSE(kalmio::Speichere_ComPort(host, dir / "gone", 4));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "The file " + (dir / "gone" / "Port.txt").string() +
+                                         " could not be saved: No such file or directory.");
+    EXPECT_EQ(host.messages[0].title, "");
+    EXPECT_EQ(host.messages[0].icon, kalmio::MsgIcon::Exclamation);
+    EXPECT_EQ(Bytes(), std::string(" 3 \r\n"));
+}
+
+TEST(PortCaption, NamesThePortWithoutABlank)
+{
+    EXPECT_EQ(kalmio::PortCaption("17.2.0", 3), " KALMIO version V17.2.0 / Instrument connected to COM3");
+    EXPECT_EQ(kalmio::PortCaption("17.2.0", 12), " KALMIO version V17.2.0 / Instrument connected to COM12");
+    EXPECT_FALSE(kalmio::IsComPortNumber(0));
+    EXPECT_TRUE(kalmio::IsComPortNumber(16));
+    EXPECT_FALSE(kalmio::IsComPortNumber(17));
 }

@@ -90,7 +90,7 @@ TEST(ChartsEvaluation, ReevaluationRebuildsTheChartsFromScratch)
 // Readings taken live, one line at a time with the bars following each, leave the charts,
 // the list and the statistics exactly as the same readings evaluated at once: for every
 // count on the way, across the counts where the bar step changes, with readings of 0
-// (not counted by the bar selection) among them and at two layout factors.
+// among them and at two layout factors.
 TEST(ChartsEvaluation, LiveReadingsChartAsTheSameReadingsEvaluatedAtOnce)
 {
     for (const double factor : {1.0, 1.2419}) {

@@ -1,6 +1,7 @@
 // The chart steps against recording fakes of the chart component.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -242,18 +243,39 @@ TEST(ChartSteps, BarSelectionThinsOutLargeSets)
     }
 }
 
-TEST(ChartSteps, ZeroReadingsAreNotCountedSoTheSelectionEndsEarly)
+struct ZeroCase {
+    std::string name;
+    std::vector<double> readings;
+    std::vector<std::int64_t> selected;  // reading numbers that get a bar, in order
+};
+
+TEST(ChartSteps, ZeroReadingsAreBarsOfHeightZeroAtTheirOwnNumber)
 {
-    Rig rig;
-    // 28 readings, 8 of them zero: count 20, step round(2.22) = 2, selection 2..20.
-    std::vector<double> v = Ramp(28);
-    for (int i : {0, 3, 6, 9, 12, 15, 18, 21}) v[static_cast<std::size_t>(i)] = 0;
-    rig.Feed(v);
-    rig.Finish();
-    std::vector<double> expected;
-    for (int k = 2; k <= 20; k += 2) expected.push_back(v[static_cast<std::size_t>(k - 1)]);
-    EXPECT_EQ(rig.bar.series.back()->values, expected);
-    EXPECT_EQ(rig.bar.labels.back(), "20");
+    std::vector<double> every3rdZero = Ramp(28);
+    for (int i : {0, 3, 6, 9, 12, 15, 18, 21}) every3rdZero[static_cast<std::size_t>(i)] = 0;
+    const std::vector<ZeroCase> cases = {
+        // A "-" reading among five: bars 1..5, the fourth of height 0, and reading 5 has its bar.
+        {"dash among five", {12.0, 13.0, 14.0, 0.0, 15.0}, {1, 2, 3, 4, 5}},
+        // 28 readings, 8 of them zero: all 28 count, step round(3.11) = 3, selection 3..27.
+        {"zeros among 28", every3rdZero, {3, 6, 9, 12, 15, 18, 21, 24, 27}},
+        {"first and last zero", {0.0, 5.0, 0.0}, {1, 2, 3}},
+        {"all zero", {0.0, 0.0}, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.Feed(c.readings);
+        rig.Finish();
+        std::vector<double> values;
+        std::vector<std::string> labels;
+        for (const std::int64_t k : c.selected) {
+            values.push_back(c.readings[static_cast<std::size_t>(k - 1)]);
+            labels.push_back(std::to_string(k));
+        }
+        EXPECT_EQ(rig.bar.series.back()->values, values);
+        EXPECT_EQ(rig.bar.labels, labels);
+        EXPECT_EQ(kalmio::SelectBars(rig.steps.Values(), 1.0).Numbers, c.selected);
+    }
 }
 
 TEST(ChartSteps, TolerancesDrawLinesAndBars)

@@ -68,6 +68,17 @@ std::int64_t ChartBarStep(std::int64_t count, double layoutFactor)
     return static_cast<std::int64_t>(step);
 }
 
+ChartBarSelection SelectBars(const ChartValues& values, double layoutFactor)
+{
+    // Every reading counts, a reading of 0 included: it is a bar of height 0 at its own
+    // number, so the selection reaches the last readings of the set.
+    const std::int64_t count = values.empty() ? 0 : static_cast<std::int64_t>(values.size()) - 1;
+    ChartBarSelection selection;
+    selection.Step = ChartBarStep(count, layoutFactor);
+    for (std::int64_t k = selection.Step; k <= count; k += selection.Step) selection.Numbers.push_back(k);
+    return selection;
+}
+
 ChartSteps::ChartSteps(Host& host, ChartState& state, LineGraph& line, BarGraph& bar)
     : host_(host), line_(line), bar_(bar), state_(state)
 {
@@ -85,7 +96,6 @@ void ChartSteps::ResetCharts()
     bar_.SetRedraw(false);
     state_.Scale = ChartScale{};
     state_.Values.assign(1, 0.0);
-    state_.PositiveCount = 0;
     shownSeries_ = nullptr;
     line_.SeriesClear();
     bar_.SeriesClear();
@@ -172,10 +182,7 @@ void ChartSteps::Zeichne_Linie(const MeasurementSet& set)
     if (n >= 1) {
         const auto index = static_cast<std::size_t>(n);
         if (index >= state_.Values.size()) state_.Values.resize(index + 1, 0.0);
-        double& held = state_.Values[index];
-        if (held > 0) --state_.PositiveCount;
-        if (v > 0) ++state_.PositiveCount;
-        held = v;
+        state_.Values[index] = v;
         // A value that a shown bar stands for changed: the bars are selected anew.
         if (n <= shownBars_ * shownStep_) shownSeries_ = nullptr;
     }
@@ -197,14 +204,14 @@ void ChartSteps::Zeichne_Toleranz(const MeasurementSet& set)
         }
     }
 
-    const std::int64_t count = state_.PositiveCount;
-    const std::int64_t step = ChartBarStep(count, LayoutFactor());
-
     if (set.ReadingNumber > 1) {
         if (barSeries_ != nullptr) {
-            // The bars are every step-th value up to `count`. While the step stays, the
-            // values shown stay too and a new reading can only add bars at the end; a new
-            // step (the count passed a threshold, or another layout factor) selects anew.
+            // The bars are every step-th of all readings fed (SelectBars). While the step
+            // stays, the bars shown stay too and a new reading can only add one at the end;
+            // a new step (the count passed a threshold, or another layout factor) selects
+            // anew, which happens ever more rarely as the set grows.
+            const std::int64_t count = static_cast<std::int64_t>(state_.Values.size()) - 1;
+            const std::int64_t step = ChartBarStep(count, LayoutFactor());
             if (shownSeries_ != barSeries_ || shownStep_ != step || shownBars_ > count / step) {
                 barSeries_->ValuesClear();
                 shownSeries_ = barSeries_;

@@ -29,7 +29,6 @@ using ChartValues = std::vector<double>;
 struct ChartState {
     ChartScale Scale;
     ChartValues Values = ChartValues(1, 0.0);
-    std::int64_t PositiveCount = 0;  // elements of Values above 0, kept as they are written
     std::int64_t PointNumber = 0;
     double PointValue = 0;
 };
@@ -52,6 +51,14 @@ int ChartAxisDecimals(const std::string& unit, const ChartScale& scale);
 // Bar selection: every step-th reading, step = count / 9 / layoutFactor rounded halves to
 // even, at least 1.
 std::int64_t ChartBarStep(std::int64_t count, double layoutFactor);
+
+// The readings the bar chart shows: every step-th of all readings fed (values[1..]), and
+// the step that labels them.
+struct ChartBarSelection {
+    std::int64_t Step = 1;
+    std::vector<std::int64_t> Numbers;  // reading numbers step, 2·step, ... up to the last
+};
+ChartBarSelection SelectBars(const ChartValues& values, double layoutFactor);
 
 class ChartSteps final : public ChartFeed {
 public:

@@ -19,6 +19,9 @@ namespace kalmio {
 inline constexpr int kFirstComPort = 1;
 inline constexpr int kLastComPort = 16;
 
+// The serial link takes COM 1 to COM 16 and rejects 0 and the numbers beyond.
+inline constexpr bool IsComPortNumber(int port) { return port >= kFirstComPort && port <= kLastComPort; }
+
 // The device path of COM `port`; empty for numbers outside 1..16 without an override.
 std::string ComDevicePath(int port);
 

@@ -1,10 +1,13 @@
 #include "core/serial/PortFile.h"
 
+#include "core/data/Encoding.h"
+#include "core/data/Host.h"
 #include "core/data/Numbers.h"
 #include "core/files/FileWriter.h"
+#include "core/serial/ComPorts.h"
 
 #include <cmath>
-#include <fstream>
+#include <system_error>
 
 namespace kalmio {
 
@@ -23,16 +26,10 @@ std::string PortFileText(int port) { return " " + std::to_string(port) + " \r\n"
 
 std::optional<int> ReadPortFileAt(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    // The first line is all that counts; a port file is a few bytes.
+    // Only a regular file is read: a named pipe or a device would keep the caller waiting
+    // for bytes that may never come. A port file is a few bytes; far more is no port file.
     std::string text;
-    char c;
-    while (text.size() < 4096 && in.get(c)) {
-        text += c;
-        if (c == '\n') break;
-    }
-    if (in.bad()) return std::nullopt;
+    if (!ReadFileLimited(file, text, kMaxPortFileBytes, false, true).ok) return std::nullopt;
     return ParsePortText(text);
 }
 
@@ -49,9 +46,49 @@ bool WritePortFile(const std::filesystem::path& programFolder, int port, std::st
                             std::to_string(port) + " is not 0 to 255.";
         return false;
     }
+    // The file writer writes into a pipe or a device in the place of the file; for the port
+    // file that would wait on a pipe nobody reads, and store nothing.
+    std::error_code ec;
+    const auto status = std::filesystem::status(target, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !std::filesystem::is_directory(status)) {
+        if (error) *error = "The file " + Utf8ToCp1252(target.string()) + " could not be saved: it is not a regular file.";
+        return false;
+    }
     FileResult r = WriteFileReplacing(target, PortFileText(port));
     if (!r.ok && error) *error = std::move(r.error);
     return r.ok;
+}
+
+std::filesystem::path GetPortFile(const std::filesystem::path& programFolder)
+{
+    return programFolder / kPortFileName;
+}
+
+PortReading Lese_ComPort(Host& host, const std::filesystem::path& programFolder)
+{
+    if (const auto port = ReadPortFileAt(GetPortFile(programFolder)); port && IsComPortNumber(*port))
+        return {port, true};
+    FileDialogRequest request;
+    request.Filter = "Port File (*.txt)|*.txt|";
+    request.InitDir = programFolder.string();
+    const auto chosen = host.OpenFileDialog(request);
+    if (!chosen) return {};
+    if (const auto port = ReadPortFileAt(*chosen); port && IsComPortNumber(*port)) return {port, false};
+    return {};
+}
+
+bool Speichere_ComPort(Host& host, const std::filesystem::path& programFolder, int port)
+{
+    std::string error;
+    if (WritePortFile(programFolder, port, &error)) return true;
+    host.MessageBox(error, "", MsgIcon::Exclamation, MsgButtons::Ok);
+    return false;
+}
+
+std::string PortCaption(std::string_view version, int port)
+{
+    return " KALMIO version V" + std::string(version) + " / Instrument connected to COM" + std::to_string(port);
 }
 
 }  // namespace kalmio

@@ -18,6 +18,7 @@
 #include "gui/app/ProgramSetup.h"
 #include "gui/app/ResultWindows.h"
 #include "gui/app/Text1252.h"
+#include "gui/calibration/CalibrationMenu.h"
 #include "gui/charts/ChartCommands.h"
 #include "gui/charts/frmBar.h"
 #include "gui/charts/frmLine.h"
@@ -26,9 +27,12 @@
 #include "gui/data/stat1.h"
 #include "gui/data/statistic1.h"
 #include "gui/help/HelpCommands.h"
+#include "gui/word/WordCommands.h"
 #include "gui/help/HelpWindow.h"
 #include "gui/help/frmInfo1.h"
 #include "gui/print/PrintCommands.h"
+#include "gui/serial/PortCommands.h"
+#include "gui/report/ReportCommands.h"
 #include "gui/serial/Start1.h"
 #include "gui/serial/TransferCommands.h"
 
@@ -73,6 +77,8 @@ constexpr MenuRow kMenuTree[] = {
     {Row::Item, "mnuFilePrint", "mnuTrenn9", "Print &datas + statistics", Ctrl(Qt::Key_E)},
     {Row::Item, "mnuLinePrint", "mnuTrenn9", "Print &Line Chart", Ctrl(Qt::Key_L)},
     {Row::Item, "mnuBarPrint", "mnuTrenn9", "Print &Bar Chart", Ctrl(Qt::Key_B)},
+    {Row::Item, "mnuExportPdf", "mnuDatei", "Export report (PDF)..."},
+    {Row::Item, "mnuExportCsv", "mnuDatei", "Export readings (CSV)..."},
     {Row::Separator, "mnuTrenn1", "mnuDatei", nullptr},
     {Row::Item, "mnuWord", "mnuDatei", "&Insert datas + statisitics into WORD"},
     {Row::Separator, "mnuTrenn10", "mnuDatei", nullptr},
@@ -163,9 +169,6 @@ const ToolButton* ButtonAt(int bar, int position)
 
 const char* const kViewSwitches[] = {"mnuLineSwitch", "mnuBarSwitch", "mnustat1", "mnustatistic1"};
 
-// The serial link takes COM 1 to COM 16; it rejects 0 and numbers beyond.
-bool PortSupported(int port) { return port >= 1 && port <= 16; }
-
 bool IsPending(const QAction* action) { return action && action->property(kPending).toBool(); }
 
 }  // namespace
@@ -176,7 +179,7 @@ QString MDIMain::VersionText() { return QStringLiteral(KALMIO_VERSION); }
 
 QString MDIMain::PortCaption(int port)
 {
-    return QStringLiteral(" KALMIO version V%1 / Instrument connected to COM%2").arg(VersionText()).arg(port);
+    return QString::fromStdString(kalmio::PortCaption(KALMIO_VERSION, port));
 }
 
 MDIMain::MDIMain(kalmio::Session& session, QtHost& host, QtWaitClock& clock, QWidget* parent)
@@ -371,10 +374,14 @@ void MDIMain::ConnectCommands()
     kalmio::gui::ConnectDataCommands(Workspace(), *form_, find, reg);
     kalmio::gui::ConnectHelpCommands(*help_, *start1_, [this] { return InfoWindow(); }, find, reg);
     kalmio::gui::ConnectPrintCommands({this, &host_, [this] { return LineWindow(); }, [this] { return BarWindow(); }, [this] { return HasActiveChild(); }}, find, reg);
+    kalmio::gui::ConnectReportCommands(Workspace(), host_, [this] { return results_ ? results_->Data()->stat1Mess()->toolTip() : QString(); }, find, reg);
     // The "Data-&Transfer from.." entries run their transfers on the session's serial link,
     // with the transfer window as their view.
     transfers_ = std::make_unique<kalmio::gui::TransferCommands>(session_, *start1_, clock_);
     transfers_->Connect(find, reg);
+    kalmio::gui::ConnectPortCommands(*this, find, reg);
+    kalmio::gui::ConnectCalibrationCommands(session_, clock_, *this, find, reg);
+    kalmio::gui::ConnectWordCommands(*this, find, reg);
 }
 
 frmInfo1* MDIMain::InfoWindow()
@@ -395,7 +402,8 @@ bool MDIMain::HasActiveChild() const
 void MDIMain::ApplyFileMenuRule()
 {
     const bool child = HasActiveChild();
-    for (const char* name : {"mnuFileSavePictureBar", "mnuFileSavePictureLine", "mnuFilePrintFullPage", "mnuWord"}) {
+    for (const char* name : {"mnuFileSavePictureBar", "mnuFileSavePictureLine", "mnuFilePrintFullPage", "mnuWord",
+                             "mnuExportPdf", "mnuExportCsv"}) {
         QAction* item = MenuAction(QString::fromLatin1(name));
         if (item) item->setEnabled(child && !IsPending(item));
     }
@@ -572,29 +580,16 @@ void MDIMain::Begin(const Options& options)
 
 void MDIMain::Lese_ComPort()
 {
-    const std::filesystem::path folder = kalmio::ProgramFolder();
-    if (const auto port = kalmio::ReadPortFile(folder); port && PortSupported(*port)) {
-        session_.SetComPortNumber(*port);
-        setWindowTitle(PortCaption(*port));
-        return;
-    }
-    // No usable Port.txt: the user points to a port file. Cancelling or a file without a
-    // usable number keeps the port there was.
-    kalmio::FileDialogRequest request;
-    request.Filter = "Port File (*.txt)|*.txt|";
-    request.InitDir = folder.string();
-    const auto chosen = host_.OpenFileDialog(request);
-    if (!chosen) return;
-    if (const auto port = kalmio::ReadPortFileAt(*chosen); port && PortSupported(*port)) {
-        session_.SetComPortNumber(*port);
-    }
+    const kalmio::PortReading read = kalmio::Lese_ComPort(host_, kalmio::ProgramFolder());
+    if (!read.Port) return;
+    session_.SetComPortNumber(*read.Port);
+    session_.PrepareLink();
+    if (read.FromPortFile) setWindowTitle(PortCaption(*read.Port));
 }
 
 void MDIMain::Speichere_ComPort()
 {
-    std::string error;
-    if (!kalmio::WritePortFile(kalmio::ProgramFolder(), session_.ComPortNumber(), &error))
-        host_.ShowBox(kalmio::gui::From1252(error), AppTitle(), kalmio::MsgIcon::Exclamation, kalmio::MsgButtons::Ok);
+    kalmio::Speichere_ComPort(host_, kalmio::ProgramFolder(), session_.ComPortNumber());
     setWindowTitle(PortCaption(session_.ComPortNumber()));
 }
 

@@ -13,6 +13,7 @@
 #include <QTemporaryFile>
 #include <QTextLayout>
 #include <QTextOption>
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 #include <utility>
@@ -40,6 +41,10 @@ constexpr int kA4 = 9;
 // option to fill the whole page.
 constexpr int kChartOrientation = 2;
 constexpr bool kChartFillsPage = true;
+
+// Every printout keeps at least this far from the paper's edges, as a document does,
+// however close to them the printer could print.
+constexpr double kPageMarginMm = 20;
 
 constexpr std::pair<int, QPageSize::PageSizeId> kPapers[] = {
     {1, QPageSize::Letter}, {5, QPageSize::Legal}, {8, QPageSize::A3}, {9, QPageSize::A4}, {11, QPageSize::A5}};
@@ -114,6 +119,16 @@ private:
     QFont font_;
     double width_ = 0, height_ = 0, y_ = 0;
 };
+
+// Widens the printer's margins to kPageMarginMm where they are narrower; wider ones (the
+// user's, or a printer's that cannot print closer to the edge) stay.
+void KeepClearOfTheEdges(QPrinter& printer)
+{
+    const QMarginsF now = printer.pageLayout().margins(QPageLayout::Millimeter);
+    const QMarginsF wanted(std::max(now.left(), kPageMarginMm), std::max(now.top(), kPageMarginMm),
+                           std::max(now.right(), kPageMarginMm), std::max(now.bottom(), kPageMarginMm));
+    if (wanted != now) printer.setPageMargins(wanted, QPageLayout::Millimeter);
+}
 
 QStringList TextLines(const QString& text)
 {
@@ -194,7 +209,16 @@ private:
 
 bool ShowPrintDialog(QPrinter& printer, QWidget* parent)
 {
+    // Qt's dialog sets the printer to the system's default printer while it is built, which
+    // turns a printer that last printed to a file back to that printer: the choice of
+    // "Print to File" and its file are put back, so the dialog opens on them.
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    const QString file = printer.outputFileName();
     QPrintDialog dialog(&printer, parent);
+    if (toFile && printer.outputFormat() != QPrinter::PdfFormat) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+    }
     // Every command prints all it has: there is no page range or selection to choose.
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
@@ -285,6 +309,7 @@ bool PrintCommands::Print(Job job)
     // The chart component prints across the page; the printer keeps the orientation the
     // user chose for the next text printout.
     const QPageLayout::Orientation orientation = printer.pageLayout().orientation();
+    KeepClearOfTheEdges(printer);
     FileOutput file(printer);
     if (!file.Begin()) return false;
 

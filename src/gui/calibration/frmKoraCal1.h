@@ -1,0 +1,81 @@
+// Calibration dialog "KORA-2 QX Calibration": the heading, the hint and progress line Tip,
+// the three header texts of a .cal file (master text, master number, date) and the buttons
+// of the save (OKButton1, CancelButton) or the load (OKButton2) command. Modeless; a view:
+// the commands that drive it belong to the session. Escape and the frame's close box are
+// handed to whoever drives the dialog (Cancel when saving, OK when loading).
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <string>
+
+#include "core/calibration/CalibrationCommands.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class frmKoraCal1 : public QDialog, public kalmio::CalibrationDialog {
+    Q_OBJECT
+public:
+    explicit frmKoraCal1(QWidget* parent = nullptr);
+
+    static QString Caption();   // "KORA-2 QX Calibration"
+    static QString Heading();   // the text of CalText1
+
+    // Which buttons show: OKButton1 and CancelButton for saving, OKButton2 for loading.
+    void ShowSaveButtons();
+    void ShowLoadButtons();
+    // Shows the dialog without blocking and gives it the keyboard.
+    void ShowModeless();
+
+    // The hint and progress line; a long text (a backup's path) stays readable from its start.
+    void SetTip(const QString& text);
+
+    // While a transfer runs the buttons are disabled and the texts cannot be changed.
+    void SetBusy(bool busy);
+    bool Busy() const { return busy_; }
+
+    // CalibrationDialog
+    void ShowForSave() override;
+    void ShowForLoad() override;
+    void Hide() override { hide(); }
+    void Unload() override;
+    void SetHeading(const std::string& text) override;
+    void SetTip(const std::string& text) override;
+    std::string Tip() const override;
+    std::string CalText2() const override;
+    std::string CalText3() const override;
+    std::string CalText4() const override;
+    void SetCalText2(const std::string& text) override;
+    void SetCalText3(const std::string& text) override;
+    void SetCalText4(const std::string& text) override;
+
+    // Handlers of the buttons and of a close by Escape or the frame. Without a close handler
+    // the dialog just hides.
+    std::function<void()> OnOKButton1;
+    std::function<void()> OnOKButton2;
+    std::function<void()> OnCancelButton;
+    std::function<void()> OnFrameClosed;
+
+    QLineEdit* CalText1 = nullptr;
+    QLineEdit* TipBox = nullptr;   // the control Tip
+    QLabel* CalLabel2 = nullptr;
+    QLineEdit* CalText2Box = nullptr;
+    QLabel* CalLabel3 = nullptr;
+    QLineEdit* CalText3Box = nullptr;
+    QLabel* CalLabel4 = nullptr;
+    QLineEdit* CalText4Box = nullptr;
+    QPushButton* OKButton1 = nullptr;
+    QPushButton* OKButton2 = nullptr;
+    QPushButton* CancelButton = nullptr;
+
+protected:
+    void reject() override;   // Escape
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FrameClosed();
+
+    bool busy_ = false;
+};

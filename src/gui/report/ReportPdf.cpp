@@ -1,0 +1,380 @@
+#include "gui/report/ReportPdf.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+
+#include "core/data/Encoding.h"
+
+namespace kalmio::report {
+
+namespace {
+
+// Layout in millimetres on A4 portrait; the painter works in device units.
+constexpr double kDpi = 600;
+constexpr double kPageW = 210, kPageH = 297, kMargin = 16;
+constexpr double kBodyW = kPageW - 2 * kMargin;
+constexpr double kFooterY = kPageH - 12;
+constexpr double kRowH = 4.6;                         // readings table row
+constexpr double kTableTop = kMargin + 18.5;          // first row, below the page heading and the column titles
+constexpr double kTableBottom = kFooterY - 6;
+constexpr int kBlocksPerPage = 2;                     // two table blocks side by side
+
+double U(double mm) { return mm * kDpi / 25.4; }
+QPointF P(double x, double y) { return {U(x), U(y)}; }
+QRectF R(double x, double y, double w, double h) { return {U(x), U(y), U(w), U(h)}; }
+
+QString Q(const std::string& cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
+
+QColor Colour(ChartColour c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+const QColor kInk(0x20, 0x20, 0x20), kGrey(0x70, 0x70, 0x70), kRule(0xB0, 0xB0, 0xB0), kShade(0xF0, 0xF2, 0xF5),
+    kAccent(0x1F, 0x4E, 0x79);
+
+QFont Font(double pt, bool bold = false)
+{
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(pt);
+    f.setBold(bold);
+    return f;
+}
+
+int RowsPerBlock() { return int((kTableBottom - kTableTop) / kRowH); }
+int RowsPerPage() { return RowsPerBlock() * kBlocksPerPage; }
+
+class Writer {
+public:
+    Writer(QPainter& p, const ReportModel& m) : p_(p), m_(m), pages_(ReportPageCount(m)) {}
+
+    void Run()
+    {
+        FirstPage();
+        const int perPage = RowsPerPage();
+        for (std::size_t start = 0; start < m_.Rows.size(); start += std::size_t(perPage)) {
+            NewPage();
+            TablePage(start, std::min(m_.Rows.size(), start + std::size_t(perPage)));
+        }
+    }
+
+private:
+    void Text(const QRectF& r, int flags, const QString& s) { p_.drawText(r, flags, s); }
+
+    void Footer()
+    {
+        p_.setPen(QPen(kRule, U(0.2)));
+        p_.drawLine(P(kMargin, kFooterY - 2), P(kPageW - kMargin, kFooterY - 2));
+        p_.setFont(Font(8));
+        p_.setPen(kGrey);
+        const QString left = QStringLiteral("%1  \u00B7  made %2").arg(Q(m_.SourceName), Q(m_.MadeOn));
+        Text(R(kMargin, kFooterY - 1, kBodyW * 0.75, 5), Qt::AlignLeft | Qt::AlignTop, left);
+        Text(R(kMargin, kFooterY - 1, kBodyW, 5), Qt::AlignRight | Qt::AlignTop,
+             QStringLiteral("Page %1 of %2").arg(page_).arg(pages_));
+    }
+
+    void NewPage()
+    {
+        auto* writer = static_cast<QPdfWriter*>(p_.device());
+        writer->newPage();
+        ++page_;
+        Footer();
+    }
+
+    // Heading line of a page: title left, company right, a rule below.
+    double Heading(const QString& title)
+    {
+        p_.setPen(kAccent);
+        p_.setFont(Font(17, true));
+        Text(R(kMargin, kMargin - 2, kBodyW, 9), Qt::AlignLeft | Qt::AlignBottom, title);
+        p_.setFont(Font(10, true));
+        p_.setPen(kInk);
+        Text(R(kMargin, kMargin - 2, kBodyW, 9), Qt::AlignRight | Qt::AlignBottom, Q(m_.Header[5].Value));
+        p_.setPen(QPen(kAccent, U(0.5)));
+        p_.drawLine(P(kMargin, kMargin + 8.5), P(kPageW - kMargin, kMargin + 8.5));
+        return kMargin + 12;
+    }
+
+    // Label and value pairs in a box; returns the height used.
+    double FieldBox(double x, double y, double w, const QString& caption, const std::vector<std::pair<QString, QString>>& rows,
+                    double labelW)
+    {
+        const double lineH = 5.2, h = 7 + lineH * double(rows.size()) + 1.5;
+        p_.setPen(QPen(kRule, U(0.25)));
+        p_.setBrush(Qt::NoBrush);
+        p_.drawRect(R(x, y, w, h));
+        p_.fillRect(R(x, y, w, 6), kShade);
+        p_.setPen(kAccent);
+        p_.setFont(Font(9.5, true));
+        Text(R(x + 2.5, y, w - 5, 6), Qt::AlignLeft | Qt::AlignVCenter, caption);
+        double ry = y + 7;
+        for (const auto& [label, value] : rows) {
+            p_.setPen(kGrey);
+            p_.setFont(Font(9));
+            Text(R(x + 2.5, ry, labelW, lineH), Qt::AlignLeft | Qt::AlignVCenter, label);
+            p_.setPen(kInk);
+            p_.setFont(Font(9.5, true));
+            Text(R(x + 2.5 + labelW, ry, w - labelW - 5, lineH), Qt::AlignLeft | Qt::AlignVCenter, value);
+            ry += lineH;
+        }
+        return h;
+    }
+
+    void FirstPage()
+    {
+        page_ = 1;
+        Footer();
+        double y = Heading(QStringLiteral("Measurement Report"));
+        const QString unit = Q(m_.Unit);
+        const auto field = [&](int i) {
+            QString v = Q(m_.Header[std::size_t(i)].Value);
+            if (i >= 6 && !v.isEmpty() && !unit.isEmpty()) v += QLatin1Char(' ') + unit;
+            return std::pair{Q(m_.Header[std::size_t(i)].Label), v};
+        };
+        const double half = (kBodyW - 4) / 2;
+        const double h1 = FieldBox(kMargin, y, half, QStringLiteral("Report"),
+                                   {field(0), field(1), field(2), field(3),
+                                    {QStringLiteral("Evaluated file"), Q(m_.SourceName)}},
+                                   24);
+        std::vector<std::pair<QString, QString>> stats;
+        for (const auto& f : m_.Statistics) stats.emplace_back(Q(f.Label), Q(f.Value));
+        if (!m_.Statistics.empty()) {
+            stats.emplace_back(QStringLiteral("Below lower tolerance"), QString::number(m_.Below));
+            stats.emplace_back(QStringLiteral("Above upper tolerance"), QString::number(m_.Above));
+        } else {
+            stats.emplace_back(QStringLiteral("Number of readings"), QString::number(m_.Rows.size()));
+        }
+        std::vector<std::pair<QString, QString>> right = {field(4), field(5), field(6), field(7),
+                                                          {QStringLiteral("Report made"), Q(m_.MadeOn)}};
+        const double h2 = FieldBox(kMargin + half + 4, y, half, QStringLiteral("Inspection"), right, 30);
+        y += std::max(h1, h2) + 4;
+        const double h3 = FieldBox(kMargin, y, kBodyW, QStringLiteral("Statistics"), stats, 45);
+        y += h3 + 5;
+        const double chartH = (kFooterY - 6 - y - 4) / 2;
+        DrawChart(R(kMargin, y, kBodyW, chartH), m_.Line, false);
+        DrawChart(R(kMargin, y + chartH + 4, kBodyW, chartH), m_.Bar, true);
+    }
+
+    void TablePage(std::size_t first, std::size_t end)
+    {
+        const double y0 = Heading(QStringLiteral("Readings"));
+        const double gap = 8, blockW = (kBodyW - gap * (kBlocksPerPage - 1)) / kBlocksPerPage;
+        // Column widths of one block: number, value, unit, substrate, tolerance.
+        const double cols[5] = {0.15, 0.24, 0.17, 0.21, 0.23};
+        const QString titles[5] = {QStringLiteral("No."), QStringLiteral("Value"), QStringLiteral("Unit"),
+                                   QStringLiteral("Substrate"), QStringLiteral("Tolerance")};
+        const int perBlock = RowsPerBlock();
+        for (int b = 0; b < kBlocksPerPage; ++b) {
+            const std::size_t from = first + std::size_t(b * perBlock);
+            if (from >= end) break;
+            const std::size_t to = std::min(end, from + std::size_t(perBlock));
+            const double x0 = kMargin + b * (blockW + gap);
+            p_.fillRect(R(x0, y0, blockW, kRowH + 0.6), kAccent);
+            p_.setPen(Qt::white);
+            p_.setFont(Font(8.5, true));
+            double x = x0;
+            for (int c = 0; c < 5; ++c) {
+                const double w = blockW * cols[c];
+                Text(R(x + 1.2, y0, w - (c == 1 ? 4 : 2.4), kRowH + 0.6),
+                     (c == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, titles[c]);
+                x += w;
+            }
+            p_.setFont(Font(8.5));
+            double y = kTableTop;
+            for (std::size_t i = from; i < to; ++i, y += kRowH) {
+                if ((i - from) % 2 == 1) p_.fillRect(R(x0, y, blockW, kRowH), kShade);
+                const ReadingRow& r = m_.Rows[i];
+                const bool out = !r.Mark.empty();
+                p_.setPen(out ? QColor(0xB0, 0x10, 0x10) : kInk);
+                const QString cells[5] = {QString::number(r.Number), Q(r.ValueText), Q(r.Unit), Q(r.Substrate),
+                                          Q(r.Mark)};
+                x = x0;
+                for (int c = 0; c < 5; ++c) {
+                    const double w = blockW * cols[c];
+                    Text(R(x + 1.2, y, w - (c == 1 ? 4 : 2.4), kRowH),
+                         (c == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, cells[c]);
+                    x += w;
+                }
+            }
+            p_.setPen(QPen(kRule, U(0.25)));
+            p_.drawLine(P(x0, y), P(x0 + blockW, y));
+        }
+    }
+
+    // Axis steps: the chart's own increment, widened until at most `most` labels fit.
+    static double AxisStep(double step, double span, int most)
+    {
+        if (!(step > 0) || !std::isfinite(step)) step = span > 0 ? span / 10 : 1;
+        while (span / step > most) step *= 2;
+        return step;
+    }
+
+    void DrawChart(const QRectF& area, const ChartPicture& c, bool bars)
+    {
+        p_.save();
+        p_.setPen(QPen(kRule, U(0.25)));
+        p_.setBrush(Qt::NoBrush);
+        p_.drawRect(area);
+        p_.setPen(kInk);
+        p_.setFont(Font(10, true));
+        const QRectF titleR(area.left(), area.top() + U(1), area.width(), U(6));
+        Text(titleR, Qt::AlignHCenter | Qt::AlignVCenter,
+             (bars ? QStringLiteral("Bar chart \u2013 ") : QStringLiteral("Line chart \u2013 ")) + Q(c.Title));
+        if (!c.Drawn || c.Series.empty()) {
+            p_.setFont(Font(9));
+            p_.setPen(kGrey);
+            Text(area, Qt::AlignCenter, QStringLiteral("No chart: fewer than two readings."));
+            p_.restore();
+            return;
+        }
+        // Legend under the title.
+        p_.setFont(Font(8));
+        const QFontMetricsF fm(p_.font(), p_.device());
+        double lw = 0;
+        for (const auto& s : c.Series) lw += U(5) + fm.horizontalAdvance(Q(s.Name)) + U(5);
+        double lx = area.center().x() - lw / 2;
+        const double ly = area.top() + U(7.5);
+        for (const auto& s : c.Series) {
+            p_.fillRect(QRectF(lx, ly + U(0.8), U(3.5), U(2.4)), Colour(s.Colour));
+            p_.setPen(kInk);
+            const double tw = fm.horizontalAdvance(Q(s.Name));
+            Text(QRectF(lx + U(5), ly, tw + U(1), U(4)), Qt::AlignLeft | Qt::AlignVCenter, Q(s.Name));
+            lx += U(5) + tw + U(5);
+        }
+
+        const QRectF plot(area.left() + U(18), area.top() + U(13), area.width() - U(24), area.height() - U(24));
+        double yMin = c.YMin, yMax = c.YMax;
+        if (!(yMax > yMin)) yMax = yMin + 1;
+        const auto Y = [&](double v) {
+            v = std::clamp(v, yMin, yMax);
+            return plot.bottom() - (v - yMin) / (yMax - yMin) * plot.height();
+        };
+        // Value axis with grid.
+        p_.setFont(Font(7.5));
+        const double yStep = AxisStep(c.IncrementVert, yMax - yMin, 10);
+        for (int k = 0;; ++k) {
+            const double v = yMin + k * yStep;
+            if (v > yMax + yStep * 1e-9) break;
+            const double y = Y(v);
+            p_.setPen(QPen(QColor(0xE2, 0xE2, 0xE2), U(0.15)));
+            p_.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+            p_.setPen(kInk);
+            Text(QRectF(plot.left() - U(15), y - U(2), U(13.5), U(4)), Qt::AlignRight | Qt::AlignVCenter,
+                 QString::number(v, 'f', std::clamp(c.AxisDecimals, 0, 2)));
+        }
+        p_.save();
+        p_.translate(area.left() + U(2.5), plot.center().y());
+        p_.rotate(-90);
+        Text(QRectF(-plot.height() / 2, -U(2), plot.height(), U(4)), Qt::AlignCenter, Q(c.YAxisName));
+        p_.restore();
+        Text(QRectF(plot.left(), area.bottom() - U(5), plot.width(), U(4.5)), Qt::AlignCenter, Q(c.XAxisName));
+
+        if (bars) DrawBars(plot, c, Y);
+        else DrawLines(plot, c, Y);
+
+        p_.setPen(QPen(kInk, U(0.3)));
+        p_.drawLine(plot.bottomLeft(), plot.bottomRight());
+        p_.drawLine(plot.bottomLeft(), plot.topLeft());
+        p_.restore();
+    }
+
+    template <class YMap>
+    void DrawLines(const QRectF& plot, const ChartPicture& c, const YMap& Y)
+    {
+        double xMin = c.XMin, xMax = c.XMax;
+        if (!(xMax > xMin)) xMax = xMin + 1;
+        const auto X = [&](double v) { return plot.left() + (std::clamp(v, xMin, xMax) - xMin) / (xMax - xMin) * plot.width(); };
+        const double xStep = std::max(1.0, AxisStep(c.IncrementHorz, xMax - xMin, 12));
+        p_.setFont(Font(7.5));
+        for (double v = xMin; v <= xMax + 1e-9; v += xStep) {
+            p_.setPen(QPen(kInk, U(0.2)));
+            p_.drawLine(QPointF(X(v), plot.bottom()), QPointF(X(v), plot.bottom() + U(1)));
+            Text(QRectF(X(v) - U(8), plot.bottom() + U(1), U(16), U(4)), Qt::AlignHCenter | Qt::AlignTop,
+                 QString::number(v, 'f', 0));
+        }
+        for (const auto& s : c.Series) {
+            QPolygonF line;
+            line.reserve(qsizetype(s.Points.size()));
+            for (const auto& [x, y] : s.Points) line << QPointF(X(x), Y(y));
+            p_.setPen(QPen(Colour(s.Colour), U(0.35), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p_.drawPolyline(line);
+            if (s.Points.size() <= 60 && s.Points.size() > 2) {
+                p_.setBrush(Colour(s.Colour));
+                for (const QPointF& pt : line) p_.drawEllipse(pt, U(0.6), U(0.6));
+                p_.setBrush(Qt::NoBrush);
+            }
+        }
+    }
+
+    template <class YMap>
+    void DrawBars(const QRectF& plot, const ChartPicture& c, const YMap& Y)
+    {
+        std::size_t categories = 0;
+        for (const auto& s : c.Series) categories = std::max(categories, s.Values.size());
+        if (categories == 0) return;
+        const double group = plot.width() / double(categories);
+        const double barW = group * 0.8 / double(c.Series.size());
+        p_.setFont(Font(7.5));
+        for (std::size_t i = 0; i < categories; ++i) {
+            const double gx = plot.left() + group * double(i) + group * 0.1;
+            for (std::size_t j = 0; j < c.Series.size(); ++j) {
+                const auto& s = c.Series[j];
+                if (i >= s.Values.size()) continue;
+                const double top = Y(s.Values[i]), base = Y(std::max(0.0, c.YMin));
+                p_.fillRect(QRectF(gx + barW * double(j), std::min(top, base), barW * 0.92, std::abs(base - top)),
+                            Colour(s.Colour));
+            }
+            p_.setPen(kInk);
+            const QString label = i < c.Labels.size() ? Q(c.Labels[i]) : QString();
+            Text(QRectF(plot.left() + group * double(i), plot.bottom() + U(1), group, U(4)),
+                 Qt::AlignHCenter | Qt::AlignTop, label);
+        }
+    }
+
+    QPainter& p_;
+    const ReportModel& m_;
+    int pages_;
+    int page_ = 1;
+};
+
+}  // namespace
+
+int ReportPageCount(const ReportModel& model)
+{
+    const std::size_t perPage = std::size_t(RowsPerPage());
+    return 1 + int((model.Rows.size() + perPage - 1) / perPage);
+}
+
+QByteArray ReportPdfBytes(const ReportModel& model)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(int(kDpi));
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        writer.setTitle(QStringLiteral("Measurement report \u2013 %1").arg(Q(model.SourceName)));
+        writer.setCreator(QStringLiteral("KALMIO"));
+        QPainter painter(&writer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        Writer(painter, model).Run();
+        painter.end();
+    }
+    return bytes;
+}
+
+FileResult WriteReportPdf(const ReportModel& model, const std::filesystem::path& path)
+{
+    const QByteArray bytes = ReportPdfBytes(model);
+    return WriteFileReplacing(path, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+}
+
+}  // namespace kalmio::report

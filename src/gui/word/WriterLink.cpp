@@ -1,0 +1,320 @@
+#include "gui/word/WriterLink.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+#include <unistd.h>
+
+// The bridge script is compiled into the program; a static library needs its resources
+// named once before they are used.
+static void WriterInitResources() { Q_INIT_RESOURCE(word); }
+
+namespace kalmio::gui {
+
+namespace {
+
+QString Env(const char* name) { return qEnvironmentVariable(name); }
+
+QString FindSoffice()
+{
+    const QString given = Env("KALMIO_SOFFICE");
+    if (!given.isEmpty()) {
+        if (given.contains(QLatin1Char('/'))) return given;
+        const QString found = QStandardPaths::findExecutable(given);
+        return found.isEmpty() ? given : found;
+    }
+    QString found = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (found.isEmpty())
+        found = QStandardPaths::findExecutable(
+            QStringLiteral("soffice"),
+            {QStringLiteral("/usr/lib/libreoffice/program"), QStringLiteral("/opt/libreoffice/program")});
+    return found.isEmpty() ? QStringLiteral("soffice") : found;
+}
+
+QString FindPython()
+{
+    const QString given = Env("KALMIO_UNO_PYTHON");
+    if (!given.isEmpty()) return given;
+    // LibreOffice's "uno" module belongs to the system's Python, not to one a user may
+    // have put first on the PATH.
+    if (QFileInfo(QStringLiteral("/usr/bin/python3")).isExecutable()) return QStringLiteral("/usr/bin/python3");
+    const QString found = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    return found.isEmpty() ? QStringLiteral("python3") : found;
+}
+
+// A pipe name holds letters, digits and "_" only.
+QString CleanPipeName(const QString& name)
+{
+    QString out;
+    for (QChar c : name)
+        if (c.isLetterOrNumber() || c == QLatin1Char('_')) out += c;
+    return out;
+}
+
+WriterLink::Status StatusOfError(const QString& kind)
+{
+    using S = WriterLink::Status;
+    if (kind == QLatin1String("nouno")) return S::NoUno;
+    if (kind == QLatin1String("nosoffice")) return S::NoSoffice;
+    if (kind == QLatin1String("startfailed")) return S::StartFailed;
+    if (kind == QLatin1String("timeout")) return S::TimedOut;
+    if (kind == QLatin1String("nowriter")) return S::NoWriter;
+    if (kind == QLatin1String("nogui")) return S::NoWindows;
+    if (kind == QLatin1String("gone")) return S::Gone;
+    if (kind == QLatin1String("lost")) return S::Lost;
+    return S::Failed;
+}
+
+}  // namespace
+
+WriterSetup WriterSetup::FromEnvironment()
+{
+    WriterSetup s;
+    s.soffice = FindSoffice();
+    s.python = FindPython();
+    s.pipe = CleanPipeName(Env("KALMIO_SOFFICE_PIPE"));
+    if (s.pipe.isEmpty()) s.pipe = QStringLiteral("kalmio_writer_%1").arg(::getuid());
+    s.headless = Env("KALMIO_SOFFICE_HEADLESS") == QLatin1String("1");
+    const QString profile = Env("KALMIO_SOFFICE_PROFILE");
+    if (!profile.isEmpty())
+        s.profileUrl = QUrl::fromLocalFile(QDir(profile).absolutePath()).toString(QUrl::FullyEncoded);
+    return s;
+}
+
+QString StatusName(WriterLink::Status status)
+{
+    using S = WriterLink::Status;
+    switch (status) {
+    case S::Ok: return QStringLiteral("ok");
+    case S::NoBridge: return QStringLiteral("no bridge");
+    case S::NoUno: return QStringLiteral("no uno");
+    case S::NoSoffice: return QStringLiteral("no soffice");
+    case S::StartFailed: return QStringLiteral("start failed");
+    case S::NoWriter: return QStringLiteral("no writer");
+    case S::NoWindows: return QStringLiteral("no windows");
+    case S::TimedOut: return QStringLiteral("timed out");
+    case S::Cancelled: return QStringLiteral("cancelled");
+    case S::Gone: return QStringLiteral("gone");
+    case S::Lost: return QStringLiteral("lost");
+    case S::Failed: return QStringLiteral("failed");
+    }
+    return QStringLiteral("failed");
+}
+
+WriterLink::WriterLink(WriterSetup setup, QWidget* progressParent)
+    : setup_(std::move(setup)), progressParent_(progressParent)
+{
+}
+
+WriterLink::~WriterLink()
+{
+    EndBridge();
+}
+
+bool WriterLink::StartBridge()
+{
+    WriterInitResources();
+    QFile source(QStringLiteral(":/kalmio/word/writer_bridge.py"));
+    if (!source.open(QIODevice::ReadOnly)) {
+        detail_ = QStringLiteral("the bridge script is missing from the program");
+        return false;
+    }
+    // Readable by the user alone (QTemporaryFile creates it so), removed with the link.
+    auto script = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("kalmio-writer-XXXXXX.py")));
+    if (!script->open() || script->write(source.readAll()) < 0 || !script->flush()) {
+        detail_ = QStringLiteral("the bridge script could not be written: ") + script->errorString();
+        return false;
+    }
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(setup_.python);
+    process->setArguments({QStringLiteral("-u"), script->fileName()});
+    process->start();
+    if (!process->waitForStarted(10000)) {
+        detail_ = setup_.python + QStringLiteral(": ") + process->errorString();
+        process->kill();
+        process->waitForFinished(1000);
+        return false;
+    }
+    script_ = std::move(script);
+    bridge_ = std::move(process);
+    pending_.clear();
+    return true;
+}
+
+void WriterLink::EndBridge()
+{
+    delete progress_;
+    progress_ = nullptr;
+    connected_ = false;
+    if (!bridge_) return;
+    if (bridge_->state() != QProcess::NotRunning) {
+        bridge_->write("{\"cmd\": \"quit\"}\n");
+        bridge_->closeWriteChannel();
+        if (!bridge_->waitForFinished(2000)) {
+            bridge_->kill();
+            bridge_->waitForFinished(2000);
+        }
+    }
+    bridge_.reset();
+    script_.reset();
+}
+
+void WriterLink::ShowProgress(const QString& text, int seconds, double elapsed)
+{
+    if (!progress_) {
+        // Not modal: the program's windows keep being drawn; the command guard keeps other
+        // commands out meanwhile.
+        // How long the office takes is not known: a busy bar, and the seconds waited.
+        progress_ = new QProgressDialog(text, QStringLiteral("Cancel"), 0, 0, progressParent_);
+        progress_->setWindowTitle(QStringLiteral("KALMIO"));
+        progress_->setWindowModality(Qt::NonModal);
+        progress_->setAutoClose(false);
+        progress_->setAutoReset(false);
+        progress_->setMinimumDuration(0);
+        progress_->show();
+    }
+    progress_->setLabelText(QStringLiteral("%1\n%2 of at most %3 seconds").arg(text).arg(static_cast<int>(elapsed)).arg(seconds));
+}
+
+WriterLink::Status WriterLink::Request(const QJsonObject& request, int seconds, const QString& waitText,
+                                       QJsonObject& reply)
+{
+    detail_.clear();
+    if (!bridge_ && !StartBridge()) return Status::NoBridge;
+    bridge_->write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray errors;
+    auto finish = [this](Status status) {
+        delete progress_;
+        progress_ = nullptr;
+        return status;
+    };
+    for (;;) {
+        pending_ += bridge_->readAllStandardOutput();
+        errors += bridge_->readAllStandardError();
+        if (errors.size() > 4000) errors = errors.right(4000);
+        const qsizetype end = pending_.indexOf('\n');
+        if (end >= 0) {
+            const QByteArray line = pending_.left(end);
+            pending_.remove(0, end + 1);
+            const QJsonObject answer = QJsonDocument::fromJson(line).object();
+            if (answer.contains(QStringLiteral("progress"))) {
+                ShowProgress(waitText, seconds, answer.value(QStringLiteral("progress")).toDouble());
+                continue;
+            }
+            if (answer.value(QStringLiteral("ok")).toBool()) {
+                reply = answer;
+                return finish(Status::Ok);
+            }
+            detail_ = answer.value(QStringLiteral("detail")).toString();
+            if (answer.isEmpty()) detail_ = QString::fromUtf8(line);
+            return finish(StatusOfError(answer.value(QStringLiteral("error")).toString()));
+        }
+        if (bridge_->state() == QProcess::NotRunning) {
+            detail_ = QString::fromLocal8Bit(errors).trimmed();
+            if (detail_.isEmpty()) detail_ = QStringLiteral("the bridge to the office ended");
+            // A Python without LibreOffice's module says so as it starts.
+            const Status status = detail_.contains(QLatin1String("No module named 'uno'")) ? Status::NoUno : Status::Lost;
+            EndBridge();
+            return status;
+        }
+        if (progress_ && progress_->wasCanceled()) {
+            EndBridge();
+            return Status::Cancelled;
+        }
+        const double elapsed = clock.elapsed() / 1000.0;
+        if (elapsed >= seconds) {
+            detail_ = QStringLiteral("no answer within %1 seconds").arg(seconds);
+            EndBridge();
+            return Status::TimedOut;
+        }
+        if (elapsed >= 0.7) ShowProgress(waitText, seconds, elapsed);
+        // Window messages run while the answer is awaited.
+        QEventLoop loop;
+        QTimer tick;
+        tick.setSingleShot(true);
+        QObject::connect(&tick, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(bridge_.get(), &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
+        QObject::connect(bridge_.get(), &QProcess::finished, &loop, &QEventLoop::quit);
+        tick.start(100);
+        if (bridge_->bytesAvailable() == 0 && bridge_->state() != QProcess::NotRunning) loop.exec();
+    }
+}
+
+WriterLink::Status WriterLink::Connect()
+{
+    if (connected_) return Status::Ok;
+    QJsonObject request{{QStringLiteral("cmd"), QStringLiteral("connect")},
+                        {QStringLiteral("pipe"), setup_.pipe},
+                        {QStringLiteral("soffice"), setup_.soffice},
+                        {QStringLiteral("headless"), setup_.headless},
+                        {QStringLiteral("profile"), setup_.profileUrl},
+                        {QStringLiteral("timeout"), setup_.startSeconds}};
+    QJsonObject reply;
+    const Status status = Request(request, setup_.startSeconds + 15,
+                                  QStringLiteral("Starting LibreOffice Writer ..."), reply);
+    if (status != Status::Ok) return status;
+    connected_ = true;
+    const qint64 pid = reply.value(QStringLiteral("started")).toInteger();
+    if (pid > 0) startedPid_ = pid;
+    return Status::Ok;
+}
+
+WriterLink::Status WriterLink::NewDocument(int& doc)
+{
+    QJsonObject reply;
+    const Status status = Request({{QStringLiteral("cmd"), QStringLiteral("new")}}, setup_.requestSeconds,
+                                  QStringLiteral("Opening a new Writer document ..."), reply);
+    if (status == Status::Ok) doc = reply.value(QStringLiteral("doc")).toInt();
+    return status;
+}
+
+WriterLink::Status WriterLink::Insert(int doc, const QString& text)
+{
+    QJsonObject reply;
+    return Request({{QStringLiteral("cmd"), QStringLiteral("insert")}, {QStringLiteral("doc"), doc},
+                    {QStringLiteral("text"), text}},
+                   setup_.requestSeconds, QStringLiteral("Inserting the text into Writer ..."), reply);
+}
+
+WriterLink::Status WriterLink::DocumentText(int doc, QString& text)
+{
+    QJsonObject reply;
+    const Status status = Request({{QStringLiteral("cmd"), QStringLiteral("text")}, {QStringLiteral("doc"), doc}},
+                                  setup_.requestSeconds, QStringLiteral("Reading the Writer document ..."), reply);
+    if (status == Status::Ok) text = reply.value(QStringLiteral("text")).toString();
+    return status;
+}
+
+WriterLink::Status WriterLink::CloseDocument(int doc)
+{
+    QJsonObject reply;
+    return Request({{QStringLiteral("cmd"), QStringLiteral("close")}, {QStringLiteral("doc"), doc}},
+                   setup_.requestSeconds, QStringLiteral("Closing the Writer document ..."), reply);
+}
+
+WriterLink::Status WriterLink::Terminate()
+{
+    if (!bridge_) return Status::Ok;
+    QJsonObject reply;
+    const Status status = Request({{QStringLiteral("cmd"), QStringLiteral("terminate")}}, setup_.requestSeconds,
+                                  QStringLiteral("Ending LibreOffice ..."), reply);
+    connected_ = false;
+    return status;
+}
+
+}  // namespace kalmio::gui

@@ -1,0 +1,107 @@
+// The program's link to LibreOffice Writer: a small Python script over LibreOffice's UNO
+// interface (compiled into the program, written to a private temporary file when first
+// needed), run with the Python that carries the "uno" module and spoken to over its
+// standard input and output, one JSON object per line. The office is reached over a
+// named pipe (a socket of the user's own, no network port); when none listens there,
+// soffice is started on it, and keeps running when the program ends, with the user's
+// documents in it.
+//
+// Every request waits a bounded time; while it waits, window messages run and, after a
+// moment, a progress window with a Cancel button shows what is being waited for.
+#pragma once
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+class QProcess;
+class QProgressDialog;
+class QTemporaryFile;
+class QWidget;
+
+namespace kalmio::gui {
+
+// Where the office and the bridge are, and how the office is started. Taken from the
+// environment:
+//   KALMIO_SOFFICE          the soffice program (default: "soffice" on the PATH, then
+//                           LibreOffice's own folder)
+//   KALMIO_UNO_PYTHON       the Python with LibreOffice's "uno" module (default /usr/bin/python3)
+//   KALMIO_SOFFICE_PIPE     the pipe name (default "kalmio_writer_<user id>")
+//   KALMIO_SOFFICE_HEADLESS set to 1: start the office without windows (tests, servers)
+//   KALMIO_SOFFICE_PROFILE  a folder for a LibreOffice user profile of its own
+//                           (default: the user's own profile)
+struct WriterSetup {
+    QString soffice;       // empty: not found
+    QString python;
+    QString pipe;
+    bool headless = false;
+    QString profileUrl;    // file:// URL, or empty
+    int startSeconds = 90; // bound for the office to start and answer on the pipe
+    int requestSeconds = 30;
+
+    static WriterSetup FromEnvironment();
+};
+
+class WriterLink {
+public:
+    enum class Status {
+        Ok,
+        NoBridge,     // the Python program could not be run
+        NoUno,        // Python runs, but without LibreOffice's "uno" module
+        NoSoffice,    // soffice is not installed or cannot be run
+        StartFailed,  // soffice ended with an error before it listened
+        NoWindows,    // the office is built without windows: no document could be seen
+        NoWriter,     // the office makes no text documents (Writer is not installed)
+        TimedOut,     // no answer within the bound
+        Cancelled,    // the user cancelled the wait
+        Gone,         // the document was closed
+        Lost,         // the office (or the bridge) is no longer running
+        Failed,       // anything else; see Detail()
+    };
+
+    // `progressParent` is the window the progress window belongs to.
+    WriterLink(WriterSetup setup, QWidget* progressParent);
+    ~WriterLink();   // ends the bridge; the office keeps running
+    WriterLink(const WriterLink&) = delete;
+    WriterLink& operator=(const WriterLink&) = delete;
+
+    const WriterSetup& Setup() const { return setup_; }
+    // Connects, starting the office when none listens on the pipe. The process id of an
+    // office started here is kept in StartedProcess().
+    Status Connect();
+    bool Connected() const { return connected_; }
+    // A new visible text document; its id in `doc`.
+    Status NewDocument(int& doc);
+    // `text` at the document's insertion point, one paragraph per line.
+    Status Insert(int doc, const QString& text);
+    // The document's whole text, paragraphs joined by "\n".
+    Status DocumentText(int doc, QString& text);
+    Status CloseDocument(int doc);
+    // Ends the office (tests; the program never ends the user's office).
+    Status Terminate();
+
+    qint64 StartedProcess() const { return startedPid_; }
+    QString Detail() const { return detail_; }
+
+private:
+    bool StartBridge();
+    Status Request(const QJsonObject& request, int seconds, const QString& waitText, QJsonObject& reply);
+    void ShowProgress(const QString& text, int seconds, double elapsed);
+    void EndBridge();
+
+    WriterSetup setup_;
+    QPointer<QWidget> progressParent_;
+    std::unique_ptr<QTemporaryFile> script_;
+    std::unique_ptr<QProcess> bridge_;
+    QProgressDialog* progress_ = nullptr;
+    QByteArray pending_;
+    bool connected_ = false;
+    qint64 startedPid_ = 0;
+    QString detail_;
+};
+
+// A short name of the status for messages and test output.
+QString StatusName(WriterLink::Status status);
+
+}  // namespace kalmio::gui

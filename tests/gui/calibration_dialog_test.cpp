@@ -1,0 +1,107 @@
+// The calibration dialog on its own: its texts, the buttons of the save and the load
+// command, the keyboard, and Escape and the frame's close box handed to its driver.
+
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app_test_support.h"
+#include "gui/calibration/frmKoraCal1.h"
+
+class CalibrationDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QuietPlatformMessages(); }
+
+    void showsItsTextsExactly()
+    {
+        frmKoraCal1 dialog;
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("KORA-2 QX Calibration"));
+        QCOMPARE(dialog.CalText1->text(), QStringLiteral("        C A L I B R A T I O N  D A T A :"));
+        QCOMPARE(dialog.CalLabel2->text(), QStringLiteral("Cal.- Master:"));
+        QCOMPARE(dialog.CalLabel3->text(), QStringLiteral("Master - No.:"));
+        QCOMPARE(dialog.CalLabel4->text(), QStringLiteral("Date:"));
+        QCOMPARE(dialog.OKButton1->text(), QStringLiteral("&OK"));
+        QCOMPARE(dialog.OKButton2->text(), QStringLiteral("&OK"));
+        QCOMPARE(dialog.CancelButton->text(), QStringLiteral("&Cancel"));
+        QVERIFY(!dialog.isModal());
+        // Arial, or the metric twin the system puts in its place.
+        const QString family = QFontInfo(dialog.CalText1->font()).family();
+        QVERIFY2(family == QLatin1String("Arial") || family == QLatin1String("Liberation Sans"), qPrintable(family));
+        // The backup's path in the hint line is read from its start.
+        const QString tip = QStringLiteral("Backup: /a/rather/long/program/folder/cal/backup-2026-12-13-143015.cal");
+        dialog.SetTip(tip.toStdString());
+        QCOMPARE(dialog.TipBox->text(), tip);
+        QCOMPARE(dialog.TipBox->cursorPosition(), 0);
+        QVERIFY(dialog.TipBox->isReadOnly());
+    }
+
+    // What the commands read and set is Windows-1252, one line each.
+    void textsCrossAsOneLineOfTheProgramsCodePage()
+    {
+        frmKoraCal1 dialog;
+        dialog.SetCalText2("Pr\xFC" "fk\xF6rper");
+        QCOMPARE(dialog.CalText2Box->text(), QStringLiteral("Prüfkörper"));
+        dialog.CalText3Box->setText(QStringLiteral("A\r\nB\nC"));
+        QCOMPARE(dialog.CalText3(), std::string("A  B C"));
+        dialog.CalText4Box->setText(QStringLiteral("13.12.2026 €"));
+        QCOMPARE(dialog.CalText4(), std::string("13.12.2026 \x80"));
+    }
+
+    void saveAndLoadShowTheirButtons()
+    {
+        frmKoraCal1 dialog;
+        dialog.ShowSaveButtons();
+        dialog.ShowModeless();
+        QVERIFY(dialog.OKButton1->isVisible() && dialog.CancelButton->isVisible());
+        QVERIFY(!dialog.OKButton2->isVisible());
+        dialog.ShowLoadButtons();
+        QVERIFY(!dialog.OKButton1->isVisible() && !dialog.CancelButton->isVisible());
+        QVERIFY(dialog.OKButton2->isVisible());
+    }
+
+    // Tab through the texts to the buttons, Enter for OK, Alt+C for Cancel, Escape and the
+    // close box for the driver; nothing needs the mouse.
+    void keyboardReachesEverything()
+    {
+        frmKoraCal1 dialog;
+        QStringList calls;
+        dialog.OnOKButton1 = [&] { calls << QStringLiteral("OK1"); };
+        dialog.OnOKButton2 = [&] { calls << QStringLiteral("OK2"); };
+        dialog.OnCancelButton = [&] { calls << QStringLiteral("Cancel"); };
+        dialog.OnFrameClosed = [&] { calls << QStringLiteral("Frame"); };
+        dialog.ShowSaveButtons();
+        dialog.ShowModeless();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QCOMPARE(QApplication::focusWidget(), dialog.CalText2Box);
+        QTest::keyClicks(dialog.CalText2Box, QStringLiteral("Master A"));
+        QCOMPARE(dialog.CalText2Box->text(), QStringLiteral("Master A"));
+        const QList<QWidget*> order{dialog.CalText3Box, dialog.CalText4Box, dialog.OKButton1, dialog.CancelButton};
+        for (QWidget* next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        dialog.CalText4Box->setFocus();
+        QTest::keyClick(dialog.CalText4Box, Qt::Key_Return);
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE(calls.size(), 2);   // a mnemonic presses its button visibly first
+        QTest::keyClick(dialog.CalText3Box, Qt::Key_Escape);
+        dialog.close();
+        QCOMPARE(calls.join(QLatin1Char(',')), QStringLiteral("OK1,Cancel,Frame,Frame"));
+        // The driver decides what a close does: here nothing, so the dialog stays.
+        QVERIFY(dialog.isVisible());
+
+        calls.clear();
+        dialog.ShowLoadButtons();
+        dialog.ShowModeless();
+        QCOMPARE(QApplication::focusWidget(), dialog.OKButton2);
+        QTest::keyClick(dialog.OKButton2, Qt::Key_Return);
+        QCOMPARE(calls, QStringList{QStringLiteral("OK2")});
+    }
+};
+
+QTEST_MAIN(CalibrationDialogTest)
+#include "calibration_dialog_test.moc"

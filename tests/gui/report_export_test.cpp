@@ -1,0 +1,167 @@
+// The File menu's two exports driven as a user would: open a set, export the PDF report and
+// the CSV through the save dialogs, and read both back (the PDF with pdftotext).
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "FakeHost.h"
+#include "app_test_support.h"
+#include "core/ProgramFolder.h"
+#include "gui/app/Application.h"
+#include "gui/app/MDIMain.h"
+#include "gui/report/ReportCommands.h"
+
+namespace {
+
+QString Home() { return QFile::decodeName(kalmio::ProgramFolder().c_str()); }
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class ReportExportTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home_;
+    std::unique_ptr<KalmioApplication> app_;
+    MDIMain* main_ = nullptr;
+    std::unique_ptr<DialogAnswerer> answers_;
+
+    MDIMain& Start()
+    {
+        app_ = std::make_unique<KalmioApplication>();
+        main_ = &app_->Main();
+        answers_ = std::make_unique<DialogAnswerer>();
+        main_->Begin(MDIMain::Options{false});
+        return *main_;
+    }
+    bool Enabled(const char* name)
+    {
+        // The File menu applies its rule when it opens.
+        emit main_->MenuAction(QStringLiteral("mnuDatei"))->menu()->aboutToShow();
+        return main_->MenuAction(QString::fromLatin1(name))->isEnabled();
+    }
+    void Trigger(const char* name)
+    {
+        main_->MenuAction(QString::fromLatin1(name))->trigger();
+        QCoreApplication::processEvents();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QuietPlatformMessages();
+        QString error;
+        QVERIFY2(UseProgramFolder(home_, &error), qPrintable(error));
+    }
+
+    void cleanup()
+    {
+        if (answers_) {
+            QVERIFY2(answers_->unexpected.isEmpty(), qPrintable(answers_->unexpected.join(QStringLiteral(" / "))));
+            QVERIFY(answers_->Done());
+        }
+        if (main_) main_->Workspace().SetModified(false);
+        main_ = nullptr;
+        app_.reset();
+        answers_.reset();
+    }
+
+    void exportsTheSetShownAsPdfAndCsv()
+    {
+        Start();
+        QVERIFY(!Enabled("mnuExportPdf"));
+        QVERIFY(!Enabled("mnuExportCsv"));
+
+        const QString mes = Home() + QStringLiteral("/mes/hull.mes");
+        WriteFile(mes, "Customer :ACME GmbH\r\nTitel    :Hull 4\r\nBatch No.:B-17\r\nInspector:J. Doe\r\n"
+                       "Date     :01.02.2026\r\nCompany  :Shipyard\r\nTolerance < :10\r\nTolerance > :14\r\n"
+                       "\r\n\r\n\r\n\r\n\r\n1: 12.3 \xB5m  FE\r\n2: 13.0 \xB5m\r\n3: 9.0 \xB5m NFE\r\n4: - \xB5m\r\n"
+                       "5: 15.5 \xB5m\r\n\r\n");
+        answers_->File(mes);
+        Trigger("mnuOpen");
+        QVERIFY(Enabled("mnuExportPdf"));
+        QVERIFY(Enabled("mnuExportCsv"));
+
+        // The dialogs propose the opened file's folder and name.
+        const QString csv = Home() + QStringLiteral("/mes/hull.csv");
+        answers_->File(csv);
+        Trigger("mnuExportCsv");
+        QTRY_VERIFY(answers_->Done());
+        QVERIFY(answers_->fileDialogs.last().startsWith(QStringLiteral("CSV Files (*.csv)")));
+        QCOMPARE(ReadFile(csv), QByteArray("\xEF\xBB\xBFNumber,Value,Unit,Substrate,Tolerance\r\n"
+                                           "1,12.3,\xC2\xB5m,FE,\r\n2,13.0,\xC2\xB5m,,\r\n3,9.0,\xC2\xB5m,NFE,<\r\n"
+                                           "4,0.0,\xC2\xB5m,,<\r\n5,15.5,\xC2\xB5m,,>\r\n"));
+
+        const QString pdf = Home() + QStringLiteral("/mes/hull.pdf");
+        answers_->File(pdf);
+        Trigger("mnuExportPdf");
+        QTRY_VERIFY(answers_->Done());
+        QVERIFY(ReadFile(pdf).startsWith("%PDF"));
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        for (const char* s : {"Measurement Report", "ACME GmbH", "Hull 4", "B-17", "J. Doe", "01.02.2026", "Shipyard",
+                              "hull.mes", "Number of readings", "Page 1 of 2", "Page 2 of 2", "Line chart",
+                              "Bar chart"})
+            QVERIFY2(text.contains(QString::fromUtf8(s)), s);
+        QVERIFY(text.contains(QRegularExpression(QStringLiteral("4\\s+0\\.0\\s+µm\\s+<"))));
+        QVERIFY(text.contains(QRegularExpression(QStringLiteral("3\\s+9\\.0\\s+µm\\s+NFE\\s+<"))));
+    }
+
+    void cancellingWritesNothingAndAFailedWriteIsSaid()
+    {
+        Start();
+        const QString mes = Home() + QStringLiteral("/mes/two.mes");
+        WriteFile(mes, "1: 12.3 \xB5m\r\n2: 13.0 \xB5m\r\n\r\n");
+        answers_->File(mes);
+        Trigger("mnuOpen");
+        QTRY_VERIFY(answers_->Done());
+
+        answers_->File(QString());
+        Trigger("mnuExportPdf");
+        QTRY_VERIFY(answers_->Done());
+        QVERIFY(!QFile::exists(Home() + QStringLiteral("/mes/two.pdf")));
+        QVERIFY(answers_->boxes.empty());
+
+        // A target that cannot be replaced (a folder of that name) is said, naming the file.
+        kalmio::test::FakeHost host;
+        const QString blocked = Home() + QStringLiteral("/mes/two.csv");
+        QVERIFY(QDir().mkpath(blocked));
+        host.dialogPaths.push_back(blocked.toStdString());
+        kalmio::gui::ExportReadingsCsv(main_->Workspace(), host, mes);
+        QCOMPARE(host.messages.size(), size_t(1));
+        QCOMPARE(host.messages[0].title, std::string("EXPORT"));
+        QVERIFY(host.messages[0].text.find("two.csv") != std::string::npos);
+        QCOMPARE(host.dialogs.at(0).FileName, std::string("two.csv"));
+
+        // Without evaluated readings there is nothing to export, and no dialog opens.
+        main_->Workspace().Reset_Statistic();
+        kalmio::gui::ExportReportPdf(main_->Workspace(), host, mes);
+        QCOMPARE(host.dialogs.size(), size_t(1));
+        QCOMPARE(host.messages.size(), size_t(2));
+    }
+};
+
+QTEST_MAIN(ReportExportTest)
+#include "report_export_test.moc"

@@ -1,0 +1,292 @@
+// The Writer export: the preview window, two inserts into one document of a real (headless)
+// LibreOffice read back through UNO, a closed document replaced by a new one, and the
+// way out when Writer cannot be reached.
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QToolBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <memory>
+
+#include "app_test_support.h"
+#include "core/ProgramFolder.h"
+#include "gui/app/Application.h"
+#include "gui/app/MDIMain.h"
+#include "gui/word/WordForm1.h"
+#include "gui/word/WriterLink.h"
+
+using kalmio::gui::WriterLink;
+using kalmio::gui::WriterSetup;
+
+namespace {
+
+QString Home() { return QFile::decodeName(kalmio::ProgramFolder().c_str()); }
+
+// Three readings in µm.
+const QByteArray kMes = "\r\n\r\n\r\n1: 12.0 \xB5m\r\n2: 14.5 \xB5m\r\n3: 13.0 \xB5m\r\n\r\n";
+
+bool OfficeAvailable()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()) return false;
+    QProcess python;
+    python.start(WriterSetup::FromEnvironment().python, {QStringLiteral("-c"), QStringLiteral("import uno")});
+    return python.waitForFinished(30000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+}
+
+// Processes whose command line names `marker` (the test's own office profile).
+QList<qint64> ProcessesNaming(const QString& marker)
+{
+    QList<qint64> out;
+    const QByteArray needle = marker.toUtf8();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number) continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(needle)) out << pid;
+    }
+    return out;
+}
+
+}  // namespace
+
+class WordExportTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home_;
+    QTemporaryDir profile_;
+    std::unique_ptr<KalmioApplication> app_;
+    MDIMain* main_ = nullptr;
+    std::unique_ptr<DialogAnswerer> answers_;
+    bool officeUsed_ = false;
+
+    MDIMain& Start()
+    {
+        app_ = std::make_unique<KalmioApplication>();
+        main_ = &app_->Main();
+        answers_ = std::make_unique<DialogAnswerer>();
+        main_->Begin(MDIMain::Options{false});
+        return *main_;
+    }
+    WordForm1& Form() { return *main_->findChild<WordForm1*>(QStringLiteral("WordForm1")); }
+    // Opens a file of three readings and chooses the Word command.
+    WordForm1& Preview()
+    {
+        QFile file(Home() + QStringLiteral("/mes/three.mes"));
+        if (file.open(QIODevice::WriteOnly)) file.write(kMes);
+        file.close();
+        main_->Workspace().OpenFromFile(QFile::encodeName(file.fileName()).toStdString());
+        main_->MenuAction(QStringLiteral("mnuWord"))->trigger();
+        return Form();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QuietPlatformMessages();
+        QString error;
+        QVERIFY2(UseProgramFolder(home_, &error), qPrintable(error));
+        QVERIFY(profile_.isValid());
+        // An office of the test's own: headless, on a pipe and with a profile nobody else uses.
+        qputenv("KALMIO_SOFFICE_HEADLESS", "1");
+        qputenv("KALMIO_SOFFICE_PROFILE", QFile::encodeName(profile_.path()));
+        qputenv("KALMIO_SOFFICE_PIPE", QByteArray("kalmio_test_") + QByteArray::number(QCoreApplication::applicationPid()));
+    }
+
+    void cleanup()
+    {
+        if (answers_) {
+            QVERIFY2(answers_->unexpected.isEmpty(), qPrintable(answers_->unexpected.join(QStringLiteral(" / "))));
+            QVERIFY(answers_->Done());
+        }
+        if (main_) main_->Workspace().SetModified(false);
+        main_ = nullptr;
+        app_.reset();
+        answers_.reset();
+    }
+
+    void cleanupTestCase()
+    {
+        if (!officeUsed_) return;
+        // The office keeps running when the program ends; the test ends its own.
+        {
+            WriterLink link(WriterSetup::FromEnvironment(), nullptr);
+            if (link.Connect() == WriterLink::Status::Ok) link.Terminate();
+        }
+        QDeadlineTimer deadline(20000);
+        while (!ProcessesNaming(profile_.path()).isEmpty() && !deadline.hasExpired()) QTest::qWait(200);
+        for (qint64 pid : ProcessesNaming(profile_.path())) ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+
+    void withoutReadingsNoPreviewOpens()
+    {
+        MDIMain& main = Start();
+        WordForm1& form = Form();
+        form.SetPreviewText(QStringLiteral("old text"));
+        answers_->Box(QMessageBox::Ok);
+        main.MenuAction(QStringLiteral("mnuWord"))->trigger();
+        QCOMPARE(answers_->boxes.size(), std::size_t{1});
+        QCOMPARE(answers_->boxes[0].text, QStringLiteral("No data file opened !"));
+        QCOMPARE(answers_->boxes[0].title, QStringLiteral("KALMIO"));
+        QCOMPARE(answers_->boxes[0].icon, QMessageBox::Information);
+        QVERIFY(!form.isVisible());
+        QVERIFY(form.PreviewText().isEmpty());
+        // With no result window, opening the File menu disables the Word item.
+        QMetaObject::invokeMethod(main.findChild<QMenu*>(QStringLiteral("mnuDatei")), "aboutToShow");
+        QVERIFY(!main.MenuAction(QStringLiteral("mnuWord"))->isEnabled());
+    }
+
+    void previewShowsTheEvaluationText()
+    {
+        MDIMain& main = Start();
+        main.Workspace().SetModified(false);
+        WordForm1& form = Preview();
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.windowTitle(), QStringLiteral("Open WORD + insert datas/statistics"));
+        QCOMPARE(form.Command1()->text(), QStringLiteral("Insert datas+statistics into WORD"));
+        QCOMPARE(form.Command2()->text(), QStringLiteral("End"));
+        QVERIFY(!form.Vorschau1()->isReadOnly());
+        // The preview is the clipboard's text of the evaluation, readings and unit included.
+        QString clip = QGuiApplication::clipboard()->text();
+        QVERIFY(clip.contains(QStringLiteral("2: 14.5 µm")));
+        QCOMPARE(form.PreviewText(), clip.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QVERIFY(main.Workspace().Set().Modified);
+        // It opens at the top-left corner of the main window's client area, below the
+        // toolbars (which a running command hides for the moment), 7000 x 4000 twips.
+        const double dpi = form.logicalDpiX();
+        QCOMPARE(form.x(), main.mapToGlobal(QPoint(0, 0)).x());
+        QCOMPARE(form.y(), main.Toolbar2()->mapToGlobal(QPoint(0, main.Toolbar2()->height())).y());
+        QCOMPARE(form.size(), QSize(qRound(7000 * dpi / 1440), qRound(4000 * dpi / 1440)));
+
+        // The box follows the window: 50 twips from the left, 600 from the top, 2500 twips
+        // narrower and 1000 lower than the client area (15 twips a pixel at 96 dpi).
+        form.resize(600, 400);
+        const double tpp = 1440.0 / form.logicalDpiX();
+        auto px = [tpp](double twips) { return qRound(twips / tpp); };
+        QCOMPARE(form.Vorschau1()->geometry(), QRect(px(50), px(600), 600 - px(2500), 400 - px(1000)));
+        // Too small for the box: it shrinks to nothing instead of failing.
+        form.resize(100, 50);
+        QCOMPARE(form.Vorschau1()->size(), QSize(0, 0));
+
+        form.Command2()->click();
+        QVERIFY(!form.isVisible());
+    }
+
+    void twoInsertsGoIntoOneDocument()
+    {
+        if (!OfficeAvailable()) QSKIP("LibreOffice (soffice) or its Python module uno is not installed");
+        officeUsed_ = true;
+        Start();
+        WordForm1& form = Preview();
+        // What the user typed into the preview is what Writer receives.
+        const QString text = form.PreviewText() + QStringLiteral("Checked: J. Müller\n");
+        form.Vorschau1()->setPlainText(text);
+
+        QVERIFY(form.Command1_Click());
+        const int document = form.Document();
+        QVERIFY(document > 0);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+        QVERIFY(form.Command1_Click());
+        QCOMPARE(form.Document(), document);
+        QString written;
+        QCOMPARE(form.Link()->DocumentText(document, written), WriterLink::Status::Ok);
+        QCOMPARE(written, text + text);
+        QVERIFY(!main_->Locked());
+        // A changed preview goes in behind what is there: at the insertion point, not at the top.
+        form.Vorschau1()->setPlainText(QStringLiteral("Note € 1\n"));
+        QVERIFY(form.Command1_Click());
+        QCOMPARE(form.Link()->DocumentText(document, written), WriterLink::Status::Ok);
+        QCOMPARE(written, text + text + QStringLiteral("Note € 1\n"));
+        form.Vorschau1()->setPlainText(text);
+
+        // The user closed the document: the next insert makes a new one instead of failing.
+        QCOMPARE(form.Link()->CloseDocument(document), WriterLink::Status::Ok);
+        QVERIFY(form.Command1_Click());
+        QVERIFY(form.Document() > 0);
+        QVERIFY(form.Document() != document);
+        QCOMPARE(form.Link()->DocumentText(form.Document(), written), WriterLink::Status::Ok);
+        QCOMPARE(written, text);
+    }
+
+    void unreachableWriterOffersAnOpenDocumentFile_data()
+    {
+        QTest::addColumn<QString>("soffice");
+        QTest::addColumn<QString>("python");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<bool>("packages");
+        QTest::newRow("no soffice") << "/nonexistent/soffice" << "" << "LibreOffice is not installed or cannot be run" << true;
+        QTest::newRow("no python") << "" << "/nonexistent/python3" << "Python 3 could not be started" << true;
+        // An office built without windows could only make a document nobody sees.
+        QTest::newRow("no windows") << "nogui" << "" << "installed without its windows" << true;
+        // An office that never listens: the wait ends at its bound.
+        QTest::newRow("never listens") << "silent" << "" << "did not answer in time" << false;
+    }
+
+    void unreachableWriterOffersAnOpenDocumentFile()
+    {
+        QFETCH(QString, soffice);
+        QFETCH(QString, python);
+        QFETCH(QString, named);
+        QFETCH(bool, packages);
+        Start();
+        WordForm1& form = Preview();
+        WriterSetup setup = WriterSetup::FromEnvironment();
+        setup.pipe = QStringLiteral("kalmio_test_nobody_%1").arg(QCoreApplication::applicationPid());
+        QTemporaryDir office;
+        if (soffice == QLatin1String("nogui") || soffice == QLatin1String("silent")) {
+            QFile program(office.filePath(QStringLiteral("soffice")));
+            QVERIFY(program.open(QIODevice::WriteOnly));
+            program.write(soffice == QLatin1String("silent") ? "#!/bin/sh\nexec sleep 4\n" : "#!/bin/sh\nexit 0\n");
+            program.close();
+            program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFile binary(office.filePath(QStringLiteral("soffice.bin")));
+            QVERIFY(binary.open(QIODevice::WriteOnly));
+            setup.soffice = program.fileName();
+            setup.headless = soffice == QLatin1String("silent");
+            setup.startSeconds = 1;
+        } else if (!soffice.isEmpty()) {
+            setup.soffice = soffice;
+        }
+        if (!python.isEmpty()) setup.python = python;
+        form.SetWriterSetup(setup);
+
+        // "No": nothing is written.
+        answers_->Box(QMessageBox::No);
+        QVERIFY(!form.Command1_Click());
+        QCOMPARE(answers_->boxes.size(), std::size_t{1});
+        const QString message = answers_->boxes[0].text;
+        QVERIFY2(message.contains(named), qPrintable(message));
+        QVERIFY2(!packages || (message.contains(QStringLiteral("libreoffice-writer")) &&
+                               message.contains(QStringLiteral("python3-uno"))),
+                 qPrintable(message));
+        QVERIFY(!main_->Locked());
+
+        // "Yes": the preview text goes into an OpenDocument file of the user's choosing.
+        const QString path = Home() + QStringLiteral("/preview-%1.odt").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+        answers_->Box(QMessageBox::Yes);
+        answers_->File(path);
+        QVERIFY(!form.Command1_Click());
+        QTRY_VERIFY(answers_->Done());
+        QProcess unzip;
+        unzip.start(QStringLiteral("/usr/bin/python3"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+                                    "sys.stdout.write(z.read('mimetype').decode() + '|' + z.read('content.xml').decode())"),
+                     path});
+        QVERIFY(unzip.waitForFinished(30000));
+        const QString content = QString::fromUtf8(unzip.readAllStandardOutput());
+        QVERIFY2(content.startsWith(QStringLiteral("application/vnd.oasis.opendocument.text|")), qPrintable(content.left(200)));
+        QVERIFY(content.contains(QStringLiteral("2: 14.5 µm")));
+    }
+};
+
+QTEST_MAIN(WordExportTest)
+#include "word_export_test.moc"
