@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLineSeries>
+#include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QValueAxis>
@@ -274,6 +275,13 @@ void ChartsWidgetsTest::longLinesGrownPointByPointDrawAsDrawnAtOnce()
         QCOMPARE(std::max_element(drawn.begin(), drawn.end(), byY)->y(),
                  std::max_element(points.begin(), points.begin() + qsizetype(step.count), byY)->y());
     }
+    // A print goes through every point and leaves the screen's drawing as it was.
+    const QList<QPointF> before = grown.DrawnSeries().at(0)->points();
+    QImage page(1600, 1000, QImage::Format_RGB32);
+    QPainter painter(&page);
+    grown.PaintInto(painter, QRectF(0, 0, 1600, 1000));
+    painter.end();
+    QCOMPARE(grown.DrawnSeries().at(0)->points(), before);
 }
 
 void ChartsWidgetsTest::valueAxisTicksFollowTheIncrement()

@@ -355,11 +355,13 @@ void ChartBase::PaintInto(QPainter& painter, const QRectF& target)
         const QSizeF fitted = size.scaled(target.size(), Qt::KeepAspectRatio);
         to = QRectF(target.topLeft(), fitted);
     }
+    DrawEveryPoint(true);
     LayOut(size);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     scene()->render(&painter, to, QRectF(QPointF(0, 0), size), Qt::IgnoreAspectRatio);
     painter.restore();
+    DrawEveryPoint(false);
     if (isVisible()) LayOut(QSizeF(viewport()->size()));
 }
 
@@ -600,6 +602,13 @@ void LineGraphWidget::Sync()
     }
     axisX_->setRange(x0, x1 > x0 ? x1 : x0 + 1);
     ApplyColours();
+}
+
+void LineGraphWidget::DrawEveryPoint(bool on)
+{
+    for (auto& s : series_)
+        if (s->drawn != nullptr && s->drawnCount == s->points.size() && s->run > 1)
+            s->drawn->replace(on ? s->points : s->shown);
 }
 
 void LineGraphWidget::UpdateTicks(const QSizeF& requested)
