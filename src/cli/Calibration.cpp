@@ -7,9 +7,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QLocale>
 
 #include "cli/CliHost.h"
 #include "cli/Commands.h"
@@ -32,8 +35,9 @@ const CommandInfo kCalibrationCommand{
     "save: reads both calibration slots of the KORA-2 QX and writes OUT.cal with the three\n"
     "header lines given (the date defaults to today).\n"
     "load: reads the instrument's calibration, keeps it as cal/backup-<date>-<time>.cal in the\n"
-    "program folder, writes the values of IN.cal into the instrument and reads them back to\n"
-    "check them. Prints the file's three header lines and the backup's path.",
+    "program folder, writes the values of IN.cal into the instrument and reads every field\n"
+    "back to check it. Once that has worked, prints the file's three header lines and the\n"
+    "backup's path (after a failure the backup's path goes to stderr).",
     {
         {"--master", "TEXT", "a text", "save: the calibration master (line 1 of the file)"},
         {"--number", "TEXT", "a text", "save: the master number (line 2)"},
@@ -109,8 +113,11 @@ public:
     void SetHeading(const std::string&) override {}
     void SetTip(const std::string& text) override
     {
-        if (!text.empty() && text != tip_) Complain(Cp1252ToUtf8(text));
-        tip_ = text;
+        // A tip that adds lines to the one shown before prints only the added lines.
+        std::string_view added = text;
+        if (!tip_.empty() && added.substr(0, tip_.size() + 1) == tip_ + "\n") added.remove_prefix(tip_.size() + 1);
+        if (!added.empty() && text != tip_) Complain(Cp1252ToUtf8(added));
+        if (!text.empty()) tip_ = text;
     }
     std::string Tip() const override { return tip_; }
     std::string CalText2() const override { return t2; }
@@ -130,6 +137,12 @@ public:
     std::string path;
     std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override { return path; }
     std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override { return path; }
+    // The date a .cal file gets is written as the window program writes it: the short date
+    // of the user's locale.
+    std::string Today() override
+    {
+        return Utf8ToCp1252(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString());
+    }
 };
 
 int ExitStatus(CalibrationOutcome outcome)
@@ -214,7 +227,9 @@ int RunCalibration(int argc, char** argv)
         }
     }
     const CalibrationOutcome outcome = commands.LastOutcome();
-    if (!save && !commands.LastFile().empty()) {
+    // The header lines on stdout say that the file is in the instrument: only after a load
+    // that has been verified.
+    if (!save && outcome == CalibrationOutcome::Done) {
         std::string out = Cp1252ToUtf8(dialog.t2) + "\n" + Cp1252ToUtf8(dialog.t3) + "\n" +
                           Cp1252ToUtf8(dialog.t4) + "\n";
         if (!commands.LastBackup().empty()) out += "Backup: " + commands.LastBackup().string() + "\n";

@@ -34,6 +34,8 @@ extern const CommandInfo kCalibrationCommand;
 int RunCalibration(int argc, char** argv);
 extern const CommandInfo kPortsCommand;
 int RunPorts(int argc, char** argv);
+extern const CommandInfo kOnlineCommand;
+int RunOnline(int argc, char** argv);
 #endif
 
 }  // namespace kalmio::cli

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/Accept.h"
 #include "cli/CliHost.h"
 #include "cli/Commands.h"
 #include "core/ProgramFolder.h"
@@ -25,22 +26,25 @@ namespace kalmio::cli {
 
 const CommandInfo kExportCommand{
     "export",
-    "export [--printout] [--mm] [--low X] [--high Y] [--pdf OUT.pdf] [--csv OUT.csv] [--csv-separator ';'] FILE",
+    "export [--printout] [--mm] [--low X] [--high Y] [--pdf OUT.pdf] [--csv OUT.csv] [--csv-separator ';'] [--accept RULE] FILE",
     "evaluate a .mes file or an instrument printout and write a PDF report and/or a CSV file",
     "Evaluates FILE as `evaluate` does (messages on stderr), then writes what is asked:\n"
     "--pdf the report (A4: header, statistics, line and bar chart, every reading, page\n"
     "numbers), --csv the readings (header row, then number, value, unit, substrate,\n"
-    "tolerance mark per reading; UTF-8 with byte-order mark, CR LF). Nothing is printed\n"
-    "on stdout.",
+    "tolerance mark per reading; UTF-8 with byte-order mark, CR LF). With --accept the\n"
+    "report has the acceptance verdict and its reasons after the statistics. Nothing is\n"
+    "printed on stdout.",
     EvaluationOptions({
         {"--pdf", "OUT.pdf", "a file name", "write the PDF report"},
         {"--csv", "OUT.csv", "a file name", "write the readings as CSV"},
         {"--csv-separator", "SEP", "',' or ';'",
          "the CSV field separator: ',' (default) or ';' (for spreadsheets\nwith a decimal comma)"},
+        kAcceptOption,
     }),
     "Exit status: 0 evaluated and written, 3 \"The read-in data is faulty !\" (fewer than two\n"
     "readings; nothing is written, existing files stay), 1 a file could not be read or\n"
-    "written, 2 usage error.",
+    "written, 2 usage error (or a RULE that does not fit the readings), 7 the files are\n"
+    "written and the acceptance verdict is FAIL.",
 };
 
 namespace {
@@ -80,6 +84,8 @@ int RunExport(int argc, char** argv)
     }
     for (const auto& out : {pdf, csv})
         if (out && out->empty()) return UsageError(kExportCommand, "an output file name is empty");
+    std::optional<AcceptanceRule> accept;
+    if (int status = 0; !ReadAcceptOption(kExportCommand, *args, accept, status)) return status;
 #ifndef KALMIO_CLI_PDF
     if (pdf) {
         Complain("kalmio-cli: --pdf is not available: this build has no PDF report (it is built with Qt).");
@@ -100,6 +106,8 @@ int RunExport(int argc, char** argv)
     }
 
     int status = 0;
+    std::optional<AcceptanceResult> verdict;
+    if (accept) verdict = Judge(*accept, AcceptanceInputOf(ws.Set()));
     const std::vector<ReadingRow> rows = ReadingRows(ws.Set());
     if (csv) {
         const FileResult r = WriteCsvFile(*csv, rows, separator);
@@ -111,7 +119,8 @@ int RunExport(int argc, char** argv)
 #ifdef KALMIO_CLI_PDF
     if (pdf) {
         const std::string source = file == "-" ? "standard input" : std::filesystem::path(file).filename().string();
-        const ReportModel model = BuildReport(ws.Set(), Utf8ToCp1252(source), ReportTimestamp());
+        ReportModel model = BuildReport(ws.Set(), Utf8ToCp1252(source), ReportTimestamp());
+        if (verdict) model.Acceptance = AcceptanceVerdictLines(*verdict);
         const FileResult r = WritePdf(model, *pdf);
         if (!r.ok) {
             Complain(Cp1252ToUtf8(r.error));
@@ -119,7 +128,12 @@ int RunExport(int argc, char** argv)
         }
     }
 #endif
-    return status;
+    if (status != 0 || !verdict) return status;
+    if (!verdict->Problem.empty()) {
+        Complain("kalmio-cli: --accept: " + Cp1252ToUtf8(verdict->Problem) + ".");
+        return 2;
+    }
+    return verdict->Verdict == AcceptanceVerdict::Fail ? 7 : 0;
 }
 
 }  // namespace kalmio::cli

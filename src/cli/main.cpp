@@ -30,10 +30,11 @@ const Subcommand kSubcommands[] = {
     {&kTransferCommand, RunTransfer},
     {&kCalibrationCommand, RunCalibration},
     {&kPortsCommand, RunPorts},
+    {&kOnlineCommand, RunOnline},
 #endif
 };
 
-const char* const kSerialSubcommands[] = {"transfer", "calibration", "ports"};
+const char* const kSerialSubcommands[] = {"transfer", "calibration", "ports", "online"};
 
 std::string MainHelp()
 {

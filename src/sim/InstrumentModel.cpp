@@ -28,6 +28,13 @@ InstrumentModel::InstrumentModel(const InstrumentFamily& family, std::string pri
     if (family.Id == "kora2-qx") calibration_ = std::make_unique<Kora2QxProtocol>(options_.calibration);
 }
 
+void InstrumentModel::SetOnlineStream(std::vector<std::string> pieces)
+{
+    online_ = true;
+    onlinePieces_ = std::move(pieces);
+    if (options_.onlineGapMs < 0) options_.onlineGapMs = calibration_ ? 40 : 300;
+}
+
 void InstrumentModel::Log(const std::string& line) const
 {
     if (log_) log_(line);
@@ -52,6 +59,8 @@ void InstrumentModel::Open(std::int64_t nowMs)
     dueNs_.clear();
     lineFreeNs_ = nowMs * kNsPerMs;
     sentBytes_ = 0;
+    onlineNext_ = 0;
+    onlineStartMs_ = online_ && !calibration_ ? nowMs + options_.startDelayMs : -1;
     Log("open");
 }
 
@@ -89,6 +98,18 @@ void InstrumentModel::StartPrintout(std::int64_t atMs)
 void InstrumentModel::Advance(std::int64_t nowMs)
 {
     if (!open_ || options_.silent) return;
+    if (online_) {
+        // The KORA-2 QX starts its display stream once it has answered the presence check.
+        if (onlineStartMs_ < 0 && calibration_ && received_.find("T)") != std::string::npos)
+            onlineStartMs_ = nowMs + 700;
+        while (onlineStartMs_ >= 0 && onlineNext_ < onlinePieces_.size()) {
+            const std::int64_t at = onlineStartMs_ + static_cast<std::int64_t>(onlineNext_) * options_.onlineGapMs;
+            if (nowMs < at) break;
+            Queue(onlinePieces_[onlineNext_++], at);
+            if (onlineNext_ == onlinePieces_.size()) Log("online stream sent");
+        }
+        return;
+    }
     const std::int64_t startAt = openedMs_ + options_.startDelayMs;
     if (handshake_ && !startSent_ && nowMs >= startAt) {
         startSent_ = true;

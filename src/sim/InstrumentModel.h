@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/serial/InstrumentFamily.h"
 #include "sim/Kora2QxProtocol.h"
@@ -33,6 +34,8 @@ struct ModelOptions {
                                  // not taken in time (0 = no limit)
     bool repeat = false;         // once started, the printout is sent again and again
                                  // (with noEnd: an instrument that never stops sending)
+    long onlineGapMs = -1;       // online mode (SetOnlineStream): pause between two pieces;
+                                 // 0 = back to back (default 300 for lines, 40 for frames)
     Kora2QxOptions calibration{};// the KORA-2 QX's byte protocol (that family only)
 };
 
@@ -70,6 +73,12 @@ public:
     void Consume(std::size_t count);
     // Due() and Consume() in one: the bytes that have arrived by `nowMs`.
     std::string Output(std::int64_t nowMs);
+
+    // Online measurement: instead of the printout the instrument sends these pieces once the
+    // port is open (the KORA-2 QX: once it has answered the program's presence check), one
+    // every onlineGapMs.
+    void SetOnlineStream(std::vector<std::string> pieces);
+    bool Online() const { return online_; }
 
     std::size_t SentBytes() const { return sentBytes_; }
     // The KORA-2 QX's calibration memory and byte protocol; nothing for the other families.
@@ -109,6 +118,10 @@ private:
     std::size_t sentBytes_ = 0;
     std::unique_ptr<Kora2QxProtocol> calibration_;
     std::function<void()> closeSink_;
+    bool online_ = false;
+    std::vector<std::string> onlinePieces_;
+    std::size_t onlineNext_ = 0;
+    std::int64_t onlineStartMs_ = -1;  // when the first piece goes out; -1 = not yet known
 };
 
 }  // namespace kalmio::sim

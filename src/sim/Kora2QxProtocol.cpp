@@ -238,7 +238,8 @@ std::string Kora2QxProtocol::Answer(std::uint8_t b)
     case Expect::Data:
         expect_ = Expect::Any;
         if (slot_ >= 0 && written_.size() < kRecordWireBytes) {
-            written_ += static_cast<char>(b);
+            const bool faulty = static_cast<long>(written_.size()) == options_.faultyWriteByte;
+            written_ += static_cast<char>(faulty ? b ^ 1 : b);
             if (written_.size() == kRecordWireBytes)
                 memory_.Slot[slot_] = RecordFromWire(written_, memory_.Slot[slot_]);
         }
@@ -257,7 +258,9 @@ std::string Kora2QxProtocol::Answer(std::uint8_t b)
     case kRead: {
         const char c = readPos_ < readOut_.size() ? readOut_[readPos_] : '\0';
         ++readPos_;
-        return std::string(1, c);
+        std::string out(1, c);
+        if (++reads_ == options_.strayAfterReads) out += '\x55';
+        return out;
     }
     default: return {};
     }

@@ -20,6 +20,12 @@ struct Kora2QxOptions {
     long stallAfter = -1;          // stop answering for good after this many received bytes
                                    // (counted over the whole run; -1 = never)
     std::uint8_t presenceAnswer = 6;  // the answer to ")"
+    long strayAfterReads = -1;     // one extra byte (0x55) follows the answer to this many
+                                   // record reads (counted over the whole run), as line
+                                   // noise would bring it; -1 = never
+    long faultyWriteByte = -1;     // this data byte (0..143) of every written record is kept
+                                   // with its lowest bit flipped, though it is echoed right;
+                                   // -1 = memory is sound
 };
 
 class Kora2QxProtocol {
@@ -52,6 +58,7 @@ private:
     long busy_ = 0;
     long commands_ = 0;
     long received_ = 0;
+    long reads_ = 0;
 };
 
 // The record's 144 data bytes as the instrument sends them, and back.

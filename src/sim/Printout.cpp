@@ -1,5 +1,8 @@
 #include "sim/Printout.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -83,6 +86,56 @@ std::string FormatPrintout(const InstrumentFamily& family, const std::vector<std
     return p;
 }
 
+namespace {
+
+std::string DisplayFrame(const char* state, long raw)
+{
+    char value[16];
+    std::snprintf(value, sizeof value, "%7ld", raw);
+    std::string frame = "\n";
+    frame += state;
+    frame += std::string(28, ' ');
+    frame += value;
+    frame += "   ";
+    return frame + "\r";
+}
+
+}  // namespace
+
+std::vector<std::string> OnlineStream(const InstrumentFamily& family, const std::vector<std::string>& values,
+                                      const std::string& unit, const OnlineStreamOptions& o)
+{
+    std::vector<std::string> pieces;
+    if (family.Id == "kora2-qx") {
+        const double scale = unit == "mm" ? 100 : 10;
+        long frames = 0;
+        auto add = [&](std::string frame) {
+            if (o.stallAfter > 0 && frames == o.stallAfter) frame.resize(frame.size() / 2);
+            if (o.stallAfter > 0 && frames > o.stallAfter) return;
+            ++frames;
+            pieces.push_back(std::move(frame));
+        };
+        for (const std::string& v : values) {
+            const long raw = std::lround(std::atof(v.c_str()) * scale);
+            for (long i = 0; i < o.stableFrames; ++i) add(DisplayFrame("10", raw));
+            add(DisplayFrame("00", 0));
+        }
+        return pieces;
+    }
+    const bool kora1 = family.Id == "kora1";
+    const char* end = kora1 ? "\r\r" : "\r\n";
+    const bool thickness = unit == "ym" || unit == "mm" || unit == "mils";
+    char buf[128];
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        std::snprintf(buf, sizeof buf, "%9s %s%s%s", values[i].c_str(), unit.c_str(), thickness ? " FE" : "", end);
+        pieces.push_back(buf);
+        const long n = static_cast<long>(i) + 1;
+        if (o.smallEvery > 0 && n % o.smallEvery == 0) pieces.push_back(std::string("     0.05 ") + unit + end);
+        if (o.deleteEvery > 0 && n % o.deleteEvery == 0) pieces.push_back(std::string("del") + end);
+    }
+    return pieces;
+}
+
 std::string BuildPrintout(const InstrumentFamily& family, const PrintoutOptions& o,
                           std::string& error)
 {
@@ -91,19 +144,30 @@ std::string BuildPrintout(const InstrumentFamily& family, const PrintoutOptions&
         if (!ReadFile(o.printoutFile, text)) error = "cannot read " + o.printoutFile;
         return text;
     }
-    if (o.readingsFile.empty())
-        return FormatPrintout(family, GeneratedValues(o.count, o.unit.empty() ? DefaultUnit(family) : o.unit), o);
+    std::vector<std::string> values;
+    if (!ReadingValues(o, o.unit.empty() ? DefaultUnit(family) : o.unit, values, error)) return {};
+    return FormatPrintout(family, values, o);
+}
+
+bool ReadingValues(const PrintoutOptions& o, const std::string& unit, std::vector<std::string>& values,
+                   std::string& error)
+{
+    values.clear();
+    if (o.readingsFile.empty()) {
+        values = GeneratedValues(o.count, unit == "um" ? "ym" : unit);
+        return true;
+    }
+    std::string text;
     if (!ReadFile(o.readingsFile, text)) {
         error = "cannot read " + o.readingsFile;
-        return {};
+        return false;
     }
-    std::vector<std::string> values;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
         if (!line.empty()) values.push_back(line);
     }
-    return FormatPrintout(family, values, o);
+    return true;
 }
 
 std::string Escaped(const std::string& bytes)

@@ -23,6 +23,8 @@ struct Options {
     kalmio::sim::PtyOptions pty;
     std::string memoryFile;  // kora2-qx: calibration memory to start with
     std::string dumpFile;    // kora2-qx: calibration memory written after each session
+    bool online = false;     // online measurement instead of the printout
+    kalmio::sim::OnlineStreamOptions stream;
 };
 
 void Usage(std::ostream& out)
@@ -48,13 +50,25 @@ void Usage(std::ostream& out)
            "  --answer-gap MS     polled kind: pause after the answer (default 800)\n"
            "  --sessions N        exit after the port was closed N times\n"
            "  --log FILE          log to FILE instead of stderr\n"
+           "online measurement (the readings as they are measured, --count/--readings/--unit):\n"
+           "  --online            send each reading as an online line once the port is open\n"
+           "                      (kora2-qx: the display frame stream after the presence check)\n"
+           "  --gap MS            pause between two lines or frames (default 300 / 40;\n"
+           "                      0 = back to back at the baud rate)\n"
+           "  --delete-every N    a deletion line \"del\" after every N-th reading\n"
+           "  --small-every N     fluxio3: a value below the threshold after every N-th reading\n"
+           "  --stable N          kora2-qx: frames per reading with the same value (default 7)\n"
+           "  --stall-frame N     kora2-qx: stop in the middle of frame N+1\n"
            "kora2-qx calibration (byte protocol):\n"
            "  --memory FILE       load both calibration slots from FILE (JSON)\n"
            "  --dump FILE         write both slots to FILE (JSON) at start and whenever\n"
            "                      the program closes the port\n"
            "  --busy N            answer N ready polls busy after each command (default 1)\n"
            "  --busy-byte B       the busy answer (default 7)\n"
-           "  --stall-after N     stop answering for good after N received bytes\n";
+           "  --stall-after N     stop answering for good after N received bytes\n"
+           "  --stray-after N     send one extra byte (0x55) after the N-th record read answer\n"
+           "  --faulty-byte I     keep data byte I (0..143) of each written record with its\n"
+           "                      lowest bit flipped (echoed right)\n";
 }
 
 bool ParseArgs(int argc, char** argv, Options& o)
@@ -96,11 +110,19 @@ bool ParseArgs(int argc, char** argv, Options& o)
         else if (a == "--dump") ok = value(o.dumpFile);
         else if (a == "--busy") ok = number(o.model.calibration.busyPolls);
         else if (a == "--stall-after") ok = number(o.model.calibration.stallAfter);
+        else if (a == "--stray-after") ok = number(o.model.calibration.strayAfterReads);
+        else if (a == "--faulty-byte") ok = number(o.model.calibration.faultyWriteByte);
         else if (a == "--busy-byte") {
             long b = 0;
             ok = number(b) && b <= 255;
             o.model.calibration.busyByte = static_cast<std::uint8_t>(b);
         }
+        else if (a == "--gap") ok = number(o.model.onlineGapMs);
+        else if (a == "--delete-every") ok = number(o.stream.deleteEvery);
+        else if (a == "--small-every") ok = number(o.stream.smallEvery);
+        else if (a == "--stable") ok = number(o.stream.stableFrames);
+        else if (a == "--stall-frame") ok = number(o.stream.stallAfter);
+        else if (a == "--online") o.online = true;
         else if (a == "--fast") o.model.paced = false;
         else if (a == "--silent") o.model.silent = true;
         else if (a == "--no-end") o.printout.noEnd = true;
@@ -141,6 +163,17 @@ int main(int argc, char** argv)
     // in time then follows at the line's pace instead of in one burst.
     o.model.burstLimit = 256;
     kalmio::sim::InstrumentModel model(*o.family, std::move(printout), o.model);
+    if (o.online) {
+        const std::string unit = o.printout.unit.empty()
+                                     ? (o.family->Id == "kora2-qx" ? std::string("um") : kalmio::sim::DefaultUnit(*o.family))
+                                     : o.printout.unit;
+        std::vector<std::string> values;
+        if (!kalmio::sim::ReadingValues(o.printout, unit, values, error)) {
+            std::cerr << "kalmio-sim: " << error << "\n";
+            return 2;
+        }
+        model.SetOnlineStream(kalmio::sim::OnlineStream(*o.family, values, unit, o.stream));
+    }
     if ((!o.memoryFile.empty() || !o.dumpFile.empty()) && !model.Calibration()) {
         std::cerr << "kalmio-sim: --memory and --dump are for kora2-qx only\n";
         return 2;

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -81,9 +82,10 @@ protected:
             sim = -1;
         }
     }
+    std::string env;  // variables set for the command, "NAME=value "
     int Cli(const std::string& args, std::string* out = nullptr)
     {
-        const std::string cmd = "KALMIO_HOME=" + (dir / "home").string() + " KALMIO_COM3=" + (dir / "tty").string() +
+        const std::string cmd = env + "KALMIO_HOME=" + (dir / "home").string() + " KALMIO_COM3=" + (dir / "tty").string() +
                                 " " + KALMIO_CLI + " calibration " + args + " --port 3 >" +
                                 (dir / "out").string() + " 2>" + (dir / "err").string();
         const int rc = std::system(cmd.c_str());
@@ -106,6 +108,22 @@ TEST_F(CliCalibration, SaveWritesTheFileExactly)
         StopSim();
         fs::remove(dir / "tty");
     }
+}
+
+// Without --date the file gets today's date as the window program writes it: the short
+// date of the user's locale.
+TEST_F(CliCalibration, SaveDatesTheFileInTheUsersLocale)
+{
+    StartSim(false);
+    env = "LC_ALL=de_DE.UTF-8 ";
+    const fs::path file = dir / "out.cal";
+    ASSERT_EQ(Cli("save " + file.string() + " --master a --number b"), 0) << Read(dir / "err");
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char today[16];
+    std::strftime(today, sizeof today, "%d.%m.%y", &tm);
+    EXPECT_EQ(Read(file).rfind("a\r\nb\r\n" + std::string(today) + "\r\n", 0), 0u) << Read(file);
 }
 
 TEST_F(CliCalibration, LoadChangesTheFileFieldsAndPrintsHeaderAndBackup)
@@ -142,6 +160,16 @@ TEST_F(CliCalibration, ExitStatuses)
     std::ofstream(dir / "short.cal", std::ios::binary) << "a\r\nb\r\nc\r\n\r\n1\r\n2\r\n3\r\n4\r\n";
     EXPECT_EQ(Cli("load " + (dir / "short.cal").string()), 1);
     EXPECT_NE(Read(dir / "err").find("line 9 is missing"), std::string::npos) << Read(dir / "err");
+    // The header lines on stdout stand for a finished load: none after a failed one.
+    EXPECT_EQ(Read(dir / "out"), "");
+    StopSim();
+
+    fs::remove(dir / "tty");
+    StartSim(true, "--stall-after 700");  // in the middle of the write
+    std::ofstream(dir / "in.cal", std::ios::binary) << "a\r\nb\r\nc\r\n\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n";
+    EXPECT_EQ(Cli("load " + (dir / "in.cal").string()), 6);
+    EXPECT_EQ(Read(dir / "out"), "");
+    EXPECT_NE(Read(dir / "err").find("Backup: " + (dir / "home" / "cal").string()), std::string::npos) << Read(dir / "err");
 }
 
 }  // namespace

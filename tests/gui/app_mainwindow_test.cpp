@@ -185,6 +185,7 @@ private slots:
             "1|mnuBarSwitch|&Bar Chart|",
             "1|mnustat1|&Datas|",
             "1|mnustatistic1|&Statistics|",
+            "1|mnuAcceptance|&Acceptance|",
             "1|mnuTrenn2|-|",
             "1|mnuColor|&Color|",
             "2|mnuColorSub|Background color for  Line Chart|",
@@ -224,11 +225,11 @@ private slots:
         };
         QCOMPARE(tree, expected);
 
-        // Commands that come with later work are there but cannot be chosen yet.
-        for (const char* name : {"mnuOnlineKora1", "mnuDisplay", "mnuFileSavePictureLine"})
+        // Picture items need a chart window; every other command can be chosen at start.
+        for (const char* name : {"mnuFileSavePictureLine"})
             QVERIFY2(!main.MenuAction(QString::fromLatin1(name))->isEnabled(), name);
         for (const char* name : {"mnuOpen", "mnuSpeichern", "mnuFormular", "mnuEnd", "mnuHelp1", "mnuInfo",
-                                 "mnuInterface1", "mnuCalMem", "mnuCalTrans"})
+                                 "mnuInterface1", "mnuCalMem", "mnuCalTrans", "mnuOnlineKora1", "mnuDisplay"})
             QVERIFY2(main.MenuAction(QString::fromLatin1(name))->isEnabled(), name);
         QCOMPARE(main.windowTitle(), QStringLiteral(" KALMIO version V17.2.0 / Instrument connected to COM1"));
     }
@@ -241,7 +242,7 @@ private slots:
             seen << (a->isSeparator() ? QStringLiteral("-") : a->toolTip() + QLatin1Char('>') + a->property("kalmioTarget").toString());
         QCOMPARE(seen, QStringList({"Open file>mnuOpen", "Save file as>mnuSpeichern", "Form + Tolerance Input>mnuFormular",
                                     "Print all>mnuFilePrintFullPage", "-", "Copy datas + statistics into Word>mnuWord", "-",
-                                    "Help>mnuHelp1"}));
+                                    "Help>mnuHelp1", "-", "Acceptance>mnuAcceptance"}));
         seen.clear();
         for (QAction* a : main.Toolbar2()->actions()) seen << a->text() + QLatin1Char('|') + a->toolTip();
         QCOMPARE(seen, QStringList({"KORA-1 Online|KORA-1 FE-B / FN-B Online Measurement",

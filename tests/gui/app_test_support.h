@@ -73,9 +73,12 @@ public:
             auto* box = qobject_cast<QMessageBox*>(w);
             if (!box) { unexpected << w->metaObject()->className(); return Close(w); }
             boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+            if (onBox) onBox();
             box->button(button)->click();
         });
     }
+    // Called while an answered message box is still showing (to look at the program then).
+    std::function<void()> onBox;
     // The next file dialog is answered with `path`, or cancelled when it is empty.
     void File(const QString& path)
     {

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 
 #include "app_test_support.h"
 #include "gui/calibration/frmKoraCal1.h"
@@ -31,12 +33,18 @@ private slots:
         // Arial, or the metric twin the system puts in its place.
         const QString family = QFontInfo(dialog.CalText1->font()).family();
         QVERIFY2(family == QLatin1String("Arial") || family == QLatin1String("Liberation Sans"), qPrintable(family));
-        // The backup's path in the hint line is read from its start.
-        const QString tip = QStringLiteral("Backup: /a/rather/long/program/folder/cal/backup-2026-12-13-143015.cal");
+        // The success line and a long backup path show whole (wrapped, no scrolling), and
+        // can be selected for copying but not changed.
+        dialog.ShowForLoad();
+        const QString tip = QStringLiteral("Data has been successfully transferred !\nBackup of the former calibration: "
+                                           "/a/rather/long/program/folder/of/an/inspector/cal/backup-2026-12-13-143015.cal");
         dialog.SetTip(tip.toStdString());
-        QCOMPARE(dialog.TipBox->text(), tip);
-        QCOMPARE(dialog.TipBox->cursorPosition(), 0);
+        QCOMPARE(dialog.TipBox->toPlainText(), tip);
+        QCOMPARE(QString::fromStdString(dialog.Tip()), tip);
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog.TipBox->verticalScrollBar()->maximum(), 0);
         QVERIFY(dialog.TipBox->isReadOnly());
+        QVERIFY(dialog.TipBox->textInteractionFlags() & Qt::TextSelectableByMouse);
     }
 
     // What the commands read and set is Windows-1252, one line each.

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <memory>
 
 #include "app_test_support.h"
@@ -94,10 +96,14 @@ private slots:
         main.Begin(MDIMain::Options{false});
         DialogAnswerer answers;
         answers.Box(QMessageBox::Ok);
+        // The port is free while the message shows: another program may take it meanwhile.
+        bool openDuringMessage = true;
+        answers.onBox = [&] { openDuringMessage = app.Session().Link().IsOpen(); };
         QAction* entry = main.MenuAction(item);
         QVERIFY(entry && entry->isEnabled());
         entry->trigger();
         QVERIFY(answers.Done());
+        QVERIFY(!openDuringMessage);
         QCOMPARE(answers.boxes.size(), std::size_t{1});
         QCOMPARE(answers.boxes[0].title, QStringLiteral("INSTRUMENT ERROR"));
         QCOMPARE(answers.boxes[0].text, QStringLiteral("No KORA-2 QX connected or instrument not switched on !"));
@@ -137,7 +143,7 @@ private slots:
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->windowTitle(), QStringLiteral("KORA-2 QX Calibration"));
         QVERIFY(dialog->OKButton1->isVisible() && dialog->CancelButton->isVisible() && !dialog->OKButton2->isVisible());
-        QCOMPARE(dialog->TipBox->text(), QStringLiteral("Please enter calibration data. Then click OK !"));
+        QCOMPARE(dialog->TipBox->toPlainText(), QStringLiteral("Please enter calibration data. Then click OK !"));
         QCOMPARE(dialog->CalText2Box->text(), QString());
         QCOMPARE(dialog->CalText3Box->text(), QString());
         QCOMPARE(dialog->CalText4Box->text(), QString::fromStdString(app.Host().Today()));
@@ -300,7 +306,11 @@ private slots:
 
         const QStringList backups = CalFiles(*home_);
         QCOMPARE(backups.size(), 1);
-        QVERIFY2(dialog->TipBox->text().contains(backups[0]), qPrintable(dialog->TipBox->text()));
+        // The hint says the load worked and names the whole backup path, all of it in view.
+        const QString tip = dialog->TipBox->toPlainText();
+        QVERIFY2(tip.startsWith(QStringLiteral("Data has been successfully transferred !\n")), qPrintable(tip));
+        QVERIFY2(tip.endsWith(home_->filePath(QStringLiteral("cal/") + backups[0])), qPrintable(tip));
+        QCOMPARE(dialog->TipBox->verticalScrollBar()->maximum(), 0);
         const QByteArray backup = ReadAll(home_->filePath(QStringLiteral("cal/") + backups[0]));
         QVERIFY2(backup.endsWith("            \r\n32\r\n33\r\n34\r\n 35 \r\n132\r\n133\r\n134\r\n 135 \r\n"), backup.constData());
         for (int s = 0; s < 2; ++s)
@@ -350,6 +360,37 @@ private slots:
         QVERIFY(!app.Session().Link().IsOpen());
         dialog->OKButton2->click();
         QVERIFY(!dialog->isVisible());
+    }
+
+    // A faulty file: after the message the dialog still shows why, and keeps the keyboard,
+    // so that Enter closes it.
+    void badFileLeavesTheDialogSayingWhy()
+    {
+        Instrument qx;
+        const kalmio::CalibrationSlots before = qx.Memory();
+        KalmioApplication app(qx.Link());
+        MDIMain& main = app.Main();
+        main.Begin(MDIMain::Options{false});
+        const QString path = home_->filePath(QStringLiteral("bad.cal"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("M\r\nN\r\nD\r\n            \r\n1\r\nabc\r\n3\r\n 4 \r\n5\r\n6\r\n7\r\n 8 \r\n");
+        }
+        DialogAnswerer answers;
+        answers.File(path);
+        answers.Box(QMessageBox::Ok);
+        main.MenuAction(QStringLiteral("mnuCalTrans"))->trigger();
+        QVERIFY(answers.Done());
+        QCOMPARE(answers.boxes.size(), std::size_t{1});
+        QVERIFY(qx.Memory() == before);
+        auto* dialog = main.findChild<frmKoraCal1*>();
+        QVERIFY(dialog->isVisible());
+        QVERIFY2(dialog->TipBox->toPlainText().contains(QStringLiteral("line 6")), qPrintable(dialog->TipBox->toPlainText()));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog->OKButton2));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(!main.Locked());
     }
 
     // Cancelling the file dialog of a load writes nothing into the instrument.

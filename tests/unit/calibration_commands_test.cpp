@@ -211,7 +211,7 @@ TEST(CalibrationLoad, ChangesOnlyTheFileFieldsAndTheBackupRestores)
         ASSERT_FALSE(backup.empty());
         EXPECT_EQ(backup.parent_path(), rig.folder / "cal");
         EXPECT_EQ(backup.filename().string().rfind("backup-", 0), 0u);
-        EXPECT_NE(rig.dialog.tip.find(backup.string()), std::string::npos);
+        EXPECT_EQ(rig.dialog.tip, "Data has been successfully transferred !\nBackup of the former calibration: " + backup.string());
         rig.commands.OKButton2_Click();
         rig.Load(backup.string());
         ASSERT_EQ(rig.commands.LastOutcome(), CalibrationOutcome::Done) << rig.commands.LastError();
@@ -322,6 +322,103 @@ TEST(CalibrationStall, EndsWithinTheBoundAtEveryPoint)
             EXPECT_FALSE(rig.session.Guard().Running());
         }
     }
+}
+
+// How often the program sent `marker` (an escaped byte as the model logs it, "<B4>").
+std::size_t CountSent(const std::vector<std::string>& log, const std::string& marker)
+{
+    std::size_t n = 0;
+    for (const auto& l : log)
+        if (l.rfind("rx ", 0) == 0)
+            for (std::size_t at = l.find(marker); at != std::string::npos; at = l.find(marker, at + 1)) ++n;
+    return n;
+}
+
+// One byte more than was asked for inside a record puts the line out of step: the
+// sequence ends there as on a time-out, with nothing more sent than the closing "*".
+TEST(CalibrationOutOfStep, StrayByteEndsTheSequence)
+{
+    const std::string file12 = "M\r\nN\r\nD\r\n\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n";
+    // At the line's pace the stray byte comes just after an answer: every later answer is
+    // one byte late, and the last one arrives after the record.
+    struct Case {
+        long strayAfter;   // record reads answered before the stray byte (in the long fields)
+        bool load;
+        const char* where; // what the message names
+        long requests;     // record reads asked for in all
+        bool written;      // the instrument had been written when it came
+    } cases[] = {
+        {100, false, "the reading of the calibration (slot 0, field 63)", 144, false},
+        {244, false, "(slot 1, field 63)", 288, false},
+        {100, true, "the reading of the calibration (slot 0, field 63)", 144, false},
+        {287, true, "(slot 1, field 63)", 288, false},  // after the last but one answer
+        {388, true, "the reading back of the calibration (slot 0, field 63)", 432, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.strayAfter) + (c.load ? " load" : " save"));
+        sim::ModelOptions o;
+        o.calibration.strayAfterReads = c.strayAfter;
+        Rig rig(true, o);
+        const CalibrationSlots before = rig.memory();
+        const CalibrationSlots slotsBefore = rig.session.Calibration;
+        const std::string path = (rig.folder / "out.cal").string();
+        if (c.load) {
+            rig.Load(rig.WriteFile("in.cal", file12));
+        } else {
+            rig.host.dialogPaths.push_back(path);
+            rig.session.Guard().RunExclusive([&] { rig.commands.mnuCalMem_Click(); });
+            ASSERT_TRUE(rig.commands.WaitingForSave());
+            rig.commands.OKButton1_Click();
+        }
+        EXPECT_EQ(rig.commands.LastOutcome(), CalibrationOutcome::InstrumentFailed);
+        ASSERT_EQ(rig.host.messages.size(), 1u);
+        const std::string& text = rig.host.messages[0].text;
+        EXPECT_NE(text.find("The KORA-2 QX sent more than was asked for during"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.where), std::string::npos) << text;
+        EXPECT_EQ(CountSent(rig.log, "<B4>"), static_cast<std::size_t>(c.requests))
+            << "no request after the record the stray byte came in";
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_FALSE(rig.session.Link().IsOpen());
+        if (!c.written) {
+            EXPECT_EQ(CountSent(rig.log, "<B2>"), 0u);
+            EXPECT_EQ(rig.memory(), before);
+            EXPECT_EQ(rig.session.Calibration, slotsBefore);
+        } else {
+            EXPECT_NE(text.find(rig.commands.LastBackup().string()), std::string::npos) << text;
+        }
+    }
+}
+
+// The read-back compares every field, not only the file's: a memory cell that keeps a
+// byte wrong (though echoing it right) is reported with the field and the backup.
+TEST(CalibrationLoad, ReadBackComparesEveryField)
+{
+    sim::ModelOptions o;
+    o.calibration.faultyWriteByte = 29;  // the high byte of field 7 (a long)
+    Rig rig(true, o);
+    rig.Load(rig.WriteFile("in.cal", "M\r\nN\r\nD\r\n\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n"));
+    EXPECT_EQ(rig.commands.LastOutcome(), CalibrationOutcome::InstrumentFailed);
+    ASSERT_EQ(rig.host.messages.size(), 1u);
+    const std::string& text = rig.host.messages[0].text;
+    EXPECT_NE(text.find("holds 6744 in field 7 of slot 0, but 7000 was written."), std::string::npos) << text;
+    EXPECT_NE(text.find(rig.commands.LastBackup().string()), std::string::npos) << text;
+
+    // The message names the first fields that differ and counts the rest; texts are
+    // compared as they travel (fitted to their width).
+    CalibrationSlots sent = Memory(true), back = sent;
+    EXPECT_EQ(ReadBackDifference(sent, back), "");
+    sent.Slot[0].Text[1] = "PROBE1XYZ";  // goes out as its first six letters
+    sent.Slot[1].Value[3] = 256 + 14;    // a byte field goes out as its low byte
+    back.Slot[1].Value[3] = 14;
+    EXPECT_EQ(ReadBackDifference(sent, back), "");
+    for (std::size_t n : {40, 41, 42, 43, 44, 45, 46}) back.Slot[1].Value[n] += 1;
+    back.Slot[1].Text[17] = "OTHER ";
+    EXPECT_EQ(ReadBackDifference(sent, back),
+              "The KORA-2 QX holds \"OTHER \" in field 17 of slot 1, but \"QX-B  \" was written. Fields "
+              "differing in that slot: 17, 40, 41, 42, 43 and 3 more.");
+    // Slot 1 not in use: only slot 0 counts.
+    sent.Slot[1].Value[0] = back.Slot[1].Value[0] = 0;
+    EXPECT_EQ(ReadBackDifference(sent, back), "");
 }
 
 }  // namespace

@@ -307,6 +307,33 @@ TEST(CalFile, FaultsNameTheLineAndChangeNothing)
     }
 }
 
+// A faulty line is quoted, not copied: a message box or a terminal gets a short text
+// without the line's control characters.
+TEST(CalFile, FaultyLineIsQuotedShortAndPlain)
+{
+    struct Case {
+        const char* name;
+        std::string line5;
+        std::string quoted;
+    } cases[] = {
+        {"short", "12a", "\"12a\""},
+        {"forty characters, not cut", std::string(40, 'x'), "\"" + std::string(40, 'x') + "\""},
+        {"long", std::string(100000, 'y'), "\"" + std::string(40, 'y') + "\x85\""},
+        {"control characters", "\x1b]0;t\x07\x1b[2J\x9d" "1", "\"?]0;t??[2J?1\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CalibrationSlots slots;
+        CalibrationHeader h;
+        const CalFileApplyResult r =
+            ApplyCalFile(SplitCalFile("M\r\nN\r\nD\r\n\r\n" + c.line5 + "\r\n2\r\n3\r\n4\r\n"), h, slots);
+        ASSERT_FALSE(r.ok);
+        EXPECT_EQ(r.line, 5u);
+        EXPECT_NE(r.error.find(c.quoted + " is not a whole number"), std::string::npos) << r.error.substr(0, 200);
+        EXPECT_LT(r.error.size(), 120u);
+    }
+}
+
 TEST(CalibrationText, RoundTripAndRefusals)
 {
     CalibrationRecord r;

@@ -11,6 +11,7 @@ namespace kalmio {
 namespace {
 constexpr int kPollPauseMs = 100;   // between a "G" and the look at its answer
 constexpr int kFlushQuietMs = 200;  // the line counts as quiet after this long without a byte
+constexpr int kRecordQuietMs = 50;  // after a record read: many byte times at 9600 baud
 constexpr std::int32_t kIntegerWireMax = 32767;
 constexpr std::int32_t kLongWireMax = 65535;
 }  // namespace
@@ -83,6 +84,10 @@ bool BinaryProtocol::Open_BinaryLink()
 std::uint8_t BinaryProtocol::Exchange_Byte(std::uint8_t data)
 {
     if (!CheckStop()) return 0;
+    if (field_ >= 0 && Bytes_Waiting(link_)) {
+        Fail(ProtocolStatus::OutOfStep, "The KORA-2 QX sent more than was asked for during " + During() + ".");
+        return 0;
+    }
     std::string send;
     if (TransferWrite) {
         send += static_cast<char>(kWritePrefix);
@@ -233,6 +238,17 @@ bool BinaryProtocol::Transfer_Record(bool write)
         case FieldKind::Text6: Transfer_Text6(local.Text[n]); break;
         case FieldKind::Text4: Transfer_Text4(local.Text[n]); break;
         }
+    }
+    // A read record ends with its last answer, and the line stays quiet until the next
+    // command: a byte that comes meanwhile is one too many. A stray byte that came just
+    // after an answer shifts every later answer by one, so one byte is still on its way
+    // at the end; the short wait lets it arrive.
+    if (!write && !Failed()) {
+        const std::int64_t start = clock_.Now();
+        while (!Bytes_Waiting(link_) && clock_.Now() - start < kRecordQuietMs)
+            clock_.WaitForInputOrEvent(link_, static_cast<int>(kRecordQuietMs - (clock_.Now() - start)));
+        if (Bytes_Waiting(link_))
+            Fail(ProtocolStatus::OutOfStep, "The KORA-2 QX sent more than was asked for during " + During() + ".");
     }
     field_ = -1;
     if (Failed()) return false;

@@ -32,6 +32,7 @@ inline constexpr int kReadyLimitMs = 10000;
 enum class ProtocolStatus {
     Ok,
     TimedOut,  // the instrument stopped answering
+    OutOfStep, // a byte came that was not asked for: the lock-step of a record is lost
     LinkLost,  // the port failed or was closed
     Refused,   // a value without a wire form (an integer outside 0..32767)
     Stopped,   // a stop was requested while stopping was allowed
@@ -53,7 +54,9 @@ public:
     bool Open_BinaryLink();
 
     // One exchange: write direction sends 178 and `data`, read direction 180; returns the
-    // byte received (0 on failure).
+    // byte received (0 on failure). Within a record every answer belongs to one request: a
+    // byte already waiting before a request means the line is out of step, and the
+    // sequence fails (OutOfStep) before anything more is sent.
     std::uint8_t Exchange_Byte(std::uint8_t data);
     void Transfer_Byte(std::int32_t& value);
     void Transfer_Integer(std::int32_t& value);

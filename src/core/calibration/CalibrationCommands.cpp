@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <system_error>
+#include <vector>
 
 #include "core/app/Session.h"
 #include "core/files/FileWriter.h"
@@ -35,7 +36,45 @@ std::string BackupStamp()
     return buf;
 }
 
+// A field as it travels: bytes as their low 8 bits, texts fitted to their width.
+std::string WireValue(const CalibrationRecord& r, std::size_t n)
+{
+    switch (kCalibrationFieldKinds[n]) {
+    case FieldKind::Text6:
+    case FieldKind::Text4: return "\"" + FitText(r.Text[n], TextWidth(kCalibrationFieldKinds[n])) + "\"";
+    case FieldKind::Byte: return std::to_string(r.Value[n] & 0xFF);
+    case FieldKind::Integer:
+    case FieldKind::Long: break;
+    }
+    return std::to_string(r.Value[n]);
+}
+
 }  // namespace
+
+std::string ReadBackDifference(const CalibrationSlots& sent, const CalibrationSlots& back)
+{
+    constexpr std::size_t kNamed = 5;  // further differing fields are only counted
+    for (int s = 0; s < 2; ++s) {
+        if (s == 1 && !sent.Slot[1].InUse()) break;
+        std::vector<std::size_t> differ;
+        for (std::size_t n = 0; n < kCalibrationFields; ++n)
+            if (WireValue(sent.Slot[s], n) != WireValue(back.Slot[s], n)) differ.push_back(n);
+        if (differ.empty()) continue;
+        const std::size_t f = differ.front();
+        std::string text = "The KORA-2 QX holds " + WireValue(back.Slot[s], f) + " in field " + std::to_string(f) +
+                           " of slot " + std::to_string(s) + ", but " + WireValue(sent.Slot[s], f) +
+                           " was written.";
+        if (differ.size() > 1) {
+            text += " Fields differing in that slot: ";
+            for (std::size_t i = 0; i < differ.size() && i < kNamed; ++i)
+                text += (i ? ", " : "") + std::to_string(differ[i]);
+            if (differ.size() > kNamed) text += " and " + std::to_string(differ.size() - kNamed) + " more";
+            text += ".";
+        }
+        return text;
+    }
+    return {};
+}
 
 CalibrationCommands::CalibrationCommands(Session& session, CalibrationDialog& dialog,
                                          std::filesystem::path backupFolder)
@@ -65,10 +104,11 @@ void CalibrationCommands::ReportNotPresent()
 {
     outcome_ = CalibrationOutcome::NotPresent;
     lastError_ = kNoInstrumentText;
+    // The port is closed (and its lock released) before the message, which may stay up
+    // for long: meanwhile another program may use the port.
+    if (session_.Link().IsOpen()) session_.Link().Close();
     session_.UI().MessageBox(kNoInstrumentText, kInstrumentErrorTitle, MsgIcon::Exclamation, MsgButtons::Ok);
     Delay(session_.Clock(), 1000);
-    // The port is not left open while the program is idle.
-    if (session_.Link().IsOpen()) session_.Link().Close();
     session_.UI().MenueFrei();
 }
 
@@ -292,7 +332,11 @@ void CalibrationCommands::OpenFile1()
     auto end = [&](CalibrationOutcome outcome, const std::string& message, const std::string& title) {
         ClosingSteps(protocol, true);
         dialog_.SetTip({});
-        if (!lastBackup_.empty()) dialog_.SetTip("Backup of the former calibration: " + lastBackup_.string());
+        // The outcome stays readable: the success line and the backup that undoes the load.
+        std::string tip = outcome == CalibrationOutcome::Done ? kTipDone : "";
+        if (!lastBackup_.empty())
+            tip += (tip.empty() ? "" : "\n") + std::string("Backup of the former calibration: ") + lastBackup_.string();
+        if (!tip.empty()) dialog_.SetTip(tip);
         if (outcome == CalibrationOutcome::Cancelled) outcome_ = outcome;
         else if (outcome != CalibrationOutcome::Done) Fail(outcome, message, title);
         else outcome_ = outcome;
@@ -350,19 +394,8 @@ void CalibrationCommands::OpenFile1()
     if (!protocol.Read_Calibration(back))
         return end(CalibrationOutcome::InstrumentFailed, protocol.Error() + restore, kInstrumentErrorTitle);
     session_.Calibration = back;
-    for (int s = 0; s < 2; ++s) {
-        if (s == 1 && !sent.Slot[1].InUse()) break;
-        for (std::size_t f = kFirstFileField; f <= kLastFileField; ++f) {
-            const std::int32_t want = sent.Slot[s].Value[f];
-            const std::int32_t got = back.Slot[s].Value[f];
-            if (want != got)
-                return end(CalibrationOutcome::InstrumentFailed,
-                           "The KORA-2 QX holds " + std::to_string(got) + " in field " + std::to_string(f) +
-                               " of slot " + std::to_string(s) + ", but " + std::to_string(want) +
-                               " was written." + restore,
-                           kInstrumentErrorTitle);
-        }
-    }
+    if (const std::string differs = ReadBackDifference(sent, back); !differs.empty())
+        return end(CalibrationOutcome::InstrumentFailed, differs + restore, kInstrumentErrorTitle);
 
     dialog_.SetTip({});
     dialog_.SetTip(kTipDone);

@@ -89,6 +89,11 @@ enum class CalibrationOutcome {
     Stopped,       // a stop request ended a save
 };
 
+// After a load the instrument is read back: every field of each slot in use must hold
+// what went on the wire (long fields after their clamping). Empty when they all do;
+// otherwise a message naming the first differing field and listing the others.
+std::string ReadBackDifference(const CalibrationSlots& sent, const CalibrationSlots& back);
+
 class CalibrationCommands {
 public:
     // `backupFolder`: where the calibration read before a load is kept (the program

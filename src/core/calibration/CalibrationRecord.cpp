@@ -27,6 +27,23 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
+// A piece of a file's line as a message may quote it: at most kQuoteChars characters and
+// "\x85" (the ellipsis) when cut; control characters (and the bytes Windows-1252 leaves
+// unassigned, which would reach a terminal as C1 controls) are shown as "?".
+constexpr std::size_t kQuoteChars = 40;
+
+std::string Quoted(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && i < kQuoteChars; ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const bool control = b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+        out += control ? '?' : text[i];
+    }
+    if (text.size() > kQuoteChars) out += '\x85';
+    return "\"" + out + "\"";
+}
+
 bool IsText(FieldKind kind) { return kind == FieldKind::Text6 || kind == FieldKind::Text4; }
 
 // The value of a numeric field's text, or a message saying why there is none.
@@ -34,7 +51,7 @@ std::optional<std::int32_t> FieldValue(std::string_view text, FieldKind kind, st
 {
     const std::optional<std::int64_t> v = ParseWholeNumber(text);
     if (!v) {
-        why = "\"" + std::string(Trim(text)) + "\" is not a whole number";
+        why = Quoted(Trim(text)) + " is not a whole number";
         return std::nullopt;
     }
     if (*v < KindMinimum(kind) || *v > KindMaximum(kind)) {

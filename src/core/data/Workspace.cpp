@@ -406,6 +406,7 @@ FileResult Workspace::SaveRefreshed(const std::filesystem::path& path)
     Reset_Statistic();
     Auswerten();
     set_.Modified = false;
+    if (AfterSave) AfterSave();
     return r;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/app/WaitClock.h"
 #include "core/data/ChartFeed.h"
@@ -53,6 +54,28 @@ public:
     }
     // The line Evaluate_Line works on next (a live reading of an online run).
     void SetCurrentLine(std::string line) { set_.CurrentLine = std::move(line); }
+
+    // ---- online runs (WorkspaceOnline.cpp) ----------------------------------------------
+    // The unit a KORA-2 QX display run reads in ("mm" or "µm").
+    void SetOnlineUnit(std::string unit) { set_.Unit = std::move(unit); }
+    // Writes a reading's row into the data window at ListPosition (a new last row) and
+    // returns its index; ListPosition is raised by AdvanceListPosition once the reading
+    // has been shown.
+    std::size_t AppendOnlineRow(const std::string& row);
+    void AdvanceListPosition() { ++set_.ListPosition; }
+    // The tolerance overlay and the bar chart for the readings so far.
+    void DrawTolerance() { charts_.Zeichne_Toleranz(set_); }
+    // A deletion sent by the instrument: row `index` is kept for "Insert Measurement" and
+    // replaced by "DELETE !" (it drops out when the set is evaluated again). False when
+    // there is no such row.
+    bool MarkOnlineDeletion(std::size_t index);
+    // Puts `rows` (data-window rows of an interrupted run) into the data window and
+    // evaluates them as an unsaved set in `unit` / millimetre mode.
+    void RestoreOnlineRows(const std::vector<std::string>& rows, const std::string& unit, bool millimetreMode);
+    // Called when the set has been saved to a file (the online runs remove their journal:
+    // its readings are safe in the file).
+    std::function<void()> AfterSave;
+    // ---- end of the online runs ---------------------------------------------------------
 
     // Evaluation.
     void Auswerten();

@@ -188,4 +188,11 @@ ReportModel BuildReport(const MeasurementSet& set, std::string sourceName, std::
     return m;
 }
 
+AcceptanceResult AddAcceptance(ReportModel& model, const MeasurementSet& set, const AcceptanceRule& rule)
+{
+    AcceptanceResult result = Judge(rule, AcceptanceInputOf(set));
+    model.Acceptance = AcceptanceVerdictLines(result);
+    return result;
+}
+
 }  // namespace kalmio

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/acceptance/Acceptance.h"
 #include "core/charts/ChartGraphs.h"
 #include "core/data/MeasurementSet.h"
 #include "core/report/ReadingRows.h"
@@ -47,6 +48,9 @@ struct ReportModel {
     std::vector<ReadingRow> Rows;
     std::int64_t Below = 0, Above = 0;    // readings marked "<" and ">"
     ChartPicture Line, Bar;
+    // The acceptance verdict and its reasons as AcceptanceVerdictLines writes them, when a
+    // rule was chosen; empty otherwise (the report then has no acceptance section).
+    std::vector<std::string> Acceptance;
 };
 
 // Local date and time as "YYYY-MM-DD HH:MM", the moment a report names as made.
@@ -56,6 +60,10 @@ std::string ReportTimestamp();
 // `layoutFactor`) and gathers the rest from the set.
 ReportModel BuildReport(const MeasurementSet& set, std::string sourceName, std::string madeOn,
                         double layoutFactor = 1.0);
+
+// Judges the set's readings by `rule` and gives the report its acceptance section; the
+// result, for a caller that needs the verdict itself.
+AcceptanceResult AddAcceptance(ReportModel& model, const MeasurementSet& set, const AcceptanceRule& rule);
 
 // The chart pictures alone, for rows of a set with `header`.
 void DrawReportCharts(const ReportHeader& header, const std::vector<ReadingRow>& rows, double layoutFactor,

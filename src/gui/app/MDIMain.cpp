@@ -26,10 +26,13 @@
 #include "gui/data/frmTexteingabe1.h"
 #include "gui/data/stat1.h"
 #include "gui/data/statistic1.h"
+#include "gui/acceptance/AcceptanceCommands.h"
+#include "gui/acceptance/AcceptanceWindow.h"
 #include "gui/help/HelpCommands.h"
 #include "gui/word/WordCommands.h"
 #include "gui/help/HelpWindow.h"
 #include "gui/help/frmInfo1.h"
+#include "gui/online/OnlineCommands.h"
 #include "gui/print/PrintCommands.h"
 #include "gui/serial/PortCommands.h"
 #include "gui/report/ReportCommands.h"
@@ -89,6 +92,7 @@ constexpr MenuRow kMenuTree[] = {
     {Row::Switch, "mnuBarSwitch", "mnuGraph", "&Bar Chart"},
     {Row::Switch, "mnustat1", "mnuGraph", "&Datas"},
     {Row::Switch, "mnustatistic1", "mnuGraph", "&Statistics"},
+    {Row::Switch, "mnuAcceptance", "mnuGraph", "&Acceptance"},
     {Row::Separator, "mnuTrenn2", "mnuGraph", nullptr},
     {Row::LockedMenu, "mnuColor", "mnuGraph", "&Color"},
     {Row::Item, "mnuColorSub", "mnuColor", "Background color for  Line Chart"},
@@ -152,6 +156,8 @@ constexpr ToolButton kToolButtons[] = {
     {1, "word", "Copy datas + statistics into Word", "mnuWord"},
     {1, nullptr, nullptr, nullptr},
     {1, "help", "Help", "mnuHelp1"},
+    {1, nullptr, nullptr, nullptr},
+    {1, "accept", "Acceptance", "mnuAcceptance"},
     {2, "KORA-1 Online", "KORA-1 FE-B / FN-B Online Measurement", "mnuOnlineKora1"},
     {2, "KORA-3 Online", "Kora-3 FE/FE-S/FN Online Measurement", "mnuOnlineKora3FN"},
     {2, "KORA-2 Vantage Online", "KORA-2 -Vantage- Online Measurement", "mnuOnlineKora2Vantage"},
@@ -374,7 +380,9 @@ void MDIMain::ConnectCommands()
     kalmio::gui::ConnectDataCommands(Workspace(), *form_, find, reg);
     kalmio::gui::ConnectHelpCommands(*help_, *start1_, [this] { return InfoWindow(); }, find, reg);
     kalmio::gui::ConnectPrintCommands({this, &host_, [this] { return LineWindow(); }, [this] { return BarWindow(); }, [this] { return HasActiveChild(); }}, find, reg);
-    kalmio::gui::ConnectReportCommands(Workspace(), host_, [this] { return results_ ? results_->Data()->stat1Mess()->toolTip() : QString(); }, find, reg);
+    kalmio::gui::ConnectReportCommands(Workspace(), host_, [this] { return results_ ? results_->Data()->stat1Mess()->toolTip() : QString(); }, find, reg,
+                                       [this] { return acceptance_ ? acceptance_->ReportRule() : std::nullopt; });
+    acceptance_ = kalmio::gui::ConnectAcceptanceCommands(*this, find, reg);
     // The "Data-&Transfer from.." entries run their transfers on the session's serial link,
     // with the transfer window as their view.
     transfers_ = std::make_unique<kalmio::gui::TransferCommands>(session_, *start1_, clock_);
@@ -382,6 +390,7 @@ void MDIMain::ConnectCommands()
     kalmio::gui::ConnectPortCommands(*this, find, reg);
     kalmio::gui::ConnectCalibrationCommands(session_, clock_, *this, find, reg);
     kalmio::gui::ConnectWordCommands(*this, find, reg);
+    (new kalmio::gui::OnlineCommands(*this, session_, clock_))->Connect(find, reg);
 }
 
 frmInfo1* MDIMain::InfoWindow()
@@ -576,6 +585,7 @@ void MDIMain::Begin(const Options& options)
     Workspace().SetModified(false);
     // The first layout ran before the frame had its final size.
     Form_Resize();
+    kalmio::gui::OfferOnlineRestore(*this);
 }
 
 void MDIMain::Lese_ComPort()
@@ -694,9 +704,21 @@ void MDIMain::ReportError(long number, const QString& description, const QString
 
 // ---------------------------------------------------------------- views
 
-void MDIMain::LinesChanged() { if (DataWindow()) DataWindow()->MarkDirty(); }
-void MDIMain::StatisticsChanged() { if (StatisticsWindow()) StatisticsWindow()->MarkDirty(); }
-void MDIMain::HeaderChanged() { if (form_) form_->Sync(); }
+void MDIMain::LinesChanged()
+{
+    if (DataWindow()) DataWindow()->MarkDirty();
+    if (acceptance_) acceptance_->MarkDirty();
+}
+void MDIMain::StatisticsChanged()
+{
+    if (StatisticsWindow()) StatisticsWindow()->MarkDirty();
+    if (acceptance_) acceptance_->MarkDirty();
+}
+void MDIMain::HeaderChanged()
+{
+    if (form_) form_->Sync();
+    if (acceptance_) acceptance_->MarkDirty();
+}
 
 void MDIMain::SetFileToolTip(const QString& path)
 {

@@ -32,6 +32,7 @@ class frmTexteingabe1;
 class frmInfo1;
 class HelpWindow;
 namespace kalmio::gui {
+class AcceptanceWindow;
 class ResultWindows;
 class TransferCommands;
 }  // namespace kalmio::gui
@@ -113,6 +114,7 @@ public:
     QMdiSubWindow* StatisticsSub() const;
     QMdiSubWindow* LineSub() const;
     QMdiSubWindow* BarSub() const;
+    kalmio::gui::AcceptanceWindow* Acceptance() const { return acceptance_; }
     QToolBar* Toolbar1() const { return toolbar1_; }
     QToolBar* Toolbar2() const { return toolbar2_; }
 
@@ -145,6 +147,7 @@ private:
     Start1* start1_ = nullptr;
     HelpWindow* help_ = nullptr;
     frmInfo1* info_ = nullptr;
+    kalmio::gui::AcceptanceWindow* acceptance_ = nullptr;   // opened on demand, beside the statistics
     QToolBar* toolbar1_ = nullptr;
     QToolBar* toolbar2_ = nullptr;
     QList<QMenu*> lockedMenus_;

@@ -67,6 +67,23 @@ void CalibrationMenu::mnuCalTrans_Click()
     commands_->mnuCalTrans_Click();
     transferring_ = Transfer::None;
     dialog_->SetBusy(false);
+    if (!commands_->LoadDialogShowing()) return;
+    // A load that failed leaves the dialog saying why (the message box has gone by then),
+    // and the dialog keeps the keyboard: Enter closes it.
+    switch (commands_->LastOutcome()) {
+    case CalibrationOutcome::FileError:
+    case CalibrationOutcome::PortError:
+    case CalibrationOutcome::InstrumentFailed:
+        dialog_->SetTip(commands_->LastError());
+        break;
+    case CalibrationOutcome::None:
+    case CalibrationOutcome::Done:
+    case CalibrationOutcome::Cancelled:
+    case CalibrationOutcome::NotPresent:
+    case CalibrationOutcome::Stopped:
+        break;
+    }
+    dialog_->TakeFocus();
 }
 
 void CalibrationMenu::OKButton1()

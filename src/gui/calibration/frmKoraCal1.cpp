@@ -5,6 +5,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -52,11 +55,24 @@ frmKoraCal1::frmKoraCal1(QWidget* parent) : QDialog(parent)
     CalText1->setFrame(false);
     CalText1->setText(Heading());
 
-    // The hint line is wide enough for a backup's path; it is read, not typed into.
-    TipBox = TextBox(this, "Tip");
+    // The hint is wide enough for most of a backup's path and three lines high, so that the
+    // success line and the whole path (wrapped) show together; it is read, not typed into.
+    TipBox = new QPlainTextEdit(this);
+    TipBox->setObjectName(QStringLiteral("Tip"));
     TipBox->setReadOnly(true);
-    TipBox->setFocusPolicy(Qt::NoFocus);
+    TipBox->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    TipBox->setFocusPolicy(Qt::ClickFocus);
+    TipBox->setTabChangesFocus(true);
+    TipBox->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    TipBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     TipBox->setMinimumWidth(TipBox->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 64);
+    {
+        const int lines = 3;
+        const QMargins frame = TipBox->contentsMargins();
+        const int margin = static_cast<int>(TipBox->document()->documentMargin());
+        TipBox->setFixedHeight(TipBox->fontMetrics().lineSpacing() * lines + 2 * margin + frame.top() +
+                               frame.bottom() + 2);
+    }
 
     CalLabel2 = new QLabel(QStringLiteral("Cal.- Master:"), this);
     CalLabel2->setObjectName(QStringLiteral("CalLabel2"));
@@ -134,9 +150,17 @@ void frmKoraCal1::ShowModeless()
 
 void frmKoraCal1::SetTip(const QString& text)
 {
-    TipBox->setText(text);
-    TipBox->setCursorPosition(0);
-    TipBox->setToolTip(text);
+    TipBox->setPlainText(text);
+    TipBox->verticalScrollBar()->setValue(0);
+}
+
+void frmKoraCal1::TakeFocus()
+{
+    if (!isVisible()) return;
+    raise();
+    activateWindow();
+    if (OKButton2->isVisible() && OKButton2->isEnabled()) OKButton2->setFocus();
+    else if (OKButton1->isVisible()) CalText2Box->setFocus();
 }
 
 void frmKoraCal1::SetBusy(bool busy)
@@ -163,8 +187,8 @@ void frmKoraCal1::ShowForLoad()
 void frmKoraCal1::Unload()
 {
     hide();
-    for (QLineEdit* box : {TipBox, CalText2Box, CalText3Box, CalText4Box}) box->clear();
-    TipBox->setToolTip(QString());
+    TipBox->clear();
+    for (QLineEdit* box : {CalText2Box, CalText3Box, CalText4Box}) box->clear();
     CalText1->setText(Heading());
 }
 
@@ -174,7 +198,7 @@ void frmKoraCal1::SetTip(const std::string& text)
     SetTip(From1252(text));
     TipBox->repaint();
 }
-std::string frmKoraCal1::Tip() const { return To1252(TipBox->text()); }
+std::string frmKoraCal1::Tip() const { return To1252(TipBox->toPlainText()); }
 
 namespace {
 // Each text is one line of a .cal file: a line break pasted into it would shift every

@@ -13,6 +13,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 
 class frmKoraCal1 : public QDialog, public kalmio::CalibrationDialog {
@@ -29,8 +30,12 @@ public:
     // Shows the dialog without blocking and gives it the keyboard.
     void ShowModeless();
 
-    // The hint and progress line; a long text (a backup's path) stays readable from its start.
+    // The hint and progress text: a few lines high, wrapped (a backup's path wraps where
+    // it must), shown from its start; it can be selected and copied but not typed into.
     void SetTip(const QString& text);
+    // Raises the dialog and gives the keyboard back to it (its visible OK or the texts),
+    // e.g. after a message box over it has closed.
+    void TakeFocus();
 
     // While a transfer runs the buttons are disabled and the texts cannot be changed.
     void SetBusy(bool busy);
@@ -59,7 +64,7 @@ public:
     std::function<void()> OnFrameClosed;
 
     QLineEdit* CalText1 = nullptr;
-    QLineEdit* TipBox = nullptr;   // the control Tip
+    QPlainTextEdit* TipBox = nullptr;   // the control Tip
     QLabel* CalLabel2 = nullptr;
     QLineEdit* CalText2Box = nullptr;
     QLabel* CalLabel3 = nullptr;

@@ -48,7 +48,8 @@ void Report(Host& host, const FileResult& r)
 
 }  // namespace
 
-void ExportReportPdf(Workspace& ws, Host& host, const QString& sourcePath)
+void ExportReportPdf(Workspace& ws, Host& host, const QString& sourcePath,
+                     const std::optional<AcceptanceRule>& acceptanceRule)
 {
     if (!HasReadings(ws, host)) return;
     const auto path = AskPath(ws, host, sourcePath, kPdfFilter, QStringLiteral(".pdf"), QStringLiteral("report"));
@@ -56,7 +57,9 @@ void ExportReportPdf(Workspace& ws, Host& host, const QString& sourcePath)
     const std::string source =
         sourcePath.isEmpty() ? std::string("readings received from the instrument")
                              : Utf8ToCp1252(QFileInfo(sourcePath).fileName().toStdString());
-    Report(host, report::WriteReportPdf(BuildReport(ws.Set(), source, ReportTimestamp()), *path));
+    ReportModel model = BuildReport(ws.Set(), source, ReportTimestamp());
+    if (acceptanceRule) AddAcceptance(model, ws.Set(), *acceptanceRule);
+    Report(host, report::WriteReportPdf(model, *path));
 }
 
 void ExportReadingsCsv(Workspace& ws, Host& host, const QString& sourcePath)
@@ -71,12 +74,14 @@ void ExportReadingsCsv(Workspace& ws, Host& host, const QString& sourcePath)
 
 void ConnectReportCommands(Workspace& workspace, Host& host, std::function<QString()> sourcePath,
                            const std::function<QAction*(const QString&)>& action,
-                           const std::function<void(QAction*, std::function<void()>)>& registerCommand)
+                           const std::function<void(QAction*, std::function<void()>)>& registerCommand,
+                           AcceptanceRuleSource acceptanceRule)
 {
     Workspace* ws = &workspace;
     Host* h = &host;
-    registerCommand(action(QStringLiteral("mnuExportPdf")), [ws, h, sourcePath] {
-        ExportReportPdf(*ws, *h, sourcePath ? sourcePath() : QString());
+    registerCommand(action(QStringLiteral("mnuExportPdf")), [ws, h, sourcePath, acceptanceRule] {
+        ExportReportPdf(*ws, *h, sourcePath ? sourcePath() : QString(),
+                        acceptanceRule ? acceptanceRule() : std::nullopt);
     });
     registerCommand(action(QStringLiteral("mnuExportCsv")), [ws, h, sourcePath] {
         ExportReadingsCsv(*ws, *h, sourcePath ? sourcePath() : QString());

@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
+
+#include "core/acceptance/Acceptance.h"
 
 class QAction;
 
@@ -20,12 +23,16 @@ inline const char* const kExportTitle = "EXPORT";
 
 // Gives "mnuExportPdf" and "mnuExportCsv" their handlers. `sourcePath` names the file the
 // set shown was opened from (empty after a transfer). The save dialogs run through `host`.
+// `acceptanceRule` gives the rule the report judges the readings by, if any.
+using AcceptanceRuleSource = std::function<std::optional<AcceptanceRule>()>;
 void ConnectReportCommands(Workspace& workspace, Host& host, std::function<QString()> sourcePath,
                            const std::function<QAction*(const QString&)>& action,
-                           const std::function<void(QAction*, std::function<void()>)>& registerCommand);
+                           const std::function<void(QAction*, std::function<void()>)>& registerCommand,
+                           AcceptanceRuleSource acceptanceRule = {});
 
 // The commands themselves, for a caller that has the set and a path already.
-void ExportReportPdf(Workspace& workspace, Host& host, const QString& sourcePath);
+void ExportReportPdf(Workspace& workspace, Host& host, const QString& sourcePath,
+                     const std::optional<AcceptanceRule>& acceptanceRule = std::nullopt);
 void ExportReadingsCsv(Workspace& workspace, Host& host, const QString& sourcePath);
 
 }  // namespace kalmio::gui

@@ -27,6 +27,7 @@ constexpr double kRowH = 4.6;                         // readings table row
 constexpr double kTableTop = kMargin + 18.5;          // first row, below the page heading and the column titles
 constexpr double kTableBottom = kFooterY - 6;
 constexpr int kBlocksPerPage = 2;                     // two table blocks side by side
+constexpr int kAcceptanceLinesFirstPage = 8;          // verdict lines in the first page's box
 
 double U(double mm) { return mm * kDpi / 25.4; }
 QPointF P(double x, double y) { return {U(x), U(y)}; }
@@ -51,6 +52,17 @@ QFont Font(double pt, bool bold = false)
 int RowsPerBlock() { return int((kTableBottom - kTableTop) / kRowH); }
 int RowsPerPage() { return RowsPerBlock() * kBlocksPerPage; }
 
+// A verdict with more lines than the first page's box holds continues on pages of its own,
+// right after the first page.
+bool AcceptanceContinues(const ReportModel& m) { return m.Acceptance.size() > std::size_t(kAcceptanceLinesFirstPage); }
+int AcceptanceLinesPerPage() { return int((kTableBottom - (kMargin + 12)) / kRowH); }
+int AcceptancePages(const ReportModel& m)
+{
+    if (!AcceptanceContinues(m)) return 0;
+    const std::size_t per = std::size_t(AcceptanceLinesPerPage());
+    return int((m.Acceptance.size() + per - 1) / per);
+}
+
 class Writer {
 public:
     Writer(QPainter& p, const ReportModel& m) : p_(p), m_(m), pages_(ReportPageCount(m)) {}
@@ -58,6 +70,13 @@ public:
     void Run()
     {
         FirstPage();
+        if (AcceptanceContinues(m_)) {
+            const std::size_t per = std::size_t(AcceptanceLinesPerPage());
+            for (std::size_t start = 0; start < m_.Acceptance.size(); start += per) {
+                NewPage();
+                AcceptancePage(start, std::min(m_.Acceptance.size(), start + per));
+            }
+        }
         const int perPage = RowsPerPage();
         for (std::size_t start = 0; start < m_.Rows.size(); start += std::size_t(perPage)) {
             NewPage();
@@ -157,9 +176,62 @@ private:
         y += std::max(h1, h2) + 4;
         const double h3 = FieldBox(kMargin, y, kBodyW, QStringLiteral("Statistics"), stats, 45);
         y += h3 + 5;
+        if (!m_.Acceptance.empty()) y += AcceptanceBox(y) + 5;
         const double chartH = (kFooterY - 6 - y - 4) / 2;
         DrawChart(R(kMargin, y, kBodyW, chartH), m_.Line, false);
         DrawChart(R(kMargin, y + chartH + 4, kBodyW, chartH), m_.Bar, true);
+    }
+
+    // The verdict lines in a box after the statistics: the verdict line in bold, coloured
+    // by the verdict, the reasons below; a long list names the pages it continues on.
+    double AcceptanceBox(double y)
+    {
+        const std::vector<std::string>& lines = m_.Acceptance;
+        const bool continues = AcceptanceContinues(m_);
+        const std::size_t shown = continues ? std::size_t(kAcceptanceLinesFirstPage - 1) : lines.size();
+        const double lineH = 4.6, h = 7 + lineH * double(shown + (continues ? 1 : 0)) + 1.5;
+        p_.setPen(QPen(kRule, U(0.25)));
+        p_.setBrush(Qt::NoBrush);
+        p_.drawRect(R(kMargin, y, kBodyW, h));
+        p_.fillRect(R(kMargin, y, kBodyW, 6), kShade);
+        p_.setPen(kAccent);
+        p_.setFont(Font(9.5, true));
+        Text(R(kMargin + 2.5, y, kBodyW - 5, 6), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Acceptance"));
+        double ry = y + 7;
+        for (std::size_t i = 0; i < shown; ++i, ry += lineH) {
+            p_.setFont(Font(i == 0 ? 9.5 : 8.5, i == 0));
+            p_.setPen(i == 0 ? VerdictColour(lines[0]) : kInk);
+            Text(R(kMargin + 2.5, ry, kBodyW - 5, lineH), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                 Q(lines[i]));
+        }
+        if (continues) {
+            p_.setFont(Font(8.5));
+            p_.setPen(kGrey);
+            Text(R(kMargin + 2.5, ry, kBodyW - 5, lineH), Qt::AlignLeft | Qt::AlignVCenter,
+                 QStringLiteral("  \u2026 and %1 more; the whole list is on page%2 %3")
+                     .arg(lines.size() - shown)
+                     .arg(AcceptancePages(m_) > 1 ? QStringLiteral("s") : QString())
+                     .arg(AcceptancePages(m_) > 1 ? QStringLiteral("2\u2013%1").arg(1 + AcceptancePages(m_))
+                                                  : QStringLiteral("2")));
+        }
+        return h;
+    }
+
+    static QColor VerdictColour(const std::string& line)
+    {
+        if (line.ends_with("PASS")) return QColor(0x10, 0x80, 0x30);
+        if (line.ends_with("FAIL") || line.ends_with("NOT APPLICABLE")) return QColor(0xB0, 0x10, 0x10);
+        return kInk;
+    }
+
+    void AcceptancePage(std::size_t first, std::size_t end)
+    {
+        double y = Heading(QStringLiteral("Acceptance"));
+        for (std::size_t i = first; i < end; ++i, y += kRowH) {
+            p_.setFont(Font(i == 0 ? 9.5 : 8.5, i == 0));
+            p_.setPen(i == 0 ? VerdictColour(m_.Acceptance[0]) : kInk);
+            Text(R(kMargin, y, kBodyW, kRowH), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Q(m_.Acceptance[i]));
+        }
     }
 
     void TablePage(std::size_t first, std::size_t end)
@@ -349,7 +421,7 @@ private:
 int ReportPageCount(const ReportModel& model)
 {
     const std::size_t perPage = std::size_t(RowsPerPage());
-    return 1 + int((model.Rows.size() + perPage - 1) / perPage);
+    return 1 + AcceptancePages(model) + int((model.Rows.size() + perPage - 1) / perPage);
 }
 
 QByteArray ReportPdfBytes(const ReportModel& model)

@@ -1,7 +1,8 @@
-// The PDF report of a set: A4 pages with the report header, the statistics, both charts
-// as vector graphics and the readings table, each page numbered "Page n of m" and naming
-// the evaluated file and the day the report was made. Built on QtGui alone (QPdfWriter,
-// QPainter), so the program and kalmio-cli both use it; a QGuiApplication must exist.
+// The PDF report of a set: A4 pages with the report header, the statistics, the acceptance
+// verdict when a rule was chosen, both charts as vector graphics and the readings table,
+// each page numbered "Page n of m" and naming the evaluated file and the day the report was
+// made. Built on QtGui alone (QPdfWriter, QPainter), so the program and kalmio-cli both use
+// it; a QGuiApplication must exist.
 #pragma once
 
 #include <QByteArray>

@@ -1,0 +1,459 @@
+#include "core/online/OnlineMeasurement.h"
+
+#include "core/app/Session.h"
+#include "core/calibration/BinaryProtocol.h"
+#include "core/data/MeasurementSet.h"
+#include "core/serial/SerialLink.h"
+
+namespace kalmio {
+
+namespace {
+
+constexpr const char* kInterfaceErrorTitle = "INTERFACE ERROR";
+constexpr const char* kInstrumentErrorTitle = "INSTRUMENT ERROR";
+constexpr const char* kNoQxText = "No KORA-2 QX connected or instrument not switched on !";
+// Most text taken from the input in one pass of the loops.
+constexpr std::size_t kReadChunk = 4096;
+
+}  // namespace
+
+// What one text entry sets before the loop.
+struct OnlineMeasurement::TextEntry {
+    const char* Settings;
+    std::optional<std::uint8_t> Kora1Flag;  // none: left as it is
+    bool Fluxio3;
+};
+
+OnlineMeasurement::OnlineMeasurement(Session& session, OnlineView& view)
+    : session_(session), view_(view), journal_(session.ProgramFolder())
+{
+    // Readings saved to a file need their journal no more.
+    session_.Work().AfterSave = [folder = session.ProgramFolder()] { Journal::Remove(folder); };
+}
+
+OnlineMeasurement::~OnlineMeasurement() { session_.Work().AfterSave = nullptr; }
+
+void OnlineMeasurement::mnuOnlineKora1_Click() { RunTextEntry({"38400,n,8,1", 255, false}); }
+void OnlineMeasurement::mnuOnlineKora2Vantage_Click() { RunTextEntry({"38400,n,8,1", 0, false}); }
+void OnlineMeasurement::mnuOnlineKora3FN_Click() { RunTextEntry({"1200,n,8,1", 0, false}); }
+void OnlineMeasurement::mnuOnlineFluxio3_Click() { RunTextEntry({"38400,n,8,1", 0, true}); }
+// The KORA-2 FE / FE-S / FN talk as in their batch transfer: 1200 baud, RTS and DTR on.
+void OnlineMeasurement::mnuOnlineFN_Click() { RunTextEntry({"1200,n,8,1", std::nullopt, false}); }
+
+void OnlineMeasurement::Run(OnlineInstrument instrument)
+{
+    switch (instrument) {
+    case OnlineInstrument::Kora1: mnuOnlineKora1_Click(); break;
+    case OnlineInstrument::Kora2Vantage: mnuOnlineKora2Vantage_Click(); break;
+    case OnlineInstrument::Kora3: mnuOnlineKora3FN_Click(); break;
+    case OnlineInstrument::Kora2FN: mnuOnlineFN_Click(); break;
+    case OnlineInstrument::Kora2QX: mnuDisplay_Click(); break;
+    case OnlineInstrument::Fluxio3: mnuOnlineFluxio3_Click(); break;
+    }
+}
+
+void OnlineMeasurement::Ende1_Click() { session_.Online.OnlineStop = true; }
+void OnlineMeasurement::Form_QueryUnload() { session_.Online.OnlineStop = true; }
+
+void OnlineMeasurement::Fail(OnlineOutcome outcome, const std::string& message, const std::string& title)
+{
+    outcome_ = outcome;
+    lastError_ = message;
+    session_.UI().MessageBox(message, title, MsgIcon::Exclamation, MsgButtons::Ok);
+}
+
+bool OnlineMeasurement::StopPolled()
+{
+    if (stopRequested_) return true;
+    if (session_.Clock().StopRequested() || session_.Online.OnlineStop) stopRequested_ = true;
+    return stopRequested_;
+}
+
+// ------------------------------------------------------------------ text instruments
+
+bool OnlineMeasurement::OpenTextPort(const TextEntry& entry)
+{
+    SerialLink& link = session_.Link();
+    link.SetReceiveMode(ReceiveMode::Text);
+    link.SetDiscardNulls(true);
+    link.SetSendThreshold(25);
+    link.SetReceiveThreshold(1);
+    link.SetStopAtEof(false);
+    session_.Work().ClearCurrentLine();
+    session_.PrepareLink();
+    std::string error;
+    if (!link.IsOpen() && !link.Open(&error)) {
+        if (error.empty()) error = "The interface COM" + std::to_string(link.Port()) + " could not be opened.";
+        Fail(OnlineOutcome::PortError, error, kInterfaceErrorTitle);
+        return false;
+    }
+    link.SetSettings(entry.Settings);
+    link.SetRts(true);
+    link.SetDtr(true);
+    if (std::string refused = link.TakeConfigurationError(); !refused.empty()) {
+        link.SetRts(false);
+        link.SetDtr(false);
+        link.Close();
+        Fail(OnlineOutcome::PortError, refused, kInterfaceErrorTitle);
+        return false;
+    }
+    return true;
+}
+
+void OnlineMeasurement::RunTextEntry(const TextEntry& entry)
+{
+    Workspace& ws = session_.Work();
+    outcome_ = OnlineOutcome::None;
+    lastError_.clear();
+    readingsTaken_ = deletionsTaken_ = 0;
+    // The run empties the set: unsaved readings are offered for saving first.
+    if (!ws.ConfirmDiscard()) {
+        outcome_ = OnlineOutcome::Cancelled;
+        return;
+    }
+    const std::uint8_t previousKora1 = session_.Online.Kora1Flag;
+    const bool previousMillimetre = ws.Set().MillimetreMode;
+    if (entry.Kora1Flag) session_.Online.Kora1Flag = *entry.Kora1Flag;
+    if (entry.Fluxio3) session_.Online.Fluxio3OnlineFlag = true;
+    ws.SetMillimetreMode(false);
+    // A port that cannot be used is reported before anything is discarded.
+    if (!OpenTextPort(entry)) {
+        session_.Online.Kora1Flag = previousKora1;
+        session_.Online.Fluxio3OnlineFlag = false;
+        ws.SetMillimetreMode(previousMillimetre);
+        return;
+    }
+    session_.UI().Open_Form();
+    session_.UI().MenueGesperrt();
+    Delay(session_.Clock(), StartDelayMs);
+    session_.Link().SetReceiveMode(ReceiveMode::Text);
+    OnlineLoop();
+    if (entry.Fluxio3) session_.Online.Fluxio3OnlineFlag = false;
+    if (entry.Kora1Flag == 255) session_.Online.Kora1Flag = 0;
+}
+
+bool OnlineMeasurement::StartRun()
+{
+    Workspace& ws = session_.Work();
+    running_ = true;
+    stopRequested_ = false;
+    frameStalled_ = false;
+    ws.SetOnlineActive(true);
+    session_.Online.OnlineStop = false;
+    ws.Reset_Statistic();
+    clipboardLines_.clear();
+    selectedRow_.reset();
+    view_.ShowOnline();
+    if (!journal_.Begin(ws.Set().Unit, ws.Set().MillimetreMode))
+        session_.UI().MessageBox(journal_.Error() + " The readings are not kept should the program end unexpectedly.",
+                                 kOnlineSaveTitle, MsgIcon::Exclamation, MsgButtons::Ok);
+    return true;
+}
+
+void OnlineMeasurement::OnlineLoop()
+{
+    view_.SetHelpContext(kOnlineHelpContext);
+    StartRun();
+    SerialLink& link = session_.Link();
+    WaitClock& clock = session_.Clock();
+    LineAssembler lines(session_.Online.Kora1Flag == 255);
+    for (;;) {
+        if (StopPolled()) break;
+        const std::string chunk = link.ReadAtMost(kReadChunk);
+        if (chunk.empty()) {
+            if (std::string error = link.TakeLinkError(); !error.empty() && !link.InputFull()) {
+                Fail(OnlineOutcome::LinkLost, error, kInterfaceErrorTitle);
+                break;
+            }
+            // Nothing more has arrived: what the journal took goes to the disk now, once
+            // for a whole burst of readings.
+            journal_.Sync();
+            clock.WaitForInputOrEvent(link, PollWaitMs);
+            clock.DoEvents();
+            continue;
+        }
+        // Taken one character at a time, as reads of one character deliver it; all that
+        // has arrived is worked through before the next stop test.
+        lines.FeedCharacters(chunk, [&](std::string line) { HandleLine(std::move(line)); });
+        clock.DoEvents();
+    }
+    // Lines that had fully arrived when the run was ended are taken before the port closes.
+    if (outcome_ == OnlineOutcome::None) {
+        lines.FeedCharacters(link.ReadAtMost(kReadChunk), [&](std::string line) { HandleLine(std::move(line)); });
+        outcome_ = OnlineOutcome::Ended;
+    }
+    EndRun();
+}
+
+void OnlineMeasurement::HandleLine(std::string line)
+{
+    Workspace& ws = session_.Work();
+    ws.SetCurrentLine(line);
+    ws.Detect_Unit();
+    ws.ClearCurrentLine();
+    const LineAction action = ClassifyLine(line, ws.Set().Unit, session_.Online.Fluxio3OnlineFlag);
+    if (action.kind == LineAction::Deletion) TakeDeletion();
+    else if (action.kind == LineAction::Reading) TakeReading(action.text);
+    view_.ShowOnline();
+    session_.Clock().DoEvents();
+}
+
+void OnlineMeasurement::TakeReading(const std::string& text)
+{
+    Workspace& ws = session_.Work();
+    ws.SetCurrentLine(" " + std::to_string(ws.Set().ReadingNumber + 1) + ":" + text);
+    ws.ClearTransferBuffer();
+    ws.Evaluate_Line();
+    if (ws.Set().TransferBuffer.empty()) return;  // the line holds no reading
+    const std::string row = ws.Set().TransferBuffer;
+    ShowReading(row, FormatDisplayValue(ws.Set().CurrentValue, ws.Set().Unit));
+}
+
+void OnlineMeasurement::ShowReading(const std::string& row, const std::string& displayText)
+{
+    Workspace& ws = session_.Work();
+    Host& host = session_.UI();
+    // Kept on the disk before it is shown.
+    journal_.Reading(row);
+    view_.ShowOnline();
+    const std::size_t index = ws.AppendOnlineRow(row);
+    selectedRow_ = index;
+    view_.RowAppended(index, row);
+    clipboardLines_ += row;
+    clipboardLines_ += CRLF;
+    host.ClipboardClear();
+    host.ClipboardSetText(ws.Set().HeaderText + CRLF + CRLF + ws.Set().Statistics.StatisticsText + CRLF +
+                          clipboardLines_ + CRLF + CRLF);
+    view_.SetValueText({});
+    view_.SetUnitText({});
+    view_.SetValueText(displayText);
+    view_.SetUnitText(ws.Set().Unit);
+    if (ws.Set().ListPosition > 0) ws.DrawTolerance();
+    session_.Clock().DoEvents();
+    ws.AdvanceListPosition();
+    ++readingsTaken_;
+}
+
+void OnlineMeasurement::TakeDeletion()
+{
+    Workspace& ws = session_.Work();
+    const std::optional<std::size_t> selected = view_.SelectedRow(selectedRow_);
+    // Nothing selected (before the first reading, or right after another deletion):
+    // nothing is marked.
+    if (!selected || *selected >= ws.Set().Lines.size()) {
+        view_.DeletionIgnored();
+        return;
+    }
+    journal_.Deletion(*selected);
+    ws.MarkOnlineDeletion(*selected);
+    view_.RowMarkedDeleted(*selected);
+    ws.Reevaluate();
+    selectedRow_.reset();
+    ws.SetOnlineActive(true);
+    ws.SetModified(true);
+    view_.SetValueText({});
+    ++deletionsTaken_;
+}
+
+void OnlineMeasurement::EndRun()
+{
+    Workspace& ws = session_.Work();
+    SerialLink& link = session_.Link();
+    view_.HideOnline();
+    session_.UI().MenueFrei();
+    link.SetRts(false);
+    link.SetDtr(false);
+    link.Close();
+    ws.ClearUnit();
+    ws.SetOnlineActive(false);
+    // A run that took nothing leaves an empty set, with nothing to save.
+    ws.SetModified(!ws.Set().Lines.empty());
+    view_.SetHelpContext(kOnlineHelpContext);
+    journal_.End();
+    running_ = false;
+    AskSave();
+}
+
+void OnlineMeasurement::AskSave()
+{
+    Workspace& ws = session_.Work();
+    if (ws.Set().ListPosition == 0 || !AskSaveAtEnd) return;
+    if (session_.UI().MessageBox(kOnlineSaveQuestion, kOnlineSaveTitle, MsgIcon::Question, MsgButtons::YesNo) ==
+        MsgAnswer::Yes) {
+        ws.mnuSpeichern_Click();
+        // Saved: the journal has done its work.
+        if (!ws.Set().Modified) Journal::Remove(session_.ProgramFolder());
+    }
+}
+
+// ------------------------------------------------------------------ KORA-2 QX display
+
+void OnlineMeasurement::mnuDisplay_Click()
+{
+    Workspace& ws = session_.Work();
+    Host& host = session_.UI();
+    SerialLink& link = session_.Link();
+    WaitClock& clock = session_.Clock();
+    outcome_ = OnlineOutcome::None;
+    lastError_.clear();
+    readingsTaken_ = deletionsTaken_ = 0;
+    if (!ws.ConfirmDiscard()) {
+        outcome_ = OnlineOutcome::Cancelled;
+        return;
+    }
+    host.MenueGesperrt();
+
+    // The instrument check: it answers ")" within 500 ms.
+    session_.PrepareLink();
+    BinaryProtocol protocol(link, clock);
+    if (!protocol.Open_BinaryLink()) {
+        host.MenueFrei();
+        Fail(OnlineOutcome::PortError, protocol.Error(), kInterfaceErrorTitle);
+        return;
+    }
+    host.MenueGesperrt();
+    link.SetDtr(true);
+    link.SetReceiveThreshold(25);
+    link.SetSettings("9600,n,8,1");
+    protocol.Send_Command(')');
+    Delay(clock, 500);
+    clock.DoEvents();
+    view_.SetHelpContext(kDisplayHelpContext);
+    const bool previousMillimetre = ws.Set().MillimetreMode;
+    ws.SetMillimetreMode(false);
+    link.SetReceiveMode(ReceiveMode::Text);
+    link.SetDiscardNulls(true);
+    link.SetSendThreshold(25);
+    link.SetReceiveThreshold(1);
+    link.SetStopAtEof(false);
+    const int waiting = link.IsOpen() ? link.InputCount() : 0;
+    if (waiting > 0) link.ReadAtMost(static_cast<std::size_t>(waiting));
+
+    bool started = false;
+    if (waiting == 0) {
+        Fail(OnlineOutcome::NotPresent, kNoQxText, kInstrumentErrorTitle);
+        Delay(clock, 1000);
+        ws.SetMillimetreMode(previousMillimetre);
+    } else {
+        const bool millimetre = host.MessageBox(kProbeQuestion, kProbeTitle, MsgIcon::Question, MsgButtons::YesNo) ==
+                                MsgAnswer::Yes;
+        ws.SetMillimetreMode(millimetre);
+        ws.SetOnlineUnit(millimetre ? "mm" : kMicron);
+        host.Open_Form();
+        started = StartRun();
+        link.SetReadLength(1);
+        DisplayLoop();
+        if (outcome_ == OnlineOutcome::None) outcome_ = OnlineOutcome::Ended;
+    }
+
+    // The end, in every case.
+    clock.DoEvents();
+    if (link.IsOpen()) {
+        BinaryProtocol closing(link, clock);
+        if (closing.Open_BinaryLink()) closing.Send_Command('*');
+        Delay(clock, 500);
+    }
+    link.SetRts(false);
+    link.SetDtr(false);
+    if (link.IsOpen()) link.Close();
+    link.SetReceiveMode(ReceiveMode::Text);
+    link.SetDiscardNulls(true);
+    link.SetSendThreshold(25);
+    link.SetReceiveThreshold(1);
+    link.SetStopAtEof(false);
+    ws.ClearCurrentLine();
+    host.MenueFrei();
+    view_.HideOnline();
+    frames_.PreviousValue.clear();
+    ws.SetOnlineActive(false);
+    ws.ClearUnit();
+    view_.SetHelpContext(kOnlineHelpContext);
+    clock.DoEvents();
+    if (!started) return;
+    ws.SetModified(!ws.Set().Lines.empty());
+    journal_.End();
+    running_ = false;
+    AskSave();
+}
+
+bool OnlineMeasurement::WaitForFrame()
+{
+    SerialLink& link = session_.Link();
+    WaitClock& clock = session_.Clock();
+    const std::int64_t start = clock.Now();
+    while (pending_.size() < kDisplayFrameLength) {
+        pending_ += link.ReadAtMost(kReadChunk);
+        if (pending_.size() >= kDisplayFrameLength) break;
+        if (StopPolled()) return false;
+        if (clock.Now() - start >= FrameWaitLimitMs) {
+            frameStalled_ = true;
+            return false;
+        }
+        clock.WaitForInputOrEvent(link, std::min<int>(PollWaitMs, FrameWaitLimitMs));
+    }
+    return true;
+}
+
+void OnlineMeasurement::DisplayLoop()
+{
+    SerialLink& link = session_.Link();
+    WaitClock& clock = session_.Clock();
+    pending_.clear();
+    for (;;) {
+        if (StopPolled()) break;
+        if (pending_.empty()) pending_ = link.ReadAtMost(kReadChunk);
+        if (pending_.empty()) {
+            if (std::string error = link.TakeLinkError(); !error.empty() && !link.InputFull()) {
+                Fail(OnlineOutcome::LinkLost, error, kInterfaceErrorTitle);
+                break;
+            }
+            // Nothing more has arrived: what the journal took goes to the disk now, once
+            // for a whole burst of readings.
+            journal_.Sync();
+            clock.WaitForInputOrEvent(link, PollWaitMs);
+            clock.DoEvents();
+            continue;
+        }
+        // Characters up to the next line feed are passed over; a frame follows it.
+        const std::size_t lf = pending_.find('\n');
+        if (lf == std::string::npos) {
+            pending_.clear();
+            clock.DoEvents();
+            continue;
+        }
+        pending_.erase(0, lf + 1);
+        Read_Frame();
+        if (frameStalled_) {
+            Fail(OnlineOutcome::FrameStalled, kFrameStalledText, kInstrumentErrorTitle);
+            break;
+        }
+    }
+    pending_.clear();
+}
+
+void OnlineMeasurement::Read_Frame()
+{
+    if (!WaitForFrame()) return;
+    const std::string frame = pending_.substr(0, kDisplayFrameLength);
+    pending_.erase(0, kDisplayFrameLength);
+    const FrameResult result = frames_.Read_Frame(frame, session_.Work().Set().MillimetreMode);
+    view_.ShowOnline();
+    if (result.takeReading) TakeDisplayReading(result.displayText);
+    session_.Clock().DoEvents();
+    view_.ShowOnline();
+    session_.Clock().DoEvents();
+}
+
+void OnlineMeasurement::TakeDisplayReading(const std::string& displayText)
+{
+    Workspace& ws = session_.Work();
+    const std::string unit = ws.Set().Unit;
+    ws.SetCurrentLine(" " + std::to_string(ws.Set().ReadingNumber + 1) + ":" + displayText + " " + unit);
+    ws.ClearTransferBuffer();
+    ws.Evaluate_Line();
+    if (ws.Set().TransferBuffer.empty()) return;
+    const std::string row = ws.Set().TransferBuffer;
+    ShowReading(row, displayText);
+}
+
+}  // namespace kalmio

@@ -1,0 +1,145 @@
+// Online measurement: the entries of the "&Online Measurement with" menu as core
+// operations over the session (its serial link, clock, host and online flags) and a view
+// of Online1 (OnlineView).
+//
+// How a window program drives it:
+//  - Register the six menu items and the four buttons of the second toolbar like any
+//    other command: their clicks run through the session's CommandGuard::RunExclusive
+//    and call the entry operation. Each returns only when its run has ended.
+//  - The run waits through WaitClock::WaitForInputOrEvent (no busy poll): window messages
+//    run during the waits and after every line. Escape (WaitClock::StopRequested), END
+//    (Ende1_Click) and closing Online1 (Form_QueryUnload) end the run at its next pass.
+//    Ende1_Click and Form_QueryUnload are called directly from the window, NOT through
+//    RunExclusive (the run holds the guard).
+//  - Questions (save before discarding, the probe question, the save question at the
+//    end) and messages go through the session's Host; the rows go into the workspace
+//    (the Host's view notifications follow) and the view is told of each (OnlineView).
+//  - Every reading and deletion is written to the journal in the program folder before
+//    the row is shown (core/online/Journal.h). Constructing an OnlineMeasurement makes
+//    the workspace remove the journal whenever the set is saved (Workspace::AfterSave).
+//  - The data window's row of a reading is appended through Workspace::AppendOnlineRow;
+//    a window that keeps its own list follows the Host's notifications.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/online/FrameDecoder.h"
+#include "core/online/Journal.h"
+#include "core/online/LineAssembler.h"
+#include "core/online/OnlineView.h"
+
+namespace kalmio {
+
+class Session;
+class SerialLink;
+
+// The instruments of the menu, in menu order.
+enum class OnlineInstrument { Kora1, Kora2Vantage, Kora3, Kora2FN, Kora2QX, Fluxio3 };
+
+// How the last run ended (the command-line tool turns it into its exit status).
+enum class OnlineOutcome {
+    None,          // nothing has run yet
+    Ended,         // ended by the user (Escape, END, closing Online1, Ctrl+C)
+    Cancelled,     // the save question before the run was cancelled: nothing started
+    PortError,     // the port could not be opened or configured (the user has been told)
+    NotPresent,    // no KORA-2 QX answered the instrument check
+    FrameStalled,  // the KORA-2 QX stopped in the middle of a display frame
+    LinkLost,      // the port failed during the run (the user has been told)
+};
+
+inline constexpr const char* kOnlineSaveQuestion = "Do you wish to save your measurements ?";
+inline constexpr const char* kOnlineSaveTitle = "SAVE";
+inline constexpr const char* kProbeQuestion = "Is the probe P-70 connected to the KORA-2 instrument ?";
+inline constexpr const char* kProbeTitle = "PROBE";
+inline constexpr const char* kDeletedRowText = "DELETE !";
+// The stalled frame: the run ends with this message (title "INSTRUMENT ERROR").
+inline constexpr const char* kFrameStalledText =
+    "The KORA-2 QX stopped sending in the middle of a display frame. The online measurement has ended.";
+
+// The longest wait for the rest of a display frame after its line feed.
+inline constexpr int kFrameWaitLimitMs = 2000;
+
+class OnlineMeasurement {
+public:
+    OnlineMeasurement(Session& session, OnlineView& view);
+    ~OnlineMeasurement();
+    OnlineMeasurement(const OnlineMeasurement&) = delete;
+    OnlineMeasurement& operator=(const OnlineMeasurement&) = delete;
+
+    // Longest idle wait of the loops; the waits end early on serial input and window
+    // events, so this only bounds how late Escape of another application is noticed.
+    int PollWaitMs = 50;
+    // The pause after the port's modem lines are raised, before listening.
+    int StartDelayMs = 1000;
+    int FrameWaitLimitMs = kFrameWaitLimitMs;
+
+    // The entry operations of the menu and of the second toolbar.
+    void mnuOnlineKora1_Click();
+    void mnuOnlineKora2Vantage_Click();
+    void mnuOnlineKora3FN_Click();
+    void mnuOnlineFluxio3_Click();
+    // "KORA-2 FE / FE-S / FN": prepares the port as the batch transfer of the same
+    // instruments does (1200,n,8,1, RTS and DTR on), then runs the loop.
+    void mnuOnlineFN_Click();
+    // "KORA-2 QX": the display frame stream.
+    void mnuDisplay_Click();
+    // Runs the entry of `instrument`.
+    void Run(OnlineInstrument instrument);
+
+    // Stop requests of Online1: the END button and closing the window.
+    void Ende1_Click();
+    void Form_QueryUnload();
+
+    bool Running() const { return running_; }
+    OnlineOutcome Outcome() const { return outcome_; }
+    // The message of a failed start or end (port, instrument, stalled frame).
+    const std::string& LastError() const { return lastError_; }
+    // Readings taken and deletions received in the last run.
+    std::int64_t ReadingsTaken() const { return readingsTaken_; }
+    std::int64_t DeletionsTaken() const { return deletionsTaken_; }
+
+    // The end of a run asks to save (Host, Yes/No). The command-line tool saves by itself
+    // afterwards and switches the question off.
+    bool AskSaveAtEnd = true;
+
+    // The KORA-2 QX display state; it keeps StableCount from one run to the next.
+    FrameDecoder& Display() { return frames_; }
+
+private:
+    struct TextEntry;
+    void RunTextEntry(const TextEntry& entry);
+    bool OpenTextPort(const TextEntry& entry);
+    void OnlineLoop();
+    bool StartRun();
+    void HandleLine(std::string line);
+    void TakeReading(const std::string& line);
+    void TakeDeletion();
+    void ShowReading(const std::string& row, const std::string& displayText);
+    void EndRun();
+    void AskSave();
+    bool StopPolled();
+    bool WaitForFrame();
+    void DisplayLoop();
+    void Read_Frame();
+    void TakeDisplayReading(const std::string& displayText);
+    void Fail(OnlineOutcome outcome, const std::string& message, const std::string& title);
+
+    Session& session_;
+    OnlineView& view_;
+    Journal journal_;
+    FrameDecoder frames_;
+    bool running_ = false;
+    OnlineOutcome outcome_ = OnlineOutcome::None;
+    std::string lastError_;
+    std::int64_t readingsTaken_ = 0;
+    std::int64_t deletionsTaken_ = 0;
+    std::optional<std::size_t> selectedRow_;
+    std::string clipboardLines_;
+    bool stopRequested_ = false;
+    std::string pending_;  // display stream text received and not yet worked through
+    bool frameStalled_ = false;
+};
+
+}  // namespace kalmio

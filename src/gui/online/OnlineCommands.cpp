@@ -1,0 +1,205 @@
+#include "gui/online/OnlineCommands.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QScreen>
+#include <QTextBrowser>
+#include <algorithm>
+
+#include "core/app/Session.h"
+#include "gui/app/MDIMain.h"
+#include "gui/app/QtWaitClock.h"
+#include "gui/app/Text1252.h"
+#include "gui/data/stat1.h"
+#include "gui/help/HelpCommands.h"
+#include "gui/help/HelpWindow.h"
+#include "gui/online/Online1.h"
+
+namespace kalmio::gui {
+
+namespace {
+
+struct OnlineEntry {
+    const char* menuItem;
+    OnlineInstrument instrument;
+};
+
+// The entries of the "&Online Measurement with" menu, in menu order.
+constexpr OnlineEntry kOnlineEntries[] = {
+    {"mnuOnlineKora1", OnlineInstrument::Kora1},
+    {"mnuOnlineKora2Vantage", OnlineInstrument::Kora2Vantage},
+    {"mnuOnlineKora3FN", OnlineInstrument::Kora3},
+    {"mnuOnlineFN", OnlineInstrument::Kora2FN},
+    {"mnuDisplay", OnlineInstrument::Kora2QX},
+    {"mnuOnlineFluxio3", OnlineInstrument::Fluxio3},
+};
+
+constexpr const char* kRestoreTitle = "RESTORE";
+
+std::string RestoreQuestion(std::size_t readings)
+{
+    return "An online measurement did not end: " + std::to_string(readings) +
+           (readings == 1 ? " reading was" : " readings were") +
+           " kept. Do you wish to restore them into the data window ?";
+}
+
+}  // namespace
+
+OnlineCommands::OnlineCommands(MDIMain& main, Session& session, QtWaitClock& clock)
+    : QObject(&main), main_(main), session_(session), clock_(clock), measurement_(session, *this)
+{
+    setObjectName(QStringLiteral("OnlineCommands"));
+    window_ = new Online1(&main);
+    window_->hide();
+    // END and closing the window only ask the run to stop; it ends at its next pass.
+    connect(window_, &Online1::endClicked, this, [this] {
+        if (measurement_.Running()) measurement_.Ende1_Click();
+    });
+    connect(window_, &Online1::closing, this, [this] {
+        if (measurement_.Running()) measurement_.Form_QueryUnload();
+    });
+    restoredWatch_.setInterval(250);
+    connect(&restoredWatch_, &QTimer::timeout, this, [this] { WatchRestoredSet(); });
+    // F1 on the window: the instructions, at their online section.
+    connect(window_, &Online1::helpRequested, this, [this](int) {
+        if (HelpWindow* help = main_.Help()) {
+            help->ShowFile(HelpFilePath());
+            help->Browser()->scrollToAnchor(QStringLiteral("online"));
+        }
+    });
+}
+
+OnlineCommands::~OnlineCommands() = default;
+
+int OnlineCommands::Connect(const std::function<QAction*(const QString&)>& action,
+                            const std::function<void(QAction*, std::function<void()>)>& registerCommand)
+{
+    int connected = 0;
+    for (const OnlineEntry& entry : kOnlineEntries) {
+        QAction* item = action(QString::fromLatin1(entry.menuItem));
+        if (!item) continue;
+        const OnlineInstrument instrument = entry.instrument;
+        registerCommand(item, [this, instrument] { Run(instrument); });
+        ++connected;
+    }
+    return connected;
+}
+
+bool OnlineCommands::Run(OnlineInstrument instrument)
+{
+    if (measurement_.Running()) return false;
+    // A new run keeps a journal of its own.
+    restoredWatch_.stop();
+    CommandGuard::Scope command(session_.Guard());
+    // Escape in any window (and on X11 in other applications' windows) ends the run.
+    const bool watched = clock_.Watching();
+    if (!watched) clock_.BeginEscapeWatch();
+    measurement_.Run(instrument);
+    if (!watched) clock_.EndEscapeWatch();
+    return true;
+}
+
+bool OnlineCommands::OfferJournalRestore()
+{
+    const std::filesystem::path& folder = session_.ProgramFolder();
+    const std::optional<JournalContents> journal = Journal::FindUnfinished(folder);
+    if (!journal) return false;
+    // A journal without a reading left holds nothing to lose.
+    if (journal->Rows.empty()) {
+        Journal::Remove(folder);
+        return false;
+    }
+    const MsgAnswer answer = session_.UI().MessageBox(RestoreQuestion(journal->Rows.size()), kRestoreTitle,
+                                                      MsgIcon::Question, MsgButtons::YesNo);
+    if (answer != MsgAnswer::Yes) {
+        Journal::Remove(folder);
+        return false;
+    }
+    bool restored = false;
+    session_.Guard().RunExclusive([&] { restored = Journal::Restore(session_.Work(), *journal); });
+    // A journal that could not be restored stays for the next start.
+    if (restored) restoredWatch_.start();
+    return restored;
+}
+
+void OnlineCommands::WatchRestoredSet()
+{
+    // Saved (Save as, or Yes to a save question), or given up after the save question:
+    // either way the set is no longer an unsaved one, and the journal has done its work.
+    // (The workspace's save does not remove it by itself.)
+    if (session_.Guard().Running() || session_.Work().Set().Modified) return;
+    restoredWatch_.stop();
+    Journal::Remove(session_.ProgramFolder());
+}
+
+// ---------------------------------------------------------------- the view
+
+void OnlineCommands::PlaceWindow()
+{
+    QScreen* screen = main_.screen() ? main_.screen() : QGuiApplication::primaryScreen();
+    const double dpi = screen && screen->logicalDotsPerInch() > 0 ? screen->logicalDotsPerInch() : 96.0;
+    const QPoint origin = main_.MdiArea()->mapToGlobal(QPoint(0, 0));
+    window_->Form_Load(main_.Layout(), 1440.0 / dpi, origin);
+    // The whole window on the screen, whatever the layout asks.
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        QRect g = window_->geometry();
+        g.moveRight(std::min(g.right(), area.right()));
+        g.moveBottom(std::min(g.bottom(), area.bottom()));
+        g.moveLeft(std::max(g.left(), area.left()));
+        g.moveTop(std::max(g.top(), area.top()));
+        window_->setGeometry(g);
+    }
+}
+
+void OnlineCommands::ShowOnline()
+{
+    // Brought back (and to the front) when it is not on the screen; left alone otherwise,
+    // as it is shown again after every line.
+    if (window_->isVisible()) return;
+    PlaceWindow();
+    window_->show();
+    window_->raise();
+}
+
+void OnlineCommands::HideOnline() { window_->hide(); }
+
+void OnlineCommands::SetValueText(const std::string& text) { window_->SetValueText(From1252(text)); }
+void OnlineCommands::SetUnitText(const std::string& text) { window_->SetUnitText(From1252(text)); }
+void OnlineCommands::SetHelpContext(int context) { window_->SetHelpTopic(context); }
+
+void OnlineCommands::RowAppended(std::size_t index, const std::string& /*row*/)
+{
+    stat1* data = main_.DataWindow();
+    if (!data) return;
+    QListWidget* list = data->stat1Mess();
+    // The list follows the set at once here, not at the next turn of the event loop: the
+    // new row is selected now (a deletion marks the selected row), and no later update of
+    // the list takes that selection away.
+    if (static_cast<std::size_t>(list->count()) != index + 1) data->Sync();
+    if (static_cast<std::size_t>(list->count()) <= index) return;
+    list->setCurrentRow(static_cast<int>(index));
+    list->scrollToBottom();
+    main_.FocusDataWindow();
+}
+
+std::optional<std::size_t> OnlineCommands::SelectedRow(std::optional<std::size_t> selectedByRun)
+{
+    stat1* data = main_.DataWindow();
+    if (!data || !data->isVisible()) return selectedByRun;
+    // A list not yet rebuilt after a deletion shows a selection that is gone.
+    if (static_cast<std::size_t>(data->stat1Mess()->count()) != session_.Work().Set().Lines.size()) data->Sync();
+    const QListWidget* list = data->stat1Mess();
+    const int row = list->currentRow();
+    if (row < 0 || !list->currentItem() || !list->currentItem()->isSelected()) return std::nullopt;
+    return static_cast<std::size_t>(row);
+}
+
+void OfferOnlineRestore(MDIMain& main)
+{
+    if (auto* online = main.findChild<OnlineCommands*>(QStringLiteral("OnlineCommands"))) online->OfferJournalRestore();
+}
+
+}  // namespace kalmio::gui

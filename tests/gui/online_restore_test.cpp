@@ -1,0 +1,145 @@
+// The readings of an online run that did not end: the program is killed during a run (a
+// child process of this test, offscreen, its instrument on a pseudo-terminal), and the next
+// start offers to restore them.
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <string>
+
+#include "PtyInstrument.h"
+#include "app_test_support.h"
+#include "core/online/Journal.h"
+#include "gui/app/Application.h"
+#include "gui/app/MDIMain.h"
+#include "gui/data/stat1.h"
+#include "gui/online/OnlineCommands.h"
+
+namespace {
+
+const char* const kChildArgument = "--online-run";
+
+QString JournalPath(const QTemporaryDir& home)
+{
+    return QString::fromStdString(kalmio::Journal::PathIn(home.path().toStdString()).string());
+}
+
+int JournalReadings(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    return static_cast<int>(file.readAll().count("\nR "));
+}
+
+// The child: the program, started as a user starts it, in a KORA-2 Vantage online run
+// until it is killed.
+int RunProgramInOnlineRun()
+{
+    KalmioApplication program;
+    program.Main().Begin(MDIMain::Options{false});
+    auto* online = program.Main().findChild<kalmio::gui::OnlineCommands*>(QStringLiteral("OnlineCommands"));
+    online->Measurement().StartDelayMs = 0;
+    program.Main().MenuAction(QStringLiteral("mnuOnlineKora2Vantage"))->trigger();
+    return 3;   // the run must not end by itself
+}
+
+}  // namespace
+
+class OnlineRestoreTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QuietPlatformMessages(); }
+
+    // Killed during a run with three readings taken: the next start restores all three as
+    // an unsaved set; saving it removes the journal.
+    void killedRunIsRestored()
+    {
+        QTemporaryDir home;
+        QString error;
+        QVERIFY2(UseProgramFolder(home, &error, 3), qPrintable(error));
+        kalmio::test::PtyInstrument instrument;
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("KALMIO_HOME"), home.path());
+        env.insert(QStringLiteral("KALMIO_COM3"), QString::fromStdString(instrument.SlavePath()));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kChildArgument)});
+        QVERIFY(child.waitForStarted());
+        const QString journal = JournalPath(home);
+        QTRY_VERIFY_WITH_TIMEOUT(JournalReadings(journal) == 0, 20000);
+        instrument.Send("      21.5 ym FE\r      22.0 ym FE\r      23.5 ym FE\r");
+        QTRY_COMPARE_WITH_TIMEOUT(JournalReadings(journal), 3, 10000);
+        QCOMPARE(child.state(), QProcess::Running);
+        child.kill();
+        QVERIFY(child.waitForFinished());
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        DialogAnswerer answers;
+        answers.Box(QMessageBox::Yes);
+        KalmioApplication program;
+        MDIMain& main = program.Main();
+        main.Begin(MDIMain::Options{false});
+        QCOMPARE(answers.boxes.size(), std::size_t{1});
+        QCOMPARE(answers.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        QVERIFY2(answers.boxes[0].text.contains(QStringLiteral("3 readings")), qPrintable(answers.boxes[0].text));
+        const auto& lines = main.Workspace().Set().Lines;
+        QCOMPARE(lines.size(), std::size_t{3});
+        QVERIFY(QString::fromStdString(lines[0]).contains(QStringLiteral("21.5")));
+        QVERIFY(QString::fromStdString(lines[2]).contains(QStringLiteral("23.5")));
+        QVERIFY(main.Workspace().Set().Modified);
+        QTRY_VERIFY(main.DataSub()->isVisible());
+        QCOMPARE(main.DataWindow()->stat1Mess()->count(), 3);
+        QVERIFY(QFile::exists(journal));
+
+        // Saved, the readings no longer need the journal.
+        answers.File(home.filePath(QStringLiteral("mes/restored.mes")));
+        main.MenuAction(QStringLiteral("mnuSpeichern"))->trigger();
+        QVERIFY(QFile::exists(home.filePath(QStringLiteral("mes/restored.mes"))));
+        QTRY_VERIFY(!QFile::exists(journal));
+        QVERIFY(answers.unexpected.isEmpty());
+    }
+
+    // Declined, the journal goes and the program starts empty; a journal of a run that
+    // ended is not offered.
+    void declinedOrEndedJournal()
+    {
+        for (const bool ended : {false, true}) {
+            QTemporaryDir home;
+            QString error;
+            QVERIFY2(UseProgramFolder(home, &error, 3), qPrintable(error));
+            {
+                kalmio::Journal journal(home.path().toStdString());
+                QVERIFY(journal.Begin("ym", false));
+                QVERIFY(journal.Reading("1: 12.3 ym  FE"));
+                if (ended) QVERIFY(journal.End());
+            }
+            DialogAnswerer answers;
+            if (!ended) answers.Box(QMessageBox::No);
+            KalmioApplication program;
+            program.Main().Begin(MDIMain::Options{false});
+            QCOMPARE(answers.boxes.size(), std::size_t(ended ? 0 : 1));
+            QVERIFY(answers.unexpected.isEmpty());
+            QVERIFY(program.Main().Workspace().Set().Lines.empty());
+            if (!ended) QVERIFY(!QFile::exists(JournalPath(home)));
+        }
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], kChildArgument) == 0) return RunProgramInOnlineRun();
+    OnlineRestoreTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "online_restore_test.moc"

@@ -1,0 +1,292 @@
+// Online runs over a scripted line on virtual time: what reaches the data window, the
+// display, the journal and the port, and how a run starts and ends.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "FakeHost.h"
+#include "core/app/Session.h"
+#include "core/online/Journal.h"
+#include "core/online/OnlineMeasurement.h"
+#include "serial_fakes.h"
+
+namespace kalmio {
+namespace {
+
+using serialtest::Arrival;
+using serialtest::FakeClock;
+using serialtest::FakeLink;
+
+struct RecordingView : OnlineView {
+    std::vector<std::string> events;
+    std::string value, unit;
+    bool shown = false;
+    void ShowOnline() override { shown = true; }
+    void HideOnline() override { shown = false; }
+    void SetValueText(const std::string& t) override { value = t; }
+    void SetUnitText(const std::string& t) override { unit = t; }
+    void RowAppended(std::size_t i, const std::string& row) override
+    {
+        events.push_back("row " + std::to_string(i) + " " + row);
+    }
+    void RowMarkedDeleted(std::size_t i) override { events.push_back("deleted " + std::to_string(i)); }
+    void DeletionIgnored() override { events.push_back("ignored"); }
+};
+
+struct OnlineRig {
+    std::filesystem::path folder;
+    FakeLink& link;
+    FakeClock clock;
+    test::FakeHost host;
+    RecordingView view;
+    Session session;
+    OnlineMeasurement online;
+
+    OnlineRig() : OnlineRig(std::make_unique<FakeLink>()) {}
+    ~OnlineRig() { std::filesystem::remove_all(folder); }
+    const MeasurementSet& set() { return session.Work().Set(); }
+    void Send(const std::string& text, long atMs = 0) { link.arrivals.push_back({text, atMs, ""}); }
+    std::vector<std::string> Lines() { return set().Lines; }
+
+private:
+    explicit OnlineRig(std::unique_ptr<FakeLink> owned)
+        : folder(MakeFolder()),
+          link(*owned),
+          clock(link),
+          session(host, clock, std::move(owned), folder),
+          online(session, view)
+    {
+        session.SetComPortNumber(3);
+        clock.maxIdleWaits = 40;  // the script has run dry: the user ends the run
+        online.PollWaitMs = 5;
+    }
+    static std::filesystem::path MakeFolder()
+    {
+        static int n = 0;
+        auto p = std::filesystem::temp_directory_path() /
+                 ("kalmio-online-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+        std::filesystem::create_directories(p);
+        return p;
+    }
+};
+
+const std::string um = "\xB5m";
+
+TEST(OnlineRun, ReadingsDeletionAndTheEnd)
+{
+    OnlineRig r;
+    r.Send("   12.3 ym\r", 1100);
+    r.Send("   14 ym\r", 1200);
+    r.Send("del\r", 1300);
+    r.Send("   15.5 ym\r", 1400);
+    r.online.mnuOnlineKora2Vantage_Click();
+
+    EXPECT_EQ(r.online.Outcome(), OnlineOutcome::Ended);
+    EXPECT_EQ(r.Lines(), (std::vector<std::string>{"1: 12.3 " + um, "2: 15.5 " + um}));
+    EXPECT_EQ(r.view.events, (std::vector<std::string>{"row 0 1: 12.3 " + um, "row 1 2: 14.0 " + um, "deleted 1",
+                                                       "row 1 2: 15.5 " + um}));
+    EXPECT_EQ(r.set().CopiedLine, "2: 14.0 " + um);
+    EXPECT_TRUE(r.set().InsertEnabled);
+    EXPECT_EQ(r.view.value, "15.5");
+    EXPECT_FALSE(r.view.shown);
+    EXPECT_TRUE(r.set().Modified);
+    EXPECT_FALSE(r.set().OnlineActive);
+    // The port was set up for the instrument and released.
+    const std::vector<std::string> start(r.link.log.begin(), r.link.log.begin() + 4);
+    EXPECT_EQ(start, (std::vector<std::string>{"open", "settings 38400,n,8,1", "rts on", "dtr on"}));
+    EXPECT_EQ(r.link.log.back(), "close");
+    EXPECT_FALSE(r.link.rts || r.link.dtr);
+    // The save question, answered No; the journal of the run is kept, marked ended.
+    ASSERT_FALSE(r.host.messages.empty());
+    EXPECT_EQ(r.host.messages.back().text, "Do you wish to save your measurements ?");
+    EXPECT_EQ(r.host.messages.back().buttons, MsgButtons::YesNo);
+    const auto journal = Journal::Read(r.folder);
+    ASSERT_TRUE(journal);
+    EXPECT_TRUE(journal->Ended);
+    EXPECT_EQ(journal->Rows, (std::vector<std::string>{"1: 12.3 " + um, "2: 15.5 " + um}));
+}
+
+TEST(OnlineRun, DeletionWithoutASelectedRowMarksNothing)
+{
+    OnlineRig r;
+    r.Send("del\r", 1100);
+    r.Send("   12 ym\r", 1200);
+    r.Send("del\r", 1300);
+    r.Send("del\r", 1400);
+    r.online.mnuOnlineKora3FN_Click();
+    EXPECT_EQ(r.view.events, (std::vector<std::string>{"ignored", "row 0 1: 12.0 " + um, "deleted 0", "ignored"}));
+    EXPECT_TRUE(r.Lines().empty());
+    EXPECT_EQ(r.online.DeletionsTaken(), 1);
+}
+
+TEST(OnlineRun, Fluxio3ThresholdsAndTheKora1Returns)
+{
+    OnlineRig f;
+    f.Send("  0.05 mT\r  0.1 mT\r  0.5 A/cm\r -2.0 A/cm\r", 1100);
+    f.online.mnuOnlineFluxio3_Click();
+    EXPECT_EQ(f.Lines(), (std::vector<std::string>{"1: 0.10 mT", "2: 2.0 A/cm"}));
+    EXPECT_FALSE(f.session.Online.Fluxio3OnlineFlag);
+
+    OnlineRig k;
+    k.Send("   12.3 ym\r\r   13.3 ym\r\r", 1100);
+    k.online.mnuOnlineKora1_Click();
+    EXPECT_EQ(k.Lines(), (std::vector<std::string>{"1: 12.3 " + um, "2: 13.3 " + um}));
+    EXPECT_EQ(k.session.Online.Kora1Flag, 0);
+}
+
+TEST(OnlineRun, RunsThatDoNotStart)
+{
+    // A port that cannot be opened: reported with its name and reason; the set is untouched.
+    OnlineRig r;
+    r.session.Work().SetTransferText(" 1: 5 mm\r\n 2: 6 mm\r\n");
+    r.session.Work().Auswerten();
+    r.link.openFails = true;
+    r.online.mnuOnlineKora1_Click();
+    EXPECT_EQ(r.online.Outcome(), OnlineOutcome::PortError);
+    ASSERT_FALSE(r.host.messages.empty());
+    EXPECT_NE(r.host.messages.back().text.find("COM3"), std::string::npos);
+    EXPECT_EQ(r.host.messages.back().title, "INTERFACE ERROR");
+    EXPECT_EQ(r.Lines().size(), 2u);
+    EXPECT_EQ(r.session.Online.Kora1Flag, 0);
+
+    // Unsaved readings: the save question comes first, and Cancel starts nothing.
+    r.link.openFails = false;
+    r.session.Work().SetModified(true);
+    r.host.answers = {MsgAnswer::Cancel};
+    r.online.mnuOnlineKora2Vantage_Click();
+    EXPECT_EQ(r.online.Outcome(), OnlineOutcome::Cancelled);
+    EXPECT_EQ(r.Lines().size(), 2u);
+    EXPECT_EQ(r.host.messages.back().buttons, MsgButtons::YesNoCancel);
+}
+
+TEST(OnlineRun, Kora2FnPreparesThePortAndEndsOnEnd)
+{
+    OnlineRig r;
+    r.Send("   12 ym\r", 1100);
+    r.link.onAdvance = [&](long now) {
+        if (now >= 1500) r.online.Ende1_Click();
+    };
+    r.clock.maxIdleWaits = 1 << 30;
+    r.online.mnuOnlineFN_Click();
+    EXPECT_EQ(r.online.Outcome(), OnlineOutcome::Ended);
+    EXPECT_EQ(r.link.settings, "1200,n,8,1");
+    EXPECT_EQ(r.Lines().size(), 1u);
+    EXPECT_LT(r.link.nowMs, 1600);
+}
+
+TEST(OnlineRun, LinesThatArrivedBeforeTheStopAreTaken)
+{
+    OnlineRig r;
+    r.clock.maxIdleWaits = 1 << 30;
+    // Escape is pressed while two whole lines and part of a third are waiting.
+    r.link.onAdvance = [&](long now) {
+        if (now == 1100) r.link.input += "   12 ym\r   13 ym\r   1";
+    };
+    r.clock.escapeAtTest = 0;
+    r.online.StartDelayMs = 1100;
+    r.online.mnuOnlineKora2Vantage_Click();
+    EXPECT_EQ(r.Lines(), (std::vector<std::string>{"1: 12.0 " + um, "2: 13.0 " + um}));
+}
+
+// ---------------------------------------------------------------- KORA-2 QX display
+
+std::string Frame(const std::string& state, const std::string& value)
+{
+    std::string v = value;
+    v.resize(7, ' ');
+    return "\n" + state + std::string(28, ' ') + v + "   ";
+}
+
+TEST(OnlineDisplayRun, StableFramesBecomeReadings)
+{
+    OnlineRig r;
+    r.host.answers = {MsgAnswer::No};  // not the probe P-70: µm
+    r.link.arrivals.push_back({"\x06", 0, "T)"});
+    std::string stream;
+    for (int i = 0; i < 7; ++i) stream += Frame("10", "567");
+    stream += Frame("00", "0");
+    for (int i = 0; i < 6; ++i) stream += Frame("01", "1234");
+    r.Send(stream, 700);
+    r.online.mnuDisplay_Click();
+    EXPECT_EQ(r.online.Outcome(), OnlineOutcome::Ended);
+    EXPECT_EQ(r.host.messages.front().text, "Is the probe P-70 connected to the KORA-2 instrument ?");
+    EXPECT_EQ(r.Lines(), (std::vector<std::string>{"1: 56.7 " + um, "2: 123 " + um}));
+    EXPECT_EQ(r.view.value, "123");
+    EXPECT_EQ(r.online.Display().PreviousValue, "");
+    EXPECT_NE(r.link.written.find("T*"), std::string::npos);
+    EXPECT_EQ(r.link.log.back(), "close");
+}
+
+TEST(OnlineDisplayRun, AStalledFrameEndsTheRunWithAMessage)
+{
+    OnlineRig r;
+    r.host.answers = {MsgAnswer::Yes};
+    r.link.arrivals.push_back({"\x06", 0, "T)"});
+    r.Send(Frame("10", "100").substr(0, 20), 700);  // the frame stops in the middle
+    r.clock.maxIdleWaits = 1 << 30;
+    r.online.mnuDisplay_Click();
+    EXPECT_EQ(r.online.Outcome(), OnlineOutcome::FrameStalled);
+    EXPECT_EQ(r.host.messages.back().title, "INSTRUMENT ERROR");
+    EXPECT_GE(r.link.nowMs, 700 + kFrameWaitLimitMs);
+    EXPECT_LT(r.link.nowMs, 700 + kFrameWaitLimitMs + 1000);
+}
+
+TEST(OnlineDisplayRun, NoInstrument)
+{
+    OnlineRig r;
+    r.online.mnuDisplay_Click();
+    EXPECT_EQ(r.online.Outcome(), OnlineOutcome::NotPresent);
+    ASSERT_EQ(r.host.messages.size(), 1u);
+    EXPECT_EQ(r.host.messages[0].text, "No KORA-2 QX connected or instrument not switched on !");
+    EXPECT_FALSE(r.link.open);
+}
+
+// ---------------------------------------------------------------- journal
+
+TEST(OnlineJournal, AnInterruptedRunIsRestoredAsAnUnsavedSet)
+{
+    OnlineRig r;
+    {
+        Journal j(r.folder);
+        ASSERT_TRUE(j.Begin("mm", true));
+        j.Reading("1: 0.5 mm");
+        j.Reading("2: 0.6 mm");
+        j.Reading("3: 0.7 mm");
+        j.Deletion(2);
+        j.Reading("3: 0.8 mm");
+    }
+    // A last record cut off by the crash is not read.
+    {
+        std::FILE* f = std::fopen(Journal::PathIn(r.folder).c_str(), "ab");
+        std::fputs("R 4: 0.9", f);
+        std::fclose(f);
+    }
+    const auto found = Journal::FindUnfinished(r.folder);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(found->MillimetreMode);
+    ASSERT_TRUE(Journal::Restore(r.session.Work(), *found));
+    EXPECT_EQ(r.Lines(), (std::vector<std::string>{"1: 0.5 mm", "2: 0.6 mm", "3: 0.8 mm"}));
+    EXPECT_TRUE(r.set().Modified);
+    EXPECT_EQ(r.set().Statistics.n, 3);
+    // Restored, it is not offered again; the readings are the unsaved set now.
+    EXPECT_FALSE(Journal::FindUnfinished(r.folder));
+    Journal::Remove(r.folder);
+    EXPECT_FALSE(Journal::Read(r.folder));
+}
+
+TEST(OnlineJournal, SavingAtTheEndRemovesIt)
+{
+    OnlineRig r;
+    r.Send("   12 ym\r   13 ym\r", 1100);
+    r.host.answers = {MsgAnswer::Yes};
+    r.host.dialogPaths = {(r.folder / "run.mes").string()};
+    r.online.mnuOnlineKora2Vantage_Click();
+    EXPECT_TRUE(std::filesystem::exists(r.folder / "run.mes"));
+    EXPECT_FALSE(r.set().Modified);
+    EXPECT_FALSE(std::filesystem::exists(Journal::PathIn(r.folder)));
+}
+
+}  // namespace
+}  // namespace kalmio
