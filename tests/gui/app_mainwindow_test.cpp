@@ -339,6 +339,44 @@ private slots:
         QCOMPARE(main.DataWindow()->stat1Mess()->count(), 3);
     }
 
+    // Live readings add rows to the data window one at a time, each the selected last row;
+    // the list then reads as a full rebuild of the same set shows it, and the statistics
+    // window follows each reading.
+    void liveReadingsAddRowsToTheDataWindow()
+    {
+        MDIMain& main = Start();
+        WriteFile(Home() + "/mes/three.mes", MesFile({"10.0", "11.0", "12.0"}));
+        OpenThroughMenu(Home() + "/mes/three.mes");
+        QListWidget* list = main.DataWindow()->stat1Mess();
+        QCOMPARE(list->count(), 3);
+        QSignalSpy rebuilds(list->model(), &QAbstractItemModel::modelReset);
+
+        kalmio::Workspace& ws = main.Workspace();
+        ws.SetOnlineActive(true);
+        for (const char* value : {"13.0", "20.0"}) {
+            ws.SetCurrentLine(" " + std::to_string(ws.Set().ReadingNumber + 1) + ":   " + value + " \xB5m");
+            ws.ClearTransferBuffer();
+            ws.Evaluate_Line();
+            QVERIFY(ws.AppendReadingRow());
+            QCoreApplication::processEvents();
+            QCOMPARE(list->currentRow(), list->count() - 1);
+            QVERIFY(list->currentItem()->isSelected());
+        }
+        QCOMPARE(rebuilds.count(), 0);  // rows were added, the list was not rebuilt
+        QCOMPARE(ListLines(main), (QStringList{"1: 10.0 " + um, "2: 11.0 " + um, "3: 12.0 " + um, "4: 13.0 " + um,
+                                               "5: 20.0 " + um}));
+        const QString stats = main.StatisticsWindow()->zeige_stat()->toPlainText();
+        QVERIFY2(stats.startsWith(QStringLiteral("No:        5\nMin:       10.00 ") + um), qPrintable(stats));
+        QVERIFY2(stats.contains(QStringLiteral("Max:      20.00 ") + um), qPrintable(stats));
+
+        // The same set rebuilt shows the same rows, none selected.
+        const QStringList live = ListLines(main);
+        main.DataWindow()->Sync();
+        QCOMPARE(ListLines(main), live);
+        QCOMPARE(list->currentRow(), -1);
+        ws.SetOnlineActive(false);
+    }
+
     void fewerThanTwoReadingsIsFaulty()
     {
         MDIMain& main = Start();

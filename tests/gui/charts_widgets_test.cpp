@@ -8,11 +8,13 @@
 #include <QFile>
 #include <QImage>
 #include <QLineSeries>
+#include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QValueAxis>
 #include <QGraphicsTextItem>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <unistd.h>
@@ -128,6 +130,7 @@ private slots:
     void lineChartDrawsReadingsAndToleranceLinesInTheirColours();
     void barChartShowsSelectedReadingsBesideToleranceBars();
     void nothingIsDrawnWhileRedrawIsOff();
+    void longLinesGrownPointByPointDrawAsDrawnAtOnce();
     void valueAxisTicksFollowTheIncrement();
     void valueAxisLabelsAreNeverCut();
     void colourCommandsRecolourAndCancelLeavesColoursAlone();
@@ -227,6 +230,58 @@ void ChartsWidgetsTest::nothingIsDrawnWhileRedrawIsOff()
     g.SetRedraw(true);
     QCOMPARE(g.DrawnSeries().size(), 1);
     QCOMPARE(g.DrawnSeries().at(0)->count(), 1);
+}
+
+// A line that grows by live readings draws exactly what the same points draw at once,
+// also where a long line is drawn through fewer points (past 2048, and each time the
+// points double); those keep its ends, its lowest and its highest point.
+void ChartsWidgetsTest::longLinesGrownPointByPointDrawAsDrawnAtOnce()
+{
+    std::vector<QPointF> points;
+    unsigned seed = 12345;
+    for (int i = 1; i <= 9020; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        points.emplace_back(i, 10.0 + (seed >> 16) % 1000 / 10.0);
+    }
+    LineGraphWidget grown;
+    grown.SetRedraw(true);
+    kalmio::LineSeries& series = grown.SeriesAdd("Coating thickness", kalmio::kChartBlue);
+    std::size_t fed = 0;
+    auto feedTo = [&](std::size_t count, bool oneByOne) {
+        if (!oneByOne) grown.SetRedraw(false);
+        for (; fed < count; ++fed) series.PointsAdd(points[fed].x(), points[fed].y());
+        grown.SetRedraw(true);
+    };
+    const struct Step {
+        std::size_t count;
+        bool oneByOne;
+    } steps[] = {{2040, false}, {2048, true}, {2060, true}, {4090, false}, {4110, true}, {9000, false}, {9020, true}};
+    for (const Step& step : steps) {
+        feedTo(step.count, step.oneByOne);
+        LineGraphWidget whole;
+        kalmio::LineSeries& all = whole.SeriesAdd("Coating thickness", kalmio::kChartBlue);
+        whole.SetRedraw(false);
+        for (std::size_t i = 0; i < step.count; ++i) all.PointsAdd(points[i].x(), points[i].y());
+        whole.SetRedraw(true);
+
+        const QList<QPointF> drawn = grown.DrawnSeries().at(0)->points();
+        QCOMPARE(drawn, whole.DrawnSeries().at(0)->points());
+        QVERIFY2(drawn.size() <= 2048, qPrintable(QString::number(drawn.size())));
+        QCOMPARE(drawn.front(), points.front());
+        QCOMPARE(drawn.back(), points[step.count - 1]);
+        auto byY = [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); };
+        QCOMPARE(std::min_element(drawn.begin(), drawn.end(), byY)->y(),
+                 std::min_element(points.begin(), points.begin() + qsizetype(step.count), byY)->y());
+        QCOMPARE(std::max_element(drawn.begin(), drawn.end(), byY)->y(),
+                 std::max_element(points.begin(), points.begin() + qsizetype(step.count), byY)->y());
+    }
+    // A print goes through every point and leaves the screen's drawing as it was.
+    const QList<QPointF> before = grown.DrawnSeries().at(0)->points();
+    QImage page(1600, 1000, QImage::Format_RGB32);
+    QPainter painter(&page);
+    grown.PaintInto(painter, QRectF(0, 0, 1600, 1000));
+    painter.end();
+    QCOMPARE(grown.DrawnSeries().at(0)->points(), before);
 }
 
 void ChartsWidgetsTest::valueAxisTicksFollowTheIncrement()

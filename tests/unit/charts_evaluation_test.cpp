@@ -86,3 +86,54 @@ TEST(ChartsEvaluation, ReevaluationRebuildsTheChartsFromScratch)
     ASSERT_EQ(e.line.series.size(), 1u);
     EXPECT_EQ(e.line.series[0]->points.size(), 2u);
 }
+
+// Readings taken live, one line at a time with the bars following each, leave the charts,
+// the list and the statistics exactly as the same readings evaluated at once: for every
+// count on the way, across the counts where the bar step changes, with readings of 0
+// among them and at two layout factors.
+TEST(ChartsEvaluation, LiveReadingsChartAsTheSameReadingsEvaluatedAtOnce)
+{
+    for (const double factor : {1.0, 1.2419}) {
+        std::vector<std::string> values;
+        for (int i = 1; i <= 130; ++i) values.push_back(i % 11 == 4 ? "0.0" : std::to_string(20 + (i * 7) % 23) + ".5");
+
+        Evaluated live;
+        live.steps.SetLayoutFactorSource([factor] { return factor; });
+        live.ws.SetHeaderField(6, "21");
+        live.ws.SetHeaderField(7, "40");
+        live.ws.Reset_Statistic();
+        live.ws.SetOnlineActive(true);
+        std::string printout;
+        for (std::size_t k = 1; k <= values.size(); ++k) {
+            live.ws.SetCurrentLine(" " + std::to_string(live.ws.Set().ReadingNumber + 1) + ":  " + values[k - 1] + " ym");
+            live.ws.ClearTransferBuffer();
+            live.ws.Evaluate_Line();
+            ASSERT_TRUE(live.ws.AppendReadingRow());
+            if (live.ws.Set().ListPosition > 1) live.steps.Zeichne_Toleranz(live.ws.Set());
+            printout += std::to_string(k) + ":  " + values[k - 1] + " ym\r\n";
+            if (k < 2) continue;
+
+            Evaluated whole;
+            whole.steps.SetLayoutFactorSource([factor] { return factor; });
+            whole.ws.SetHeaderField(6, "21");
+            whole.ws.SetHeaderField(7, "40");
+            whole.ws.SetOnlineActive(true);
+            whole.Printout(printout);
+
+            SCOPED_TRACE("factor " + std::to_string(factor) + ", " + std::to_string(k) + " readings");
+            EXPECT_EQ(live.ws.Set().Lines, whole.ws.Set().Lines);
+            EXPECT_EQ(live.ws.Set().Statistics.StatisticsText, whole.ws.Set().Statistics.StatisticsText);
+            EXPECT_EQ(live.line.series.size(), whole.line.series.size());
+            EXPECT_EQ(live.line.series[0]->points, whole.line.series[0]->points);
+            EXPECT_EQ(live.steps.Scale(), whole.steps.Scale());
+            ASSERT_EQ(live.bar.series.size(), 3u);
+            ASSERT_EQ(whole.bar.series.size(), 3u);
+            for (std::size_t s = 0; s < 3; ++s) EXPECT_EQ(live.bar.series[s]->values, whole.bar.series[s]->values);
+            const auto shown = static_cast<std::size_t>(whole.bar.LabelsCount());
+            ASSERT_GE(live.bar.labels.size(), shown);
+            EXPECT_EQ(std::vector<std::string>(live.bar.labels.begin(), live.bar.labels.begin() + static_cast<std::ptrdiff_t>(shown)),
+                      std::vector<std::string>(whole.bar.labels.begin(), whole.bar.labels.begin() + static_cast<std::ptrdiff_t>(shown)));
+            if (HasFailure()) return;
+        }
+    }
+}

@@ -315,3 +315,43 @@ TEST_F(Evaluation, EvaluateLineForOneLiveReading)
     EXPECT_TRUE(set.CurrentLine.empty());
     EXPECT_NE(Stat().find("Mean:    15.00 " + um), std::string::npos);
 }
+
+// A live reading becomes the list's new last row through one LineAppended, also after an
+// edit re-evaluated the list; a line that gives no reading changes nothing.
+TEST(LiveRows, AppendReadingRowAddsOneRowAndTellsTheViews)
+{
+    struct RowHost : FakeHost {
+        std::vector<std::string> appended;
+        int rebuilt = 0;
+        void LinesChanged() override { ++rebuilt; }
+        void LineAppended(const std::string& line) override { appended.push_back(line); }
+    } host;
+    RecordingCharts charts;
+    kalmio::test::VirtualClock clock;
+    Workspace ws{host, clock, charts, "/nonexistent-kalmio"};
+    ws.Reset_Statistic();
+
+    auto live = [&](const std::string& line) {
+        const int rebuilt = host.rebuilt;
+        ws.SetCurrentLine(line);
+        ws.ClearTransferBuffer();
+        ws.Evaluate_Line();
+        const bool row = ws.AppendReadingRow();
+        EXPECT_EQ(host.rebuilt, rebuilt) << line;
+        return row;
+    };
+    EXPECT_TRUE(live(" 1:   10.0 " + um));
+    EXPECT_TRUE(live(" 2:   12.5 " + um + "  FE"));
+    EXPECT_FALSE(live(" 7:   11.0 " + um));  // not the next number: no reading
+    EXPECT_EQ(ws.Set().Lines, (std::vector<std::string>{"1: 10.0 " + um, "2: 12.5 " + um + "  FE"}));
+    EXPECT_EQ(host.appended, ws.Set().Lines);
+    EXPECT_EQ(ws.Set().ListPosition, 2u);
+    EXPECT_EQ(ws.Set().Statistics.StatisticsText.substr(0, 13), "No:        2\r");
+
+    ws.Reevaluate();
+    host.appended.clear();
+    EXPECT_TRUE(live(" 3:   11.0 " + um));
+    EXPECT_EQ(host.appended, std::vector<std::string>{"3: 11.0 " + um});
+    EXPECT_EQ(ws.Set().Lines.back(), "3: 11.0 " + um);
+    EXPECT_EQ(ws.Set().ListPosition, 3u);
+}

@@ -96,6 +96,7 @@ void ChartSteps::ResetCharts()
     bar_.SetRedraw(false);
     state_.Scale = ChartScale{};
     state_.Values.assign(1, 0.0);
+    shownSeries_ = nullptr;
     line_.SeriesClear();
     bar_.SeriesClear();
     lineSeries_ = nullptr;
@@ -173,6 +174,7 @@ void ChartSteps::Zeichne_Linie(const MeasurementSet& set)
             barSeries_->ValuesAdd(*t);
         }
         barSeries_ = &bar_.SeriesAdd(labels.SeriesName, kChartBlue, 0);
+        shownSeries_ = nullptr;
         bar_.SetYAxisName(labels.AxisTitle);
         bar_.SetXAxisName(kNumbersAxisName);
     }
@@ -181,6 +183,8 @@ void ChartSteps::Zeichne_Linie(const MeasurementSet& set)
         const auto index = static_cast<std::size_t>(n);
         if (index >= state_.Values.size()) state_.Values.resize(index + 1, 0.0);
         state_.Values[index] = v;
+        // A value that a shown bar stands for changed: the bars are selected anew.
+        if (n <= shownBars_ * shownStep_) shownSeries_ = nullptr;
     }
 }
 
@@ -202,12 +206,25 @@ void ChartSteps::Zeichne_Toleranz(const MeasurementSet& set)
 
     if (set.ReadingNumber > 1) {
         if (barSeries_ != nullptr) {
-            const ChartBarSelection selection = SelectBars(state_.Values, LayoutFactor());
-            barSeries_->ValuesClear();
-            for (const std::int64_t k : selection.Numbers)
+            // The bars are every step-th of all readings fed (SelectBars). While the step
+            // stays, the bars shown stay too and a new reading can only add one at the end;
+            // a new step (the count passed a threshold, or another layout factor) selects
+            // anew, which happens ever more rarely as the set grows.
+            const std::int64_t count = static_cast<std::int64_t>(state_.Values.size()) - 1;
+            const std::int64_t step = ChartBarStep(count, LayoutFactor());
+            if (shownSeries_ != barSeries_ || shownStep_ != step || shownBars_ > count / step) {
+                barSeries_->ValuesClear();
+                shownSeries_ = barSeries_;
+                shownStep_ = step;
+                shownBars_ = 0;
+                shownLabels_ = 0;
+            }
+            for (std::int64_t k = (shownBars_ + 1) * step; k <= count; k += step, ++shownBars_)
                 barSeries_->ValuesAdd(state_.Values[static_cast<std::size_t>(k)]);
             const int labels = bar_.LabelsCount();
-            for (int i = 1; i <= labels; ++i) bar_.SetLabelText(i, std::to_string(i * selection.Step));
+            if (labels < shownLabels_) shownLabels_ = 0;
+            for (int i = shownLabels_ + 1; i <= labels; ++i) bar_.SetLabelText(i, std::to_string(i * step));
+            shownLabels_ = labels;
         }
         line_.SetRedraw(true);
         bar_.SetRedraw(true);

@@ -91,6 +91,13 @@ private:
     ChartState& state_;
     LineSeries* lineSeries_ = nullptr;
     BarSeries* barSeries_ = nullptr;
+    // The selection the measured bar series holds: its step, how many bars of it, and
+    // how many category labels were written for it. A live reading that keeps the step
+    // adds what is new instead of refilling the series.
+    BarSeries* shownSeries_ = nullptr;
+    std::int64_t shownStep_ = 0;
+    std::int64_t shownBars_ = 0;
+    int shownLabels_ = 0;
 };
 
 }  // namespace kalmio

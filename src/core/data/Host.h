@@ -45,6 +45,10 @@ public:
 
     // Notifications so that views follow the set.
     virtual void LinesChanged() {}            // stat1Mess content or selection changed
+    // One row was added at the end of stat1Mess and is the selected row now (a reading of
+    // an online run); the rows before it are unchanged. A view that shows every row up to
+    // the one before can add just this one; the default rebuilds as LinesChanged does.
+    virtual void LineAppended(const std::string& /*line*/) { LinesChanged(); }
     virtual void StatisticsChanged() {}       // zeige_stat text changed
     virtual void HeaderChanged() {}           // header fields or unit labels changed
     virtual void SetFileToolTip(const std::string& /*path*/) {}

@@ -90,6 +90,14 @@ public:
     void stat1_Delete();
     void Reset_Statistic();
     void Reevaluate();      // stat1_Refresh, Reset_Statistic, Auswerten
+    // A reading taken live: writes the ReadingLine that Evaluate_Line left in TransferBuffer
+    // into the list at ListPosition (the new last row), selects it and advances
+    // ListPosition past it, as stat1_Write does for each line (so after the first row of
+    // a run ListPosition is 1). The views add this one row (Host::LineAppended); nothing
+    // is rebuilt, so the time does not grow with the set. TransferBuffer stays (the caller
+    // still copies it). False, and nothing changed, when TransferBuffer is empty: the line
+    // gave no reading.
+    bool AppendReadingRow();
     // The text the last evaluation placed on the clipboard.
     const std::string& EvaluationText() const { return evaluationText_; }
     // Popup-menu commands on list line `index`; an index outside the list does nothing.

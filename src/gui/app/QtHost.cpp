@@ -14,6 +14,7 @@
 
 #include "gui/app/MDIMain.h"
 #include "gui/app/Text1252.h"
+#include "gui/data/stat1.h"
 
 using kalmio::gui::From1252;
 using kalmio::gui::To1252;
@@ -162,6 +163,10 @@ std::string QtHost::Today()
 
 
 void QtHost::LinesChanged() { if (main_) main_->LinesChanged(); }
+void QtHost::LineAppended(const std::string& line)
+{
+    if (main_ && main_->DataWindow()) main_->DataWindow()->AppendLine(From1252(line));
+}
 void QtHost::StatisticsChanged() { if (main_) main_->StatisticsChanged(); }
 void QtHost::HeaderChanged() { if (main_) main_->HeaderChanged(); }
 

@@ -32,6 +32,7 @@ public:
     std::string Today() override;
 
     void LinesChanged() override;
+    void LineAppended(const std::string& line) override;
     void StatisticsChanged() override;
     void HeaderChanged() override;
     void SetFileToolTip(const std::string& path) override;

@@ -355,11 +355,13 @@ void ChartBase::PaintInto(QPainter& painter, const QRectF& target)
         const QSizeF fitted = size.scaled(target.size(), Qt::KeepAspectRatio);
         to = QRectF(target.topLeft(), fitted);
     }
+    DrawEveryPoint(true);
     LayOut(size);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     scene()->render(&painter, to, QRectF(QPointF(0, 0), size), Qt::IgnoreAspectRatio);
     painter.restore();
+    DrawEveryPoint(false);
     if (isVisible()) LayOut(QSizeF(viewport()->size()));
 }
 
@@ -379,6 +381,24 @@ bool ChartBase::PrintGraph(QPrinter& printer)
 
 // ---- LineGraphWidget ----
 
+// What a long series draws. Drawing a line through every point costs time in proportion to
+// the points (the component strokes the whole path at every change), so beyond
+// kAllPointsDrawn points the series is cut into runs of consecutive points, at most
+// kMostRuns of them, each a power of two long, and a run is drawn as its first, lowest,
+// highest and last point in their order: the same strokes at the chart's resolution, in
+// a bounded number of points. The runs depend only on the points, so a series that grew
+// point by point draws exactly what the same points draw at once.
+constexpr qsizetype kAllPointsDrawn = 2048;
+constexpr qsizetype kMostRuns = 512;
+
+qsizetype RunLength(qsizetype count)
+{
+    qsizetype run = 1;
+    if (count <= kAllPointsDrawn) return run;
+    while ((count + run - 1) / run > kMostRuns) run *= 2;
+    return run;
+}
+
 struct LineGraphWidget::Series final : kalmio::LineSeries {
     Series(LineGraphWidget& owner, QString name, ChartColour colour)
         : owner(owner), name(std::move(name)), colour(colour) {}
@@ -387,12 +407,95 @@ struct LineGraphWidget::Series final : kalmio::LineSeries {
         points.append(QPointF(x, y));
         owner.Changed();
     }
+
+    struct Run {
+        qsizetype low, high;
+    };
+    // The points run k is drawn with, in order, while the first `count` points are folded.
+    void RunPoints(qsizetype k, qsizetype count, QList<QPointF>& out) const
+    {
+        const qsizetype first = k * run, last = std::min(first + run, count) - 1;
+        qsizetype shown[4] = {first, runs[std::size_t(k)].low, runs[std::size_t(k)].high, last};
+        std::sort(std::begin(shown), std::end(shown));
+        for (qsizetype j = 0; j < 4; ++j)
+            if (j == 0 || shown[j] != shown[j - 1]) out.append(points[shown[j]]);
+    }
+    // Point i (the next one) joins its run.
+    void Fold(qsizetype i)
+    {
+        const auto k = std::size_t(i / run);
+        if (k == runs.size()) {
+            runs.push_back({i, i});
+            return;
+        }
+        Run& r = runs[k];
+        if (points[i].y() < points[r.low].y()) r.low = i;
+        if (points[i].y() > points[r.high].y()) r.high = i;
+    }
+    // Draws every point anew.
+    void DrawAll()
+    {
+        run = RunLength(points.size());
+        runs.clear();
+        if (run == 1) {
+            shown = points;
+        } else {
+            for (qsizetype i = 0; i < points.size(); ++i) Fold(i);
+            shown.clear();
+            for (qsizetype k = 0; k < qsizetype(runs.size()); ++k) RunPoints(k, points.size(), shown);
+        }
+        drawn->replace(shown);
+    }
+    // Points from `from` on were added since the last drawing: only the end of what is
+    // drawn changes, unless the runs grow longer (each time the points double).
+    void DrawAdded(qsizetype from)
+    {
+        if (RunLength(points.size()) != run) {
+            DrawAll();
+            return;
+        }
+        if (run == 1) {
+            const QList<QPointF> added = points.mid(from);
+            shown.append(added);
+            drawn->append(added);
+            return;
+        }
+        // The runs from the one `from` falls in are drawn again.
+        const qsizetype firstRun = from / run;
+        qsizetype keep = shown.size();
+        if (firstRun < qsizetype(runs.size())) {
+            QList<QPointF> old;
+            RunPoints(firstRun, from, old);
+            keep -= old.size();
+        }
+        for (qsizetype i = from; i < points.size(); ++i) Fold(i);
+        QList<QPointF> tail;
+        for (qsizetype k = firstRun; k < qsizetype(runs.size()); ++k) RunPoints(k, points.size(), tail);
+        // One change of the drawn series where one will do: every change restrokes it.
+        const qsizetype before = shown.size();
+        shown.resize(keep);
+        shown.append(tail);
+        qsizetype changed = -1, changes = 0;
+        for (qsizetype j = keep; j < std::min(before, shown.size()); ++j)
+            if (drawn->at(j) != shown[j]) {
+                changed = j;
+                ++changes;
+            }
+        if (shown.size() == before && changes == 1) drawn->replace(changed, shown[changed]);
+        else if (shown.size() == before + 1 && changes == 0) drawn->append(shown.back());
+        else if (shown.size() != before || changes > 0) drawn->replace(shown);
+    }
+
     LineGraphWidget& owner;
     QString name;
     ChartColour colour;
     QList<QPointF> points;
     QLineSeries* drawn = nullptr;
     qsizetype drawnCount = -1;
+    // What `drawn` holds: `points` themselves while run is 1, else their runs.
+    qsizetype run = 1;
+    std::vector<Run> runs;
+    QList<QPointF> shown;
 };
 
 LineGraphWidget::LineGraphWidget(QWidget* parent) : ChartWidget(parent)
@@ -473,12 +576,16 @@ void LineGraphWidget::Sync()
             s->drawnCount = -1;
         }
         if (s->drawnCount != s->points.size()) {
+            const qsizetype count = s->points.size();
             QPen pen(ToQColor(s->colour));
-            pen.setWidthF(s->points.size() > 2000 ? 1.0 : 2.0);
-            s->drawn->setPen(pen);
-            s->drawn->setPointsVisible(s->points.size() > 2 && s->points.size() <= 60);
-            s->drawn->replace(s->points);
-            s->drawnCount = s->points.size();
+            pen.setWidthF(count > 2000 ? 1.0 : 2.0);
+            if (s->drawn->pen() != pen) s->drawn->setPen(pen);
+            const bool marks = count > 2 && count <= 60;
+            if (s->drawn->pointsVisible() != marks) s->drawn->setPointsVisible(marks);
+            // Points are only ever added: a live reading changes the end of what is drawn.
+            if (s->drawnCount >= 0 && count > s->drawnCount) s->DrawAdded(s->drawnCount);
+            else s->DrawAll();
+            s->drawnCount = count;
         }
     }
 
@@ -495,6 +602,13 @@ void LineGraphWidget::Sync()
     }
     axisX_->setRange(x0, x1 > x0 ? x1 : x0 + 1);
     ApplyColours();
+}
+
+void LineGraphWidget::DrawEveryPoint(bool on)
+{
+    for (auto& s : series_)
+        if (s->drawn != nullptr && s->drawnCount == s->points.size() && s->run > 1)
+            s->drawn->replace(on ? s->points : s->shown);
 }
 
 void LineGraphWidget::UpdateTicks(const QSizeF& requested)

@@ -90,6 +90,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // Pushes the gathered data into the chart; runs while drawing is on.
     virtual void Sync() = 0;
+    // Around a print (PaintInto): a page has far more dots than a window has pixels, so
+    // what is drawn in fewer points on screen is drawn through every point meanwhile.
+    virtual void DrawEveryPoint(bool /*on*/) {}
     // Ticks of the axes follow the size the chart is drawn at.
     virtual void UpdateTicks(const QSizeF& size);
     QSizeF TickSize(const QSizeF& size) const;
@@ -161,6 +164,8 @@ private:
     struct Series;
     void Sync() override;
     void UpdateTicks(const QSizeF& size) override;
+
+    void DrawEveryPoint(bool on) override;
 
     QValueAxis* axisX_ = nullptr;
     std::deque<std::unique_ptr<Series>> series_;

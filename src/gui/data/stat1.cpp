@@ -78,6 +78,19 @@ void stat1::Sync()
     UpdateInsert();
 }
 
+void stat1::AppendLine(const QString& line)
+{
+    // The list shows every row but the new one only when no rebuild is on its way.
+    if (!workspace_ || sync_.Dirty() || static_cast<std::size_t>(list_->count()) + 1 != workspace_->Set().Lines.size()) {
+        MarkDirty();
+        return;
+    }
+    list_->addItem(line);
+    // As Ctrl+End does: the last row becomes the current and selected one, in view.
+    list_->setCurrentRow(list_->count() - 1);
+    list_->scrollToBottom();
+}
+
 void stat1::showEvent(QShowEvent* event)
 {
     if (sync_.Dirty()) Sync();

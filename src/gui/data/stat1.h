@@ -30,6 +30,9 @@ public:
     void MarkDirty();
     // Shows the set's lines.
     void Sync();
+    // The set got `line` as its new last row: adds that one row and selects it, unless
+    // the list is to be rebuilt anyway.
+    void AppendLine(const QString& line);
 
     QListWidget* stat1Mess() const { return list_; }
     QMenu* mnuData() const { return popup_; }
