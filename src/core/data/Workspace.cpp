@@ -271,15 +271,9 @@ void Workspace::Reevaluate()
 
 bool Workspace::AppendReadingRow()
 {
-    MeasurementSet& s = set_;
-    if (s.TransferBuffer.empty()) return false;
-    const std::size_t at = std::min(s.ListPosition, s.Lines.size());
-    s.Lines.insert(s.Lines.begin() + static_cast<std::ptrdiff_t>(at), s.TransferBuffer);
-    ++s.ListPosition;
-    // A row written before the end (ListPosition behind the list after an edit) moves the
-    // rows after it: the views show the whole list again.
-    if (at + 1 == s.Lines.size()) host_.LineAppended(s.Lines.back());
-    else host_.LinesChanged();
+    if (set_.TransferBuffer.empty()) return false;
+    AppendOnlineRow(set_.TransferBuffer);
+    ++set_.ListPosition;
     return true;
 }
 

@@ -9,7 +9,11 @@ std::size_t Workspace::AppendOnlineRow(const std::string& row)
 {
     const std::size_t at = std::min(set_.ListPosition, set_.Lines.size());
     set_.Lines.insert(set_.Lines.begin() + static_cast<std::ptrdiff_t>(at), row);
-    host_.LinesChanged();
+    // A new last row is added to the views as it is; a row written before the end (the
+    // position behind the list after an edit) moves the rows after it, so they show the
+    // whole list again.
+    if (at + 1 == set_.Lines.size()) host_.LineAppended(row);
+    else host_.LinesChanged();
     return at;
 }
 
