@@ -171,13 +171,16 @@ private slots:
         MDIMain& main = app.Main();
         main.Begin(MDIMain::Options{false});
         bool lockedAfterEvaluation = false;
-        main.RegisterCommand(main.MenuAction(QStringLiteral("mnuDisplay")), [&] {
+        // A command of its own: every entry of the menus carries a real command now.
+        auto* command = new QAction(&main);
+        command->setObjectName(QStringLiteral("evaluatingCommand"));
+        main.RegisterCommand(command, [&] {
             main.MenueGesperrt();
             main.Workspace().SetTransferText("HOLTAR-SENSOR\r\n   1:  5.0 ym\r\n   2:  6.0 ym\r\n");
             main.Workspace().Auswerten();   // frees the menus at its end
             lockedAfterEvaluation = main.Locked() && !main.MenuAction(QStringLiteral("mnuDatei"))->isEnabled();
         });
-        main.MenuAction(QStringLiteral("mnuDisplay"))->trigger();
+        command->trigger();
         QVERIFY(lockedAfterEvaluation);
         QVERIFY(!main.Locked());
         QVERIFY(main.MenuAction(QStringLiteral("mnuDatei"))->isEnabled());
