@@ -72,7 +72,7 @@ TEST(OnlineLineClassify, ThresholdsDeletionAndAlignment)
         {"0.05 kA/m below 0.1", "\n 0.05 kA/m\r", "kA/m", true, LineAction::Ignore, ""},
         {"no threshold for the other entries", "  0.05 mT\r", "mT", false, LineAction::Reading, "  0.05 mT\r"},
         {"deletion", "del\r", "", false, LineAction::Deletion, ""},
-        {"the threshold comes first: no deletion from a FLUXIO-3", "del\r", "mT", true, LineAction::Ignore, ""},
+        {"a deletion from a FLUXIO-3 is not taken for a small value", "del\r", "mT", true, LineAction::Deletion, ""},
         {"FE at 15: cut to begin at 5", fe15, "", false, LineAction::Reading, fe15.substr(4)},
         {"FE at 5, no later Fe: whole", "abcdFE and more text\r", "", false, LineAction::Reading,
          "abcdFE and more text\r"},

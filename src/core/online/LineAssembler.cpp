@@ -80,14 +80,16 @@ std::string AlignReadingLine(const std::string& line)
 LineAction ClassifyLine(const std::string& line, const std::string& unit, bool fluxio3)
 {
     LineAction action;
+    // A deletion line carries no value: it is a deletion for every instrument, the FLUXIO-3
+    // included, whose small-value filter would otherwise take it for a value of 0 and drop it.
+    if (Contains(line, "del")) {
+        action.kind = LineAction::Deletion;
+        return action;
+    }
     if (fluxio3) {
         const double magnitude = std::fabs(LeadingNumber(line));
         const bool fieldUnit = unit == "mT" || unit == "kA/m";
         if (fieldUnit ? magnitude < 0.1 : magnitude < 1) return action;
-    }
-    if (Contains(line, "del")) {
-        action.kind = LineAction::Deletion;
-        return action;
     }
     if (line.empty()) return action;
     action.kind = LineAction::Reading;
