@@ -528,6 +528,10 @@ void MDIMain::Open_Form()
 {
     Form_Resize();
     results_->Show();
+    // The result windows come to the front; an open Acceptance window stays in sight above
+    // them (during an online run the menus that would bring it back are locked).
+    if (acceptance_)
+        if (QWidget* sub = acceptance_->parentWidget(); sub && sub->isVisible()) sub->raise();
     SetViewSwitches(true);
     UpdateMenu();
 }
