@@ -15,6 +15,7 @@
 #include <QLocale>
 
 #include "cli/CliHost.h"
+#include "cli/SerialCommand.h"
 #include "cli/Commands.h"
 #include "core/ProgramFolder.h"
 #include "core/app/Session.h"
@@ -180,28 +181,12 @@ int RunCalibration(int argc, char** argv)
         if (const auto v = args->Value(o); v && HasLineBreak(*v))
             return UsageError(command, std::string(o) + " must be one line");
 
-    std::optional<int> port;
-    if (const auto v = args->Value("--port")) {
-        char* end = nullptr;
-        const long n = std::strtol(v->c_str(), &end, 10);
-        if (v->empty() || *end != '\0' || n < kFirstComPort || n > kLastComPort)
-            return UsageError(command, "--port needs a number from 1 to 16");
-        port = static_cast<int>(n);
-    }
     const std::filesystem::path folder = ProgramFolder();
-    if (!port) {
-        port = ReadPortFile(folder);
-        if (!port || *port < kFirstComPort || *port > kLastComPort) {
-            Complain("kalmio-cli: no usable COM port in " + (folder / kPortFileName).string() +
-                     "; choose one with --port N (1 to 16).");
-            return 2;
-        }
-    }
+    int portStatus = 0;
+    const std::optional<int> port = ChooseComPort(command, *args, folder, portStatus);
+    if (!port) return portStatus;
 
-    int qtArgc = 1;
-    char qtName[] = "kalmio-cli";
-    char* qtArgv[] = {qtName, nullptr};
-    QCoreApplication app(qtArgc, qtArgv);
+    CliCoreApplication app;
 
     CalibrationHost host;
     host.path = file;

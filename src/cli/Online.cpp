@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 
 #include "cli/CliHost.h"
+#include "cli/SerialCommand.h"
 #include "cli/Commands.h"
 #include "core/ProgramFolder.h"
 #include "core/app/Session.h"
@@ -188,22 +189,9 @@ int RunOnline(int argc, char** argv)
         if (*v != "mm" && *v != "um") return UsageError(command, "--probe needs mm or um");
         probeMm = *v == "mm";
     }
-    std::optional<int> port;
-    if (const auto v = args->Value("--port")) {
-        char* end = nullptr;
-        const long n = std::strtol(v->c_str(), &end, 10);
-        if (v->empty() || *end != '\0' || n < kFirstComPort || n > kLastComPort)
-            return UsageError(command, "--port needs a number from 1 to 16");
-        port = static_cast<int>(n);
-    }
-    if (!port) {
-        port = ReadPortFile(folder);
-        if (!port || *port < kFirstComPort || *port > kLastComPort) {
-            Complain("kalmio-cli: no usable COM port in " + (folder / kPortFileName).string() +
-                     "; choose one with --port N (1 to 16).");
-            return 2;
-        }
-    }
+    int portStatus = 0;
+    const std::optional<int> port = ChooseComPort(command, *args, folder, portStatus);
+    if (!port) return portStatus;
     // A new run would replace the journal of a run that did not end.
     if (const auto waiting = Journal::FindUnfinished(folder)) {
         Complain("kalmio-cli: an online measurement that did not end left " + std::to_string(waiting->Rows.size()) +
@@ -212,10 +200,7 @@ int RunOnline(int argc, char** argv)
         return 7;
     }
 
-    int qtArgc = 1;
-    char qtName[] = "kalmio-cli";
-    char* qtArgv[] = {qtName, nullptr};
-    QCoreApplication app(qtArgc, qtArgv);
+    CliCoreApplication app;
 
     OnlineHost host;
     host.probeMm = probeMm;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "cli/CliHost.h"
+#include "cli/SerialCommand.h"
 #include "core/ProgramFolder.h"
 #include "core/serial/ComPorts.h"
 #include "core/serial/PortFile.h"
@@ -65,10 +66,7 @@ int RunPorts(int argc, char** argv)
                    : 1;
     }
 
-    int qtArgc = 1;
-    char qtName[] = "kalmio-cli";
-    char* qtArgv[] = {qtName, nullptr};
-    QCoreApplication app(qtArgc, qtArgv);
+    CliCoreApplication app;
     std::string text;
     for (const ComPortDetails& d : DescribeComPorts(OpenableComPorts()))
         text += "COM " + std::to_string(d.Port) + "\t" + d.DevicePath + "\t" + d.Description + "\n";

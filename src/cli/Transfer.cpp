@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 
 #include "cli/CliHost.h"
+#include "cli/SerialCommand.h"
 #include "cli/Commands.h"
 #include "core/ProgramFolder.h"
 #include "core/app/Session.h"
@@ -154,14 +155,6 @@ int RunTransfer(int argc, char** argv)
     const InstrumentFamily* family = FindInstrumentFamily(name);
     if (!family || family->Id != name) return UsageError(command, "unknown instrument \"" + name + "\"");
 
-    std::optional<int> port;
-    if (const auto v = args->Value("--port")) {
-        char* end = nullptr;
-        const long n = std::strtol(v->c_str(), &end, 10);
-        if (v->empty() || *end != '\0' || n < kFirstComPort || n > kLastComPort)
-            return UsageError(command, "--port needs a number from 1 to 16");
-        port = static_cast<int>(n);
-    }
     double timeout = 1800;
     if (const auto v = args->Value("--timeout")) {
         char* end = nullptr;
@@ -172,19 +165,11 @@ int RunTransfer(int argc, char** argv)
     const std::optional<std::string> capture = args->Value("--capture");
 
     const std::filesystem::path folder = ProgramFolder();
-    if (!port) {
-        port = ReadPortFile(folder);
-        if (!port || *port < kFirstComPort || *port > kLastComPort) {
-            Complain("kalmio-cli: no usable COM port in " + (folder / kPortFileName).string() +
-                     "; choose one with --port N (1 to 16).");
-            return 2;
-        }
-    }
+    int portStatus = 0;
+    const std::optional<int> port = ChooseComPort(command, *args, folder, portStatus);
+    if (!port) return portStatus;
 
-    int qtArgc = 1;
-    char qtName[] = "kalmio-cli";
-    char* qtArgv[] = {qtName, nullptr};
-    QCoreApplication app(qtArgc, qtArgv);
+    CliCoreApplication app;
 
     CliHost host;
     TerminalClock clock;
