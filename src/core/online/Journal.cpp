@@ -76,6 +76,12 @@ bool Journal::End()
 {
     const bool ok = Append("E") && Sync();
     CloseFile();
+    // A journal that could not be marked ended (it failed during the run) would be taken for
+    // one whose run did not end; the run's readings are in the set, kept by its save question.
+    if (!ok) {
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+    }
     return ok;
 }
 
@@ -136,7 +142,8 @@ std::optional<JournalContents> Journal::Read(const std::filesystem::path& progra
 std::optional<JournalContents> Journal::FindUnfinished(const std::filesystem::path& programFolder)
 {
     std::optional<JournalContents> contents = Read(programFolder);
-    if (!contents || contents->Ended) return std::nullopt;
+    // A run that ended before its first reading left nothing to restore.
+    if (!contents || contents->Ended || contents->Rows.empty()) return std::nullopt;
     return contents;
 }
 

@@ -44,14 +44,30 @@ std::optional<std::string> LineAssembler::Feed(std::string_view chunk)
     }
     // Characters from "{" on (the instrument's control text, "µ") are not line text; a
     // chunk that begins with one is dropped whole.
-    if (chunk.empty() || static_cast<unsigned char>(chunk.front()) < 123) buffer_ += chunk;
-    // A status line ("$s$") is dropped.
-    if (const std::size_t s = buffer_.find("$s$");
-        s != std::string::npos && buffer_.find('\r', s + 3) != std::string::npos) {
+    const bool taken = chunk.empty() || static_cast<unsigned char>(chunk.front()) < 123;
+    const bool completes = chunk.find('\r') != std::string_view::npos;
+    if (taken && !overlong_) buffer_ += chunk;
+    // Text that runs on far beyond any instrument line (a wrong baud rate, a faulty cable)
+    // is no line: it is dropped up to the next carriage return, so that it neither fills
+    // the memory nor turns into a reading.
+    if (buffer_.size() > kLongestLine) {
         buffer_.clear();
+        overlong_ = true;
+    }
+    if (overlong_) {
+        if (completes) overlong_ = false;
         return std::nullopt;
     }
-    if (chunk.find('\r') == std::string_view::npos) return std::nullopt;
+    // A status line ("$s$") is dropped. It can only be complete once a carriage return has
+    // been added, so the line is searched then and not at every character.
+    if (taken && completes) {
+        if (const std::size_t s = buffer_.find("$s$");
+            s != std::string::npos && buffer_.find('\r', s + 3) != std::string::npos) {
+            buffer_.clear();
+            return std::nullopt;
+        }
+    }
+    if (!completes) return std::nullopt;
     std::string line = std::move(buffer_);
     buffer_.clear();
     return line;

@@ -16,6 +16,10 @@ public:
     // the first completes a line).
     explicit LineAssembler(bool kora1 = false) : kora1_(kora1) {}
 
+    // The longest text taken as one line; longer text is dropped up to the next carriage
+    // return.
+    static constexpr std::size_t kLongestLine = 4096;
+
     // One chunk as one read of the serial input returned it. A chunk that begins with a
     // character of code 123 ("{") or above is dropped whole; a line holding "$s$" and a
     // carriage return is dropped. Returns the completed line (the text collected since
@@ -37,10 +41,12 @@ public:
     {
         buffer_.clear();
         toggle_ = false;
+        overlong_ = false;
     }
 
 private:
     bool kora1_;
+    bool overlong_ = false;
     bool toggle_ = false;
     std::string buffer_;
 };

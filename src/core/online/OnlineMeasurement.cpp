@@ -144,10 +144,17 @@ bool OnlineMeasurement::StartRun()
     clipboardLines_.clear();
     selectedRow_.reset();
     view_.ShowOnline();
-    if (!journal_.Begin(ws.Set().Unit, ws.Set().MillimetreMode))
-        session_.UI().MessageBox(journal_.Error() + " The readings are not kept should the program end unexpectedly.",
-                                 kOnlineSaveTitle, MsgIcon::Exclamation, MsgButtons::Ok);
+    journalFailureTold_ = false;
+    JournalWritten(journal_.Begin(ws.Set().Unit, ws.Set().MillimetreMode));
     return true;
+}
+
+void OnlineMeasurement::JournalWritten(bool ok)
+{
+    if (ok || journalFailureTold_) return;
+    journalFailureTold_ = true;
+    session_.UI().MessageBox(journal_.Error() + " The readings are not kept should the program end unexpectedly.",
+                             kOnlineSaveTitle, MsgIcon::Exclamation, MsgButtons::Ok);
 }
 
 void OnlineMeasurement::OnlineLoop()
@@ -167,7 +174,7 @@ void OnlineMeasurement::OnlineLoop()
             }
             // Nothing more has arrived: what the journal took goes to the disk now, once
             // for a whole burst of readings.
-            journal_.Sync();
+            JournalWritten(journal_.Sync());
             clock.WaitForInputOrEvent(link, PollWaitMs);
             clock.DoEvents();
             continue;
@@ -214,7 +221,7 @@ void OnlineMeasurement::ShowReading(const std::string& row, const std::string& d
     Workspace& ws = session_.Work();
     Host& host = session_.UI();
     // Kept on the disk before it is shown.
-    journal_.Reading(row);
+    JournalWritten(journal_.Reading(row));
     view_.ShowOnline();
     const std::size_t index = ws.AppendOnlineRow(row);
     selectedRow_ = index;
@@ -244,7 +251,7 @@ void OnlineMeasurement::TakeDeletion()
         view_.DeletionIgnored();
         return;
     }
-    journal_.Deletion(*selected);
+    JournalWritten(journal_.Deletion(*selected));
     ws.MarkOnlineDeletion(*selected);
     view_.RowMarkedDeleted(*selected);
     ws.Reevaluate();
@@ -409,7 +416,7 @@ void OnlineMeasurement::DisplayLoop()
             }
             // Nothing more has arrived: what the journal took goes to the disk now, once
             // for a whole burst of readings.
-            journal_.Sync();
+            JournalWritten(journal_.Sync());
             clock.WaitForInputOrEvent(link, PollWaitMs);
             clock.DoEvents();
             continue;

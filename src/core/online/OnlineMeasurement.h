@@ -125,10 +125,13 @@ private:
     void Read_Frame();
     void TakeDisplayReading(const std::string& displayText);
     void Fail(OnlineOutcome outcome, const std::string& message, const std::string& title);
+    // Tells the user once per run that the journal could not be written (`ok` false).
+    void JournalWritten(bool ok);
 
     Session& session_;
     OnlineView& view_;
     Journal journal_;
+    bool journalFailureTold_ = false;
     FrameDecoder frames_;
     bool running_ = false;
     OnlineOutcome outcome_ = OnlineOutcome::None;
