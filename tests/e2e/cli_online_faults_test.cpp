@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p)
+[[maybe_unused]] std::string ReadAll(const fs::path& p)
 {
     std::ifstream in(p, std::ios::binary);
     std::stringstream s;
@@ -43,12 +43,13 @@ struct TempDir {
 };
 
 // Runs a shell command line; its exit status.
-int Shell(const std::string& cmd)
+[[maybe_unused]] int Shell(const std::string& cmd)
 {
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+#ifdef KALMIO_HAVE_SERIAL
 // A run killed before its first reading leaves a journal with nothing in it. The command-line
 // tool must not refuse every later run over it: either the new run starts, or --restore
 // clears what holds nothing. Here the new run gets as far as the port (which does not
@@ -66,7 +67,6 @@ TEST(CliOnlineJournal, AJournalWithoutReadingsDoesNotBlockTheNextRun)
     EXPECT_EQ(Shell(env + "kora2-vantage --port 3" + quiet), 4) << ReadAll(d.path / "err");
 }
 
-#ifdef KALMIO_HAVE_SERIAL
 // The journal stops taking records during a run (here the file size limit stands in for a
 // full disk). The run goes on, but the user is told that the readings are no longer kept,
 // and a run that then ends in order does not leave a journal that the next run refuses to
