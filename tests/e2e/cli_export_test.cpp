@@ -18,6 +18,8 @@
 #include <tuple>
 #include <vector>
 
+#include "CsvRead.h"
+
 namespace fs = std::filesystem;
 using kalmio::test::ReadAll;
 using kalmio::test::WriteAll;
@@ -89,38 +91,10 @@ Fixture MakeSet(int n)
     return f;
 }
 
-std::vector<std::vector<std::string>> ParseCsv(const std::string& text, char sep)
-{
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> row;
-    std::string field;
-    bool quoted = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') field += '"', ++i;
-            else if (c == '"') quoted = false;
-            else field += c;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == sep) {
-            row.push_back(field), field.clear();
-        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            row.push_back(field), field.clear();
-            rows.push_back(row), row.clear();
-            ++i;
-        } else {
-            field += c;
-        }
-    }
-    EXPECT_TRUE(row.empty() && field.empty()) << "the last row has no CR LF";
-    return rows;
-}
-
 void ExpectCsvRows(const std::string& bytes, char sep, const Fixture& f)
 {
     ASSERT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
-    const auto table = ParseCsv(bytes.substr(3), sep);
+    const auto table = kalmio::test::ParseCsv(bytes.substr(3), sep);
     ASSERT_EQ(table.size(), f.rows.size() + 1);
     EXPECT_EQ(table[0], (std::vector<std::string>{"Number", "Value", "Unit", "Substrate", "Tolerance"}));
     for (std::size_t i = 0; i < f.rows.size(); ++i) {
@@ -143,7 +117,7 @@ TEST_F(Export, CsvReadBackEqualsTheReadingsWithEitherSeparator)
     // A printout evaluates as `evaluate --printout` does: "ym" is µm, a dash a zero.
     WriteAll(dir / "p.txt", "HOLTAR-SENSOR\r\n 1:  125 ym FE\r\n 2:  98.46 ym NFE\r\n 3:  - ym\r\n");
     ASSERT_EQ(Cli("--printout --low 50 --csv p.csv p.txt").status, 0);
-    const auto table = ParseCsv(ReadAll(dir / "p.csv").substr(3), ',');
+    const auto table = kalmio::test::ParseCsv(ReadAll(dir / "p.csv").substr(3), ',');
     ASSERT_EQ(table.size(), 4u);
     EXPECT_EQ(table[1], (std::vector<std::string>{"1", "125", kMicroUtf8, "FE", ""}));
     EXPECT_EQ(table[2], (std::vector<std::string>{"2", "98.5", kMicroUtf8, "NFE", ""}));

@@ -17,19 +17,13 @@
 #include <string>
 #include <thread>
 
+#include "FileText.h"
 #include "core/online/LineAssembler.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-[[maybe_unused]] std::string ReadAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using kalmio::test::ReadAll;
 
 struct TempDir {
     fs::path path;

@@ -14,42 +14,14 @@
 #include "core/report/Csv.h"
 #include "core/report/ReportModel.h"
 
+#include "CsvRead.h"
+
 using namespace kalmio;
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string um = "\xB5m";
-
-// RFC 4180 reader: quoted fields may hold the separator, doubled quotes and line breaks.
-std::vector<std::vector<std::string>> ParseCsv(const std::string& text, char sep)
-{
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> row;
-    std::string field;
-    bool quoted = false, any = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') field += '"', ++i;
-            else if (c == '"') quoted = false;
-            else field += c;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == sep) {
-            row.push_back(field), field.clear();
-        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            row.push_back(field), field.clear();
-            rows.push_back(row), row.clear();
-            ++i;
-        } else {
-            field += c;
-        }
-        any = true;
-    }
-    EXPECT_TRUE(!any || (row.empty() && field.empty())) << "the last row has no CR LF";
-    return rows;
-}
 
 struct SplitCase {
     std::string line;
@@ -95,7 +67,7 @@ TEST(ReportCsv, ReadBackEqualsTheReadingsWithEitherSeparator)
         // Every line ends with CR LF; no bare LF.
         for (std::size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 1))
             EXPECT_EQ(text[i - 1], '\r');
-        const auto table = ParseCsv(text.substr(3), sep);
+        const auto table = kalmio::test::ParseCsv(text.substr(3), sep);
         ASSERT_EQ(table.size(), 4u);
         EXPECT_EQ(table[0], (std::vector<std::string>{"Number", "Value", "Unit", "Substrate", "Tolerance"}));
         EXPECT_EQ(table[1], (std::vector<std::string>{"1", "12.3", "\xC2\xB5m", "FE", ""}));
