@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "core/ProgramFolder.h"
-#include "core/app/WaitClock.h"
+#include "core/base/WaitClock.h"
 #include "gui/app/Application.h"
 #include "gui/app/MDIMain.h"
 #include "gui/app/ProgramSetup.h"

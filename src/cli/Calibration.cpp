@@ -19,7 +19,7 @@
 #include "cli/Commands.h"
 #include "core/ProgramFolder.h"
 #include "core/app/Session.h"
-#include "core/app/WaitClock.h"
+#include "core/base/WaitClock.h"
 #include "core/calibration/CalibrationCommands.h"
 #include "core/data/Encoding.h"
 #include "core/serial/ComPorts.h"

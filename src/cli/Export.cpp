@@ -9,7 +9,7 @@
 #include "cli/CliHost.h"
 #include "cli/Commands.h"
 #include "core/ProgramFolder.h"
-#include "core/app/WaitClock.h"
+#include "core/base/WaitClock.h"
 #include "core/data/ChartFeed.h"
 #include "core/data/Encoding.h"
 #include "core/data/Workspace.h"

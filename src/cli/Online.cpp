@@ -16,7 +16,7 @@
 #include "cli/Commands.h"
 #include "core/ProgramFolder.h"
 #include "core/app/Session.h"
-#include "core/app/WaitClock.h"
+#include "core/base/WaitClock.h"
 #include "core/data/Encoding.h"
 #include "core/online/Journal.h"
 #include "core/online/OnlineMeasurement.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/app/WaitClock.h"
+#include "core/base/WaitClock.h"
 
 namespace kalmio::sim {
 

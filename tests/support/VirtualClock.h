@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/app/WaitClock.h"
+#include "core/base/WaitClock.h"
 #include "core/serial/SerialLink.h"
 
 namespace kalmio::test {
@@ -16,7 +16,6 @@ public:
     std::int64_t slept = 0;     // total of Sleep
     int doEvents = 0;
     int waits = 0;              // WaitForInputOrEvent calls
-    bool stop = false;          // a pending stop request
     // Runs after every step of the clock with the milliseconds it moved (0 for DoEvents):
     // scripted instruments and windows act here.
     std::function<void(std::int64_t)> onAdvance;
@@ -37,7 +36,7 @@ public:
     }
     // Moves on a millisecond at a time and returns early, as a real link does, once new
     // input has arrived (input that was already waiting does not end the wait).
-    void WaitForInputOrEvent(SerialLink& link, int ms) override
+    void WaitForInputOrEvent(InputSource& link, int ms) override
     {
         ++waits;
         const int before = link.InputCount();
@@ -49,12 +48,14 @@ public:
     }
     bool StopRequested() override
     {
-        bool s = stop;
-        stop = false;
-        if (stopTest && stopTest()) s = true;
-        return s;
+        if (stopTest && stopTest()) stop_.Request();
+        return stop_.Take();
     }
-    void RequestStop() override { stop = true; }
+    bool StopPending() override
+    {
+        if (stopTest && stopTest()) stop_.Request();
+        return stop_.Requested();
+    }
 
 private:
     void Step(std::int64_t ms)

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "core/app/Session.h"
-#include "core/app/WaitClock.h"
+#include "core/base/WaitClock.h"
 #include "core/data/Host.h"
 #include "core/serial/BatchTransfer.h"
 #include "core/serial/SerialLink.h"
@@ -193,8 +193,6 @@ public:
     int escapeAtTest = -1;   // Escape is reported at this test of the key (0 = first)
     int escapeTests = 0;
     int maxIdleWaits = 2000; // a script that has run dry ends the wait like Escape
-    bool stop = false;
-
     std::int64_t Now() override { return link_.nowMs; }
     void DoEvents() override
     {
@@ -206,17 +204,24 @@ public:
         slept += ms;
         link_.Advance(ms);
     }
-    void WaitForInputOrEvent(SerialLink& link, int ms) override { link.WaitForInput(ms); }
+    void WaitForInputOrEvent(InputSource& link, int ms) override { link.WaitForInput(ms); }
     bool StopRequested() override
     {
-        const int test = escapeTests++;
-        const bool requested = stop;
-        stop = false;
-        return requested || test == escapeAtTest || link_.idleWaits > maxIdleWaits;
+        if (EscapeNow()) stop_.Request();
+        return stop_.Take();
     }
-    void RequestStop() override { stop = true; }
+    bool StopPending() override
+    {
+        if (EscapeNow()) stop_.Request();
+        return stop_.Requested();
+    }
 
 private:
+    bool EscapeNow()
+    {
+        const int test = escapeTests++;
+        return test == escapeAtTest || link_.idleWaits > maxIdleWaits;
+    }
     FakeLink& link_;
 };
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/WaitClock.h"
+#include "core/base/WaitClock.h"
 #include "core/serial/InstrumentFamily.h"
 #include "sim/InstrumentModel.h"
 #include "sim/Printout.h"
@@ -31,12 +31,11 @@ public:
     std::int64_t Now() override { return now; }
     void DoEvents() override {}
     void Sleep(int ms) override { now += ms; }
-    void WaitForInputOrEvent(SerialLink& link, int ms) override
+    void WaitForInputOrEvent(InputSource& link, int ms) override
     {
         for (int i = 0; i < ms && link.InputCount() == 0; ++i) ++now;
     }
     bool StopRequested() override { return false; }
-    void RequestStop() override {}
 };
 
 // The program's side of the line: the port opened with the family's frame, everything

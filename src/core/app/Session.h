@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/app/CommandGuard.h"
-#include "core/app/WaitClock.h"
+#include "core/base/CommandGuard.h"
+#include "core/base/WaitClock.h"
 #include "core/calibration/CalibrationRecord.h"
 #include "core/charts/ChartSteps.h"
 #include "core/data/ChartFeed.h"
@@ -25,8 +25,6 @@ struct OnlineState {
     // read it too.
     std::uint8_t Kora1Flag = 0;
     bool Fluxio3OnlineFlag = false;
-    // Set by END, Escape or closing the online window; the run ends at its next pass.
-    bool OnlineStop = false;
 };
 
 // The chart steps of the chart windows of the moment. The windows are created afresh

@@ -32,7 +32,7 @@
 #include <optional>
 #include <string>
 
-#include "core/app/CommandGuard.h"
+#include "core/base/CommandGuard.h"
 #include "core/calibration/BinaryProtocol.h"
 #include "core/calibration/CalibrationRecord.h"
 

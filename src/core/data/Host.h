@@ -1,6 +1,6 @@
 // What the evaluation and file commands need of a user interface.
 // The GUI implements it over Qt; kalmio-cli over the terminal; tests with fakes.
-// Waiting and time are the WaitClock's (core/app/WaitClock.h).
+// Waiting and time are the WaitClock's (core/base/WaitClock.h).
 #pragma once
 
 #include <optional>

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app/WaitClock.h"
+#include "core/base/WaitClock.h"
 #include "core/data/ChartFeed.h"
 #include "core/data/Host.h"
 #include "core/data/MeasurementSet.h"

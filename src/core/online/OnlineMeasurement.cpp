@@ -52,8 +52,9 @@ void OnlineMeasurement::Run(OnlineInstrument instrument)
     }
 }
 
-void OnlineMeasurement::Ende1_Click() { session_.Online.OnlineStop = true; }
-void OnlineMeasurement::Form_QueryUnload() { session_.Online.OnlineStop = true; }
+// Both are requests to the running run: it ends at its next pass.
+void OnlineMeasurement::Ende1_Click() { session_.Clock().RequestStop(); }
+void OnlineMeasurement::Form_QueryUnload() { session_.Clock().RequestStop(); }
 
 void OnlineMeasurement::Fail(OnlineOutcome outcome, const std::string& message, const std::string& title)
 {
@@ -64,9 +65,8 @@ void OnlineMeasurement::Fail(OnlineOutcome outcome, const std::string& message, 
 
 bool OnlineMeasurement::StopPolled()
 {
-    if (stopRequested_) return true;
-    if (session_.Clock().StopRequested() || session_.Online.OnlineStop) stopRequested_ = true;
-    return stopRequested_;
+    // Once asked, the run stays asked until it has ended.
+    return session_.Clock().StopPending();
 }
 
 // ------------------------------------------------------------------ text instruments
@@ -136,10 +136,8 @@ bool OnlineMeasurement::StartRun()
 {
     Workspace& ws = session_.Work();
     running_ = true;
-    stopRequested_ = false;
     frameStalled_ = false;
     ws.SetOnlineActive(true);
-    session_.Online.OnlineStop = false;
     ws.Reset_Statistic();
     clipboardLines_.clear();
     selectedRow_.reset();
@@ -278,6 +276,7 @@ void OnlineMeasurement::EndRun()
     view_.SetHelpContext(kOnlineHelpContext);
     journal_.End();
     running_ = false;
+    session_.Clock().Stop().Clear();  // the request has ended this run
     AskSave();
 }
 
@@ -376,6 +375,7 @@ void OnlineMeasurement::mnuDisplay_Click()
     ws.ClearUnit();
     view_.SetHelpContext(kOnlineHelpContext);
     clock.DoEvents();
+    session_.Clock().Stop().Clear();  // the request has ended this run
     if (!started) return;
     ws.SetModified(!ws.Set().Lines.empty());
     journal_.End();

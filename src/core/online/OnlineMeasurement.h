@@ -7,8 +7,9 @@
 //    other command: their clicks run through the session's CommandGuard::RunExclusive
 //    and call the entry operation. Each returns only when its run has ended.
 //  - The run waits through WaitClock::WaitForInputOrEvent (no busy poll): window messages
-//    run during the waits and after every line. Escape (WaitClock::StopRequested), END
-//    (Ende1_Click) and closing Online1 (Form_QueryUnload) end the run at its next pass.
+//    run during the waits and after every line. Escape, END (Ende1_Click) and closing
+//    Online1 (Form_QueryUnload) request a stop on the clock's stop token; the run ends at
+//    its next pass.
 //    Ende1_Click and Form_QueryUnload are called directly from the window, NOT through
 //    RunExclusive (the run holds the guard).
 //  - Questions (save before discarding, the probe question, the save question at the
@@ -140,7 +141,6 @@ private:
     std::int64_t deletionsTaken_ = 0;
     std::optional<std::size_t> selectedRow_;
     std::string clipboardLines_;
-    bool stopRequested_ = false;
     std::string pending_;  // display stream text received and not yet worked through
     bool frameStalled_ = false;
 };

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/app/WaitClock.h"
+#include "core/base/WaitClock.h"
 #include "core/serial/Exchange.h"
 
 namespace kalmio {

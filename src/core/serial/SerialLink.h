@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/base/WaitClock.h"
+
 namespace kalmio {
 
 enum class ReceiveMode { Text, Binary };
@@ -16,7 +18,7 @@ inline constexpr int kEventNone = 0;
 inline constexpr int kEventSend = 1;     // output queue fell below SendThreshold
 inline constexpr int kEventReceive = 2;  // at least ReceiveThreshold characters waiting
 
-class SerialLink {
+class SerialLink : public InputSource {
 public:
     virtual ~SerialLink() = default;
 
@@ -42,7 +44,7 @@ public:
     virtual void SetRts(bool on) = 0;
     virtual void SetDtr(bool on) = 0;
 
-    virtual int InputCount() = 0;
+    int InputCount() override = 0;
     virtual void ClearInput() = 0;
     // Discards what is still queued for sending. Bytes of a Write that has returned are
     // never lost: they are handed to the line first.
@@ -71,13 +73,12 @@ public:
 
     // Waits up to `ms` milliseconds for received input, returning early when some arrives
     // (or is waiting already). The polling loops call it instead of spinning.
-    virtual void WaitForInput(int ms) = 0;
+    void WaitForInput(int ms) override = 0;
 
     // The last byte taken by Receive_Byte or Flush_Input.
     std::uint8_t LastByte = 0;
 };
 
-class WaitClock;
 enum class ExchangeStatus;
 
 // Byte primitives of the byte-oriented protocol (see core/serial/Exchange.h for the

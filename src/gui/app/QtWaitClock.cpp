@@ -32,7 +32,7 @@ QtWaitClock::~QtWaitClock() { EndEscapeWatch(); }
 
 void QtWaitClock::DoEvents() { QCoreApplication::processEvents(); }
 
-void QtWaitClock::WaitForInputOrEvent(kalmio::SerialLink& link, int ms)
+void QtWaitClock::WaitForInputOrEvent(kalmio::InputSource& link, int ms)
 {
     // Wakes on the first window event or on serial input (the port's notifier is an event
     // too when the port lives in this thread), at the latest after `ms`.
@@ -47,22 +47,32 @@ void QtWaitClock::WaitForInputOrEvent(kalmio::SerialLink& link, int ms)
     link.WaitForInput(ms);
 }
 
-bool QtWaitClock::StopRequested()
+void QtWaitClock::PollDesktopEscape()
 {
-    bool stop = SystemWaitClock::StopRequested();
     QElapsedTimer& tested = DesktopEscapeTested();
     if (desktopEscape_ && (!tested.isValid() || tested.elapsed() >= kDesktopEscapeTestMs)) {
         tested.start();
-        if (desktopEscape_->Pressed()) stop = true;
+        if (desktopEscape_->Pressed()) RequestStop();
     }
-    return stop;
+}
+
+bool QtWaitClock::StopRequested()
+{
+    PollDesktopEscape();
+    return SystemWaitClock::StopRequested();
+}
+
+bool QtWaitClock::StopPending()
+{
+    PollDesktopEscape();
+    return SystemWaitClock::StopPending();
 }
 
 void QtWaitClock::BeginEscapeWatch()
 {
     if (watching_) return;
     watching_ = true;
-    SystemWaitClock::StopRequested();  // an old request does not end the new command
+    Stop().Clear();  // an old request does not end the new command
     if (qApp) qApp->installEventFilter(this);
     desktopEscape_ = std::make_unique<kalmio::DesktopEscapeKey>();
     desktopEscape_->Pressed();  // only presses from now on count

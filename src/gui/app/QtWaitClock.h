@@ -7,7 +7,7 @@
 #include <QObject>
 #include <memory>
 
-#include "core/app/WaitClock.h"
+#include "core/base/WaitClock.h"
 
 namespace kalmio {
 class DesktopEscapeKey;
@@ -20,8 +20,9 @@ public:
     ~QtWaitClock() override;
 
     void DoEvents() override;
-    void WaitForInputOrEvent(kalmio::SerialLink& link, int ms) override;
+    void WaitForInputOrEvent(kalmio::InputSource& link, int ms) override;
     bool StopRequested() override;
+    bool StopPending() override;
 
     // While watched, Escape pressed anywhere requests a stop; only presses from now on count.
     void BeginEscapeWatch();
@@ -32,6 +33,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Asks the desktop's Escape key (at most every few milliseconds) into the stop token.
+    void PollDesktopEscape();
     std::unique_ptr<kalmio::DesktopEscapeKey> desktopEscape_;
     bool watching_ = false;
 };

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <optional>
 
-#include "core/app/CommandGuard.h"
+#include "core/base/CommandGuard.h"
 #include "core/data/Workspace.h"
 #include "gui/app/Text1252.h"
 

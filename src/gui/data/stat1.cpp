@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <limits>
 
-#include "core/app/CommandGuard.h"
+#include "core/base/CommandGuard.h"
 #include "core/data/Workspace.h"
 #include "gui/app/Text1252.h"
 

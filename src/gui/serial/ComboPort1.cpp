@@ -14,7 +14,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "core/app/WaitClock.h"
+#include "core/base/WaitClock.h"
 
 namespace {
 

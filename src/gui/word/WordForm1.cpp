@@ -14,7 +14,7 @@
 #include <cmath>
 
 #include "core/ProgramFolder.h"
-#include "core/app/CommandGuard.h"
+#include "core/base/CommandGuard.h"
 #include "core/files/FileWriter.h"
 #include "gui/app/MDIMain.h"
 #include "gui/app/QtHost.h"

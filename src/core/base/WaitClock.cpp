@@ -1,9 +1,8 @@
-#include "core/app/WaitClock.h"
+#include "core/base/WaitClock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
-
-#include "core/serial/SerialLink.h"
 
 namespace kalmio {
 
@@ -22,9 +21,14 @@ void SystemWaitClock::Sleep(int ms)
     while (clock::now() < end) std::this_thread::sleep_until(end);
 }
 
-void SystemWaitClock::WaitForInputOrEvent(SerialLink& link, int ms)
+void SystemWaitClock::WaitForInputOrEvent(InputSource& input, int ms)
 {
-    link.WaitForInput(ms);
+    const std::int64_t end = Now() + std::max(ms, 0);
+    for (;;) {
+        const std::int64_t left = end - Now();
+        input.WaitForInput(static_cast<int>(std::clamp<std::int64_t>(left, 0, kStopCheckMs)));
+        if (left <= kStopCheckMs || input.InputCount() > 0 || stop_.Requested()) return;
+    }
 }
 
 }  // namespace kalmio

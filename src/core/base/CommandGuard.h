@@ -3,6 +3,7 @@
 // command in. What the menus show is a separate matter (MenueGesperrt / MenueFrei).
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <utility>
 
@@ -46,7 +47,7 @@ public:
     }
 
 private:
-    int depth_ = 0;
+    std::atomic<int> depth_{0};
     std::function<void()> idle_;
 };
 

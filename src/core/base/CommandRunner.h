@@ -1,0 +1,72 @@
+// One running command (a transfer, an online run, a calibration command, the office
+// export, a print): while it lives, the command guard is held (no other command can
+// start), the stop token belongs to it (cleared when it starts), and the program's
+// surroundings for a command are switched on (the Escape watch, the progress display).
+// Everything is switched off again when it ends, on every path out.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "core/base/CommandGuard.h"
+#include "core/base/StopToken.h"
+
+namespace kalmio {
+
+struct CommandSpec {
+    std::string_view Name;     // "transfer", "online", "calibration save", ...
+    bool WatchEscape = false;  // Escape anywhere on the desktop asks the command to stop
+};
+
+// What a program switches on while a command runs. The window program watches the Escape
+// key and shows progress; the terminal and the tests need nothing.
+class CommandSurroundings {
+public:
+    virtual ~CommandSurroundings() = default;
+    virtual void CommandStarted(const CommandSpec& /*spec*/) {}
+    virtual void CommandEnded(const CommandSpec& /*spec*/) {}
+    // How far the running command has come (`total` 0: unknown).
+    virtual void CommandProgress(std::int64_t /*done*/, std::int64_t /*total*/) {}
+};
+
+class RunningCommand {
+public:
+    // Starts a command; nothing (and nothing changed) while another command runs.
+    static std::unique_ptr<RunningCommand> TryStart(CommandGuard& guard, StopToken& stop,
+                                                    CommandSurroundings* surroundings, CommandSpec spec)
+    {
+        if (guard.Running()) return nullptr;
+        return std::unique_ptr<RunningCommand>(new RunningCommand(guard, stop, surroundings, spec));
+    }
+
+    ~RunningCommand()
+    {
+        if (surroundings_) surroundings_->CommandEnded(spec_);
+        // The guard scope is released last: its idle hook may start what waited for the end.
+    }
+    RunningCommand(const RunningCommand&) = delete;
+    RunningCommand& operator=(const RunningCommand&) = delete;
+
+    const CommandSpec& Spec() const { return spec_; }
+    StopToken& Stop() { return stop_; }
+    void Progress(std::int64_t done, std::int64_t total)
+    {
+        if (surroundings_) surroundings_->CommandProgress(done, total);
+    }
+
+private:
+    RunningCommand(CommandGuard& guard, StopToken& stop, CommandSurroundings* surroundings, CommandSpec spec)
+        : scope_(guard), stop_(stop), surroundings_(surroundings), spec_(spec)
+    {
+        stop_.Clear();  // an old request does not end the new command
+        if (surroundings_) surroundings_->CommandStarted(spec_);
+    }
+
+    CommandGuard::Scope scope_;
+    StopToken& stop_;
+    CommandSurroundings* surroundings_;
+    CommandSpec spec_;
+};
+
+}  // namespace kalmio
