@@ -17,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <filesystem>
-#include <functional>
 #include <memory>
 
 #include "core/ProgramFolder.h"
@@ -59,17 +58,12 @@ ComboPort1* OpenChooser()
     return nullptr;
 }
 
-// Lets the window thread run until `done` holds or `ms` have passed.
-void RunUntil(const std::function<bool()>& done, int ms)
+// Lets the window thread run until the command started last has ended (nothing polls).
+void WaitForCommandEnd(KalmioApplication& app)
 {
+    if (!app.Commands().Busy()) return;
     QEventLoop loop;
-    QTimer poll;
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (done() || clock.elapsed() > ms) loop.quit();
-    });
-    poll.start(5);
+    QObject::connect(&app.Commands(), &kalmio::gui::CommandThread::Idle, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
@@ -86,7 +80,7 @@ void BM_ChooserOpen10s(benchmark::State& state)
             if (ComboPort1* c = OpenChooser()) c->close();
         });
         app.Main().MenuAction(QStringLiteral("mnuInterface1"))->trigger();
-        RunUntil([&] { return !app.Commands().Busy(); }, 20000);
+        WaitForCommandEnd(app);
         state.SetIterationTime(wall.elapsed() / 1000.0);
         state.counters["cpu_s"] = ProcessCpuSeconds() - before;
     }
@@ -136,7 +130,7 @@ void BM_PlugToShown(benchmark::State& state)
         watch.start(1);
         since.invalidate();
         app.Main().MenuAction(QStringLiteral("mnuInterface1"))->trigger();
-        RunUntil([&] { return !app.Commands().Busy(); }, 20000);
+        WaitForCommandEnd(app);
         watch.stop();
         if (seconds < 0) state.SkipWithError("the port was not shown");
         state.SetIterationTime(seconds);

@@ -118,6 +118,10 @@ private slots:
                                      QString::fromLatin1(kalmio::kTextKora1After.data())}));
         QVERIFY(window.isHidden());
         QVERIFY(window.DatenScroll1->isHidden());
+        // The progress the procedure reported last is what the bar shows: one step for each
+        // of the five lines before "End".
+        QCOMPARE(window.DatenScroll1->maximum(), 300);
+        QCOMPARE(window.DatenScroll1->value(), 5);
         QVERIFY(window.Picture2->isHidden());
         QCOMPARE(window.WarnText2->toPlainText(), QString());
         QCOMPARE(window.TransferHelpTopic(), 1);

@@ -5,7 +5,6 @@
 #include <QFontDatabase>
 #include <QListWidget>
 #include <QMenu>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -47,7 +46,8 @@ stat1::stat1(QWidget* parent) : QWidget(parent)
     connect(copy_, &QAction::triggered, this, [this] { RunCommand(&stat1::mnuCopy_Click); });
     connect(insert_, &QAction::triggered, this, [this] { RunCommand(&stat1::mnuInsert_Click); });
 
-    // Anything that changes the list after a Sync: rows, their texts, the selection, scrolling.
+    // Anything that changes the list after a Sync: rows, their texts, the selection (Sync
+    // keeps the scrolling as it is).
     const auto touched = [this] { fresh_ = false; };
     QAbstractItemModel* model = list_->model();
     for (auto rowsSignal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
@@ -58,8 +58,6 @@ stat1::stat1(QWidget* parent) : QWidget(parent)
     connect(model, &QAbstractItemModel::rowsMoved, this, touched);
     connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, touched);
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, touched);
-    connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, touched);
-    connect(list_->horizontalScrollBar(), &QScrollBar::valueChanged, this, touched);
 
     connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         if (guard_ && guard_->Running()) return;   // no popup while a command runs
@@ -114,7 +112,9 @@ bool stat1::SyncPart()
     constexpr qint64 kPartMs = 4;
     constexpr int kRowsAtATime = 2000;
     const std::size_t rows = workspace_ ? workspace_->Set().Lines.size() : 0;
-    if (!kalmio::gui::CommandThread::ProcedureWaiting() ||
+    // In parts only while nobody sees the list (the result windows are hidden while a
+    // transfer evaluates), and only where a procedure waits for it to be whole.
+    if (!kalmio::gui::CommandThread::ProcedureWaiting() || list_->isVisible() ||
         (!filling_ && rows + static_cast<std::size_t>(list_->count()) <= std::size_t{kRowsAtATime})) {
         Sync();
         return true;

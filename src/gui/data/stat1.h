@@ -31,7 +31,7 @@ public:
     // Shows the set's lines: every row anew, nothing selected, at the top.
     void Sync();
     // The same, unless the list shows the set so already and nothing has changed it since
-    // (no row, selection or scrolling): a list of many rows is not built twice.
+    // (no row, text or selection): a list of many rows is not built twice.
     void SyncIfTouched();
     // The set got `line` as its new last row: adds that one row and selects it, unless
     // the list is to be rebuilt anyway.
@@ -57,9 +57,10 @@ private:
     std::size_t Selected() const;
     void UpdateInsert();
 
-    // One part of Sync, where a procedure waits for the window thread: a long list is
-    // rebuilt a few thousand rows at a time, so that the windows' other events go on in
-    // between; the procedure goes on once the list is whole. True when it is.
+    // One part of Sync, where a procedure waits for the window thread and the list is not
+    // shown: a long list is rebuilt a few thousand rows at a time, so that the windows'
+    // other events go on in between; the procedure goes on once the list is whole. True
+    // when it is.
     bool SyncPart();
     // The list has been emptied and `filled_` rows of the set are in it again.
     void FinishSync();
