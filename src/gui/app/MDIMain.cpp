@@ -433,7 +433,7 @@ void MDIMain::ConnectCommands()
     kalmio::gui::ConnectPortCommands(*this, find, reg);
     kalmio::gui::ConnectCalibrationCommands(session_, clock_, *this, find, reg);
     kalmio::gui::ConnectWordCommands(*this, find, reg);
-    (new kalmio::gui::OnlineCommands(*this, session_, clock_))->Connect(find, reg);
+    (new kalmio::gui::OnlineCommands(*this, session_))->Connect(find);
 }
 
 frmInfo1* MDIMain::InfoWindow()
