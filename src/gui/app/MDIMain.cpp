@@ -431,7 +431,7 @@ void MDIMain::ConnectCommands()
     transfers_ = std::make_unique<kalmio::gui::TransferCommands>(session_, *start1_, clock_);
     transfers_->Connect(find, reg);
     kalmio::gui::ConnectPortCommands(*this, find, reg);
-    kalmio::gui::ConnectCalibrationCommands(session_, clock_, *this, find, reg);
+    kalmio::gui::ConnectCalibrationCommands(session_, *this, find);
     kalmio::gui::ConnectWordCommands(*this, find, reg);
     (new kalmio::gui::OnlineCommands(*this, session_))->Connect(find);
 }
