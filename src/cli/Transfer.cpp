@@ -33,8 +33,8 @@ const CommandInfo kTransferCommand{
     "read the stored readings out of an instrument on a serial port and evaluate them",
     "Runs the instrument's \"Data-&Transfer from..\" procedure on a serial port, shows the\n"
     "instrument's instruction on stderr, and prints the evaluation as kalmio-cli evaluate does.\n"
-    "INSTRUMENT: kora1 kora2-vantage kora3-cable kora3-radio kora2-fn kora2-qx\n"
-    "            kora4-qx2 fluxio1 fluxio2 fluxio3",
+    "INSTRUMENT: " +
+        InstrumentNames(InstrumentFamilies(), 12),
     {
         {"--port", "N", "a number", "COM port 1..16 (default: the port stored in Port.txt)"},
         {"--save", "OUT.mes", "a file name",
