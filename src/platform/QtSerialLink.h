@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QSerialPort>
+#include <QThread>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -49,6 +50,11 @@ public:
     bool InputFull() const override { return inputOverflow_; }
     std::string InputFullReason() const override;
     void WaitForInput(int ms) override;
+
+    // The thread the port is used on from now (its notifier lives there): the window
+    // program hands it to its command thread for a command and gets it back after.
+    // Called on the thread the port lives on now.
+    void MoveToThread(QThread* thread) { serial_.moveToThread(thread); }
 
     // The device path the port was (or would be) opened on.
     const std::string& DevicePath() const { return devicePath_; }
