@@ -21,21 +21,6 @@ namespace kalmio::gui {
 
 namespace {
 
-struct OnlineEntry {
-    const char* menuItem;
-    OnlineInstrument instrument;
-};
-
-// The entries of the "&Online Measurement with" menu, in menu order.
-constexpr OnlineEntry kOnlineEntries[] = {
-    {"mnuOnlineKora1", OnlineInstrument::Kora1},
-    {"mnuOnlineKora2Vantage", OnlineInstrument::Kora2Vantage},
-    {"mnuOnlineKora3FN", OnlineInstrument::Kora3},
-    {"mnuOnlineFN", OnlineInstrument::Kora2FN},
-    {"mnuDisplay", OnlineInstrument::Kora2QX},
-    {"mnuOnlineFluxio3", OnlineInstrument::Fluxio3},
-};
-
 constexpr const char* kRestoreTitle = "RESTORE";
 
 std::string RestoreQuestion(std::size_t readings)
@@ -73,22 +58,22 @@ OnlineCommands::~OnlineCommands() = default;
 int OnlineCommands::Connect(const std::function<QAction*(const QString&)>& action)
 {
     int connected = 0;
-    for (const OnlineEntry& entry : kOnlineEntries) {
-        QAction* item = action(QString::fromLatin1(entry.menuItem));
+    for (const InstrumentFamily& entry : OnlineEntries()) {
+        QAction* item = action(QString::fromLatin1(entry.MenuItem.data(), static_cast<int>(entry.MenuItem.size())));
         if (!item) continue;
-        const OnlineInstrument instrument = entry.instrument;
+        const InstrumentFamily* e = &entry;
         // Escape in any window (and on X11 in other applications' windows) ends the run.
-        main_.RegisterThreadCommand(item, CommandSpec{"online", true}, [this, instrument] { Measure(instrument); });
+        main_.RegisterThreadCommand(item, CommandSpec{"online", true}, [this, e] { Measure(*e); });
         ++connected;
     }
     return connected;
 }
 
-void OnlineCommands::Measure(OnlineInstrument instrument)
+void OnlineCommands::Measure(const InstrumentFamily& entry)
 {
     // A new run keeps a journal of its own.
     Shown([this] { restoredWatch_.stop(); });
-    measurement_.Run(instrument);
+    measurement_.Run(entry);
 }
 
 bool OnlineCommands::OfferJournalRestore()

@@ -57,7 +57,7 @@ private:
     std::optional<std::size_t> SelectedRow(std::optional<std::size_t> selectedByRun) override;
 
     // The procedure of an entry, on the command thread.
-    void Measure(OnlineInstrument instrument);
+    void Measure(const InstrumentFamily& entry);
     void PlaceWindow();
     // The journal of restored readings goes once they are saved or given up by the user.
     void WatchRestoredSet();
