@@ -740,10 +740,11 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         // A key pressed while the picture shows starts its command only once it has gone.
-        qint64 dialogAt = -1;
+        qint64 dialogAt = -1, pictureGoneAt = -1;
         answers_->File(QString());
         QTimer watch;
         connect(&watch, &QTimer::timeout, [&] {
+            if (pictureGoneAt < 0 && !main_->TransferWindow()->ShowingStartupPicture()) pictureGoneAt = clock.elapsed();
             if (dialogAt < 0 && !answers_->fileDialogs.isEmpty()) dialogAt = clock.elapsed();
         });
         watch.start(5);
@@ -755,7 +756,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!main_->TransferWindow()->ShowingStartupPicture(), 5000);
         QVERIFY(clock.elapsed() >= 2400);
         QTRY_VERIFY(dialogAt >= 0);
-        QVERIFY2(dialogAt >= 2400, qPrintable(QString::number(dialogAt)));
+        QVERIFY2(pictureGoneAt >= 2400 && dialogAt >= pictureGoneAt,
+                 qPrintable(QStringLiteral("%1 %2").arg(pictureGoneAt).arg(dialogAt)));
         QVERIFY(answers_->unexpected.isEmpty());
         QVERIFY(main_->isVisible());
         QVERIFY(main_->windowState() & Qt::WindowMaximized);

@@ -1,6 +1,7 @@
 #include "gui/app/CommandThread.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QtGlobal>
 #include <chrono>
 #include <condition_variable>
@@ -22,6 +23,9 @@ struct PendingCall {
     bool done = false;
     std::exception_ptr error;
 };
+
+// How long the window thread carries out a procedure's calls at a stretch.
+constexpr qint64 kTurnMs = 5;
 
 std::mutex g_mutex;
 std::condition_variable g_changed;
@@ -158,19 +162,29 @@ void CommandThread::CallAndWait(const std::function<void()>& f)
 
 void CommandThread::RunWaiting()
 {
-    // The calls waiting now. One that a procedure queues meanwhile (its next call, as soon
-    // as this one has answered) waits for its own turn of the event loop: a procedure that
-    // makes call after call does not keep the windows' other events waiting.
-    std::size_t waiting = 0;
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        waiting = g_calls.size();
-    }
-    for (; waiting > 0; --waiting) {
+    // A procedure's calls are carried out as they come, for at most kTurnMs at a stretch
+    // (a live reading's few calls in a row are not held up by a repaint between each two);
+    // then every event queued meanwhile (painting, timers, input) has its turn first,
+    // until the marker queued behind them resumes the calls.
+    if (yielding_) return;
+    QElapsedTimer turn;
+    turn.start();
+    for (;;) {
         std::shared_ptr<PendingCall> call;
         {
             std::lock_guard<std::mutex> lock(g_mutex);
             if (g_calls.empty()) return;
+            if (turn.elapsed() >= kTurnMs) {
+                yielding_ = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        yielding_ = false;
+                        RunWaiting();
+                    },
+                    Qt::QueuedConnection);
+                return;
+            }
             call = std::move(g_calls.front());
             g_calls.pop_front();
         }
@@ -218,6 +232,7 @@ void CommandThread::CatchUp()
 void CommandThread::WaitUntilIdle()
 {
     while (busy_.load()) {
+        yielding_ = false;
         RunWaiting();
         CatchUp();
         std::unique_lock<std::mutex> lock(g_mutex);

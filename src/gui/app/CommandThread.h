@@ -94,6 +94,7 @@ private:
     QObject* worker_ = nullptr;   // lives on the command thread; procedures are queued to it
     std::atomic<bool> busy_{false};               // started, end not yet carried out
     std::atomic<bool> procedureRunning_{false};   // the procedure has the session
+    bool yielding_ = false;   // window thread: the calls wait until the events queued before them have run
 };
 
 }  // namespace kalmio::gui

@@ -188,7 +188,7 @@ void Start1::Starten(std::function<void()> shown)
     FitOnScreen();
     // Painted while the program runs on, but no commands are taken meanwhile.
     held_ = std::make_unique<HeldInput>();
-    QTimer::singleShot(kStartupPictureMs, this, [this, shown = std::move(shown)] {
+    QTimer::singleShot(kStartupPictureMs, Qt::PreciseTimer, this, [this, shown = std::move(shown)] {
         hide();
         Picture3->hide();
         WarnText2->show();
