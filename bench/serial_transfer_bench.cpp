@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/app/Session.h"
 #include "core/serial/BatchTransfer.h"
 
 #if defined(KALMIO_CLI_PATH) && defined(KALMIO_SIM_PATH)
@@ -87,7 +88,7 @@ void BM_ReceivePrintout10k(benchmark::State& state)
         BatchTransfer transfer(session, window);
         transfer.ProgressMaximum = 300;
         transfer.Receive_Printout(0);
-        benchmark::DoNotOptimize(session.Work().Set().TransferBuffer.size());
+        benchmark::DoNotOptimize(session.Work().Parser().TransferBuffer.size());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(printout.size()));
 }

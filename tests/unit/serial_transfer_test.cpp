@@ -31,7 +31,7 @@ struct ReceiveLoop : ::testing::Test {
     {
         for (const auto& c : chunks) rig.link.arrivals.push_back({c, 0, ""});
     }
-    const std::string& Buffer() { return rig.set().TransferBuffer; }
+    const std::string& Buffer() { return rig.ws().Parser().TransferBuffer; }
 };
 
 TEST_F(ReceiveLoop, EndSplitOverReadsEndsRightAfterItsLastLetter)
@@ -59,7 +59,7 @@ TEST_F(ReceiveLoop, OnlyTheExactWordEndEndsReception)
         fresh.transfer.ProgressMaximum = 50;
         fresh.link.arrivals.push_back({c.text, 0, ""});
         fresh.transfer.Receive_Printout(0);
-        EXPECT_EQ(fresh.set().TransferBuffer, c.kept) << c.text;
+        EXPECT_EQ(fresh.ws().Parser().TransferBuffer, c.kept) << c.text;
     }
 }
 
@@ -498,7 +498,7 @@ TEST(CutReception, OnlyACompleteLastLineIsEvaluated)
             const bool complete = last.back() == '\n';
             ASSERT_EQ(rig.set().Lines.size(), complete ? 3u : 2u);
             EXPECT_EQ(rig.set().ReadingCount, complete ? 3 : 2);
-            EXPECT_EQ(rig.set().TransferBuffer, "");
+            EXPECT_EQ(rig.ws().Parser().TransferBuffer, "");
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/base/WaitClock.h"
+#include "core/serial/ByteLink.h"
 #include "core/serial/Exchange.h"
 #include "core/serial/SerialLink.h"
 
@@ -61,23 +62,8 @@ bool BinaryProtocol::SendBytes(const std::string& bytes)
 
 bool BinaryProtocol::Open_BinaryLink()
 {
-    link_.SetSettings("9600,n,8,1");
-    link_.SetReceiveMode(ReceiveMode::Binary);
-    link_.SetStopAtEof(false);
-    link_.SetDiscardNulls(false);
-    link_.SetReceiveThreshold(0);
-    link_.SetSendThreshold(0);
-    link_.SetReadLength(1);
-    if (!link_.IsOpen()) {
-        std::string error;
-        if (!link_.Open(&error)) {
-            if (error.empty())
-                error = "The interface COM" + std::to_string(link_.Port()) + " could not be opened.";
-            return Fail(ProtocolStatus::PortError, error);
-        }
-    }
-    (void)link_.TakeConfigurationError();  // the byte frame is plain 8N1; nothing to refuse
-    link_.ClearInput();
+    std::string error;
+    if (!OpenByteLink(link_, error)) return Fail(ProtocolStatus::PortError, error);
     return true;
 }
 

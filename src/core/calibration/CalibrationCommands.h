@@ -35,10 +35,9 @@
 #include "core/base/CommandGuard.h"
 #include "core/calibration/BinaryProtocol.h"
 #include "core/calibration/CalibrationRecord.h"
+#include "core/calibration/CalibrationSession.h"
 
 namespace kalmio {
-
-class Session;
 
 // The view of frmKoraCal1 ("KORA-2 QX Calibration").
 class CalibrationDialog {
@@ -98,7 +97,7 @@ class CalibrationCommands {
 public:
     // `backupFolder`: where the calibration read before a load is kept (the program
     // folder's cal/). The .cal file dialogs start in the program folder's cal/.
-    CalibrationCommands(Session& session, CalibrationDialog& dialog,
+    CalibrationCommands(CalibrationSession& session, CalibrationDialog& dialog,
                         std::filesystem::path backupFolder);
     ~CalibrationCommands();
     CalibrationCommands(const CalibrationCommands&) = delete;
@@ -150,7 +149,7 @@ private:
     bool WriteBackup(const CalibrationSlots& slots, std::string& error);
     std::string CalFolder() const;
 
-    Session& session_;
+    CalibrationSession& session_;
     CalibrationDialog& dialog_;
     std::filesystem::path backupFolder_;
     std::optional<CommandGuard::Scope> saveScope_;

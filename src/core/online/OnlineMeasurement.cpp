@@ -1,8 +1,8 @@
 #include "core/online/OnlineMeasurement.h"
 
-#include "core/app/Session.h"
-#include "core/calibration/BinaryProtocol.h"
 #include "core/data/MeasurementSet.h"
+#include "core/data/Workspace.h"
+#include "core/serial/ByteLink.h"
 #include "core/serial/SerialLink.h"
 
 namespace kalmio {
@@ -24,14 +24,18 @@ struct OnlineMeasurement::TextEntry {
     bool Fluxio3;
 };
 
-OnlineMeasurement::OnlineMeasurement(Session& session, OnlineView& view)
-    : session_(session), view_(view), journal_(session.ProgramFolder())
+OnlineMeasurement::OnlineMeasurement(OnlineSession& session, OnlineView& view)
+    : session_(session),
+      view_(view),
+      journal_(session.OnlineJournal()),
+      // Readings saved to a file need their journal no more.
+      saves_(session.Work().ObserveSaves([this](SaveEvent event) {
+          if (event == SaveEvent::Saved) journal_.Remove();
+      }))
 {
-    // Readings saved to a file need their journal no more.
-    session_.Work().AfterSave = [folder = session.ProgramFolder()] { Journal::Remove(folder); };
 }
 
-OnlineMeasurement::~OnlineMeasurement() { session_.Work().AfterSave = nullptr; }
+OnlineMeasurement::~OnlineMeasurement() = default;
 
 void OnlineMeasurement::mnuOnlineKora1_Click() { RunTextEntry({"38400,n,8,1", 255, false}); }
 void OnlineMeasurement::mnuOnlineKora2Vantage_Click() { RunTextEntry({"38400,n,8,1", 0, false}); }
@@ -111,15 +115,15 @@ void OnlineMeasurement::RunTextEntry(const TextEntry& entry)
         outcome_ = OnlineOutcome::Cancelled;
         return;
     }
-    const std::uint8_t previousKora1 = session_.Online.Kora1Flag;
+    const std::uint8_t previousKora1 = session_.OnlineFlags().Kora1Flag;
     const bool previousMillimetre = ws.Set().MillimetreMode;
-    if (entry.Kora1Flag) session_.Online.Kora1Flag = *entry.Kora1Flag;
-    if (entry.Fluxio3) session_.Online.Fluxio3OnlineFlag = true;
+    if (entry.Kora1Flag) session_.OnlineFlags().Kora1Flag = *entry.Kora1Flag;
+    if (entry.Fluxio3) session_.OnlineFlags().Fluxio3OnlineFlag = true;
     ws.SetMillimetreMode(false);
     // A port that cannot be used is reported before anything is discarded.
     if (!OpenTextPort(entry)) {
-        session_.Online.Kora1Flag = previousKora1;
-        session_.Online.Fluxio3OnlineFlag = false;
+        session_.OnlineFlags().Kora1Flag = previousKora1;
+        session_.OnlineFlags().Fluxio3OnlineFlag = false;
         ws.SetMillimetreMode(previousMillimetre);
         return;
     }
@@ -128,8 +132,8 @@ void OnlineMeasurement::RunTextEntry(const TextEntry& entry)
     Delay(session_.Clock(), StartDelayMs);
     session_.Link().SetReceiveMode(ReceiveMode::Text);
     OnlineLoop();
-    if (entry.Fluxio3) session_.Online.Fluxio3OnlineFlag = false;
-    if (entry.Kora1Flag == 255) session_.Online.Kora1Flag = 0;
+    if (entry.Fluxio3) session_.OnlineFlags().Fluxio3OnlineFlag = false;
+    if (entry.Kora1Flag == 255) session_.OnlineFlags().Kora1Flag = 0;
 }
 
 bool OnlineMeasurement::StartRun()
@@ -161,7 +165,7 @@ void OnlineMeasurement::OnlineLoop()
     StartRun();
     SerialLink& link = session_.Link();
     WaitClock& clock = session_.Clock();
-    LineAssembler lines(session_.Online.Kora1Flag == 255);
+    LineAssembler lines(session_.OnlineFlags().Kora1Flag == 255);
     for (;;) {
         if (StopPolled()) break;
         const std::string chunk = link.ReadAtMost(kReadChunk);
@@ -196,7 +200,7 @@ void OnlineMeasurement::HandleLine(std::string line)
     ws.SetCurrentLine(line);
     ws.Detect_Unit();
     ws.ClearCurrentLine();
-    const LineAction action = ClassifyLine(line, ws.Set().Unit, session_.Online.Fluxio3OnlineFlag);
+    const LineAction action = ClassifyLine(line, ws.Set().Unit, session_.OnlineFlags().Fluxio3OnlineFlag);
     if (action.kind == LineAction::Deletion) TakeDeletion();
     else if (action.kind == LineAction::Reading) TakeReading(action.text);
     view_.ShowOnline();
@@ -209,8 +213,8 @@ void OnlineMeasurement::TakeReading(const std::string& text)
     ws.SetCurrentLine(" " + std::to_string(ws.Set().ReadingNumber + 1) + ":" + text);
     ws.ClearTransferBuffer();
     ws.Evaluate_Line();
-    if (ws.Set().TransferBuffer.empty()) return;  // the line holds no reading
-    const std::string row = ws.Set().TransferBuffer;
+    if (ws.Parser().TransferBuffer.empty()) return;  // the line holds no reading
+    const std::string row = ws.Parser().TransferBuffer;
     ShowReading(row, FormatDisplayValue(ws.Set().CurrentValue, ws.Set().Unit));
 }
 
@@ -284,12 +288,10 @@ void OnlineMeasurement::AskSave()
 {
     Workspace& ws = session_.Work();
     if (ws.Set().ListPosition == 0 || !AskSaveAtEnd) return;
+    // Saved, the journal has done its work (the save removes it).
     if (session_.UI().MessageBox(kOnlineSaveQuestion, kOnlineSaveTitle, MsgIcon::Question, MsgButtons::YesNo) ==
-        MsgAnswer::Yes) {
+        MsgAnswer::Yes)
         ws.mnuSpeichern_Click();
-        // Saved: the journal has done its work.
-        if (!ws.Set().Modified) Journal::Remove(session_.ProgramFolder());
-    }
 }
 
 // ------------------------------------------------------------------ KORA-2 QX display
@@ -311,17 +313,17 @@ void OnlineMeasurement::mnuDisplay_Click()
 
     // The instrument check: it answers ")" within 500 ms.
     session_.PrepareLink();
-    BinaryProtocol protocol(link, clock);
-    if (!protocol.Open_BinaryLink()) {
+    std::string error;
+    if (!OpenByteLink(link, error)) {
         host.MenueFrei();
-        Fail(OnlineOutcome::PortError, protocol.Error(), kInterfaceErrorTitle);
+        Fail(OnlineOutcome::PortError, error, kInterfaceErrorTitle);
         return;
     }
     host.MenueGesperrt();
     link.SetDtr(true);
     link.SetReceiveThreshold(25);
     link.SetSettings("9600,n,8,1");
-    protocol.Send_Command(')');
+    SendCommandByte(link, ')', error);
     Delay(clock, 500);
     clock.DoEvents();
     view_.SetHelpContext(kDisplayHelpContext);
@@ -355,8 +357,7 @@ void OnlineMeasurement::mnuDisplay_Click()
     // The end, in every case.
     clock.DoEvents();
     if (link.IsOpen()) {
-        BinaryProtocol closing(link, clock);
-        if (closing.Open_BinaryLink()) closing.Send_Command('*');
+        if (OpenByteLink(link, error)) SendCommandByte(link, '*', error);
         Delay(clock, 500);
     }
     link.SetRts(false);
@@ -458,8 +459,8 @@ void OnlineMeasurement::TakeDisplayReading(const std::string& displayText)
     ws.SetCurrentLine(" " + std::to_string(ws.Set().ReadingNumber + 1) + ":" + displayText + " " + unit);
     ws.ClearTransferBuffer();
     ws.Evaluate_Line();
-    if (ws.Set().TransferBuffer.empty()) return;
-    const std::string row = ws.Set().TransferBuffer;
+    if (ws.Parser().TransferBuffer.empty()) return;
+    const std::string row = ws.Parser().TransferBuffer;
     ShowReading(row, displayText);
 }
 
