@@ -16,7 +16,6 @@ namespace kalmio {
 namespace {
 
 using serialtest::Arrival;
-using serialtest::FakeClock;
 using serialtest::FakeLink;
 
 struct RecordingView : OnlineView {
@@ -38,7 +37,8 @@ struct RecordingView : OnlineView {
 struct OnlineRig {
     std::filesystem::path folder;
     FakeLink& link;
-    FakeClock clock;
+    int maxIdleWaits = 40;  // the script has run dry: the user ends the run
+    test::VirtualClock clock;
     test::FakeHost host;
     RecordingView view;
     Session session;
@@ -54,12 +54,11 @@ private:
     explicit OnlineRig(std::unique_ptr<FakeLink> owned)
         : folder(MakeFolder()),
           link(*owned),
-          clock(link),
           session(host, clock, std::move(owned), folder),
           online(session, view)
     {
+        serialtest::RunOnLine(clock, link, maxIdleWaits);
         session.SetComPortNumber(3);
-        clock.maxIdleWaits = 40;  // the script has run dry: the user ends the run
         online.PollWaitMs = 5;
     }
     static std::filesystem::path MakeFolder()
@@ -168,7 +167,7 @@ TEST(OnlineRun, Kora2FnPreparesThePortAndEndsOnEnd)
     r.link.onAdvance = [&](long now) {
         if (now >= 1500) r.online.Ende1_Click();
     };
-    r.clock.maxIdleWaits = 1 << 30;
+    r.maxIdleWaits = 1 << 30;
     r.online.mnuOnlineFN_Click();
     EXPECT_EQ(r.online.Outcome(), OnlineOutcome::Ended);
     EXPECT_EQ(r.link.settings, "1200,n,8,1");
@@ -179,12 +178,12 @@ TEST(OnlineRun, Kora2FnPreparesThePortAndEndsOnEnd)
 TEST(OnlineRun, LinesThatArrivedBeforeTheStopAreTaken)
 {
     OnlineRig r;
-    r.clock.maxIdleWaits = 1 << 30;
+    r.maxIdleWaits = 1 << 30;
     // Escape is pressed while two whole lines and part of a third are waiting.
     r.link.onAdvance = [&](long now) {
         if (now == 1100) r.link.input += "   12 ym\r   13 ym\r   1";
     };
-    r.clock.escapeAtTest = 0;
+    r.clock.stopAtTest = 0;
     r.online.StartDelayMs = 1100;
     r.online.mnuOnlineKora2Vantage_Click();
     EXPECT_EQ(r.Lines(), (std::vector<std::string>{"1: 12.0 " + um, "2: 13.0 " + um}));
@@ -225,7 +224,7 @@ TEST(OnlineDisplayRun, AStalledFrameEndsTheRunWithAMessage)
     r.host.answers = {MsgAnswer::Yes};
     r.link.arrivals.push_back({"\x06", 0, "T)"});
     r.Send(Frame("10", "100").substr(0, 20), 700);  // the frame stops in the middle
-    r.clock.maxIdleWaits = 1 << 30;
+    r.maxIdleWaits = 1 << 30;
     r.online.mnuDisplay_Click();
     EXPECT_EQ(r.online.Outcome(), OnlineOutcome::FrameStalled);
     EXPECT_EQ(r.host.messages.back().title, "INSTRUMENT ERROR");
@@ -360,7 +359,7 @@ TEST(OnlineJournal, TheRunsJournalGoesWhenTheSetIsSaved)
     // Given up after another run: the run's journal stays (it is not offered again: ended).
     r.Send("   14 ym\r", r.link.nowMs + 1100);
     r.host.answers = {MsgAnswer::No};
-    r.clock.maxIdleWaits = r.link.idleWaits + 40;
+    r.maxIdleWaits = r.link.idleWaits + 40;
     r.online.mnuOnlineKora2Vantage_Click();
     ASSERT_TRUE(std::filesystem::exists(journal));
     r.host.answers = {MsgAnswer::No};

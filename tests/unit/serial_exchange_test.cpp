@@ -71,7 +71,8 @@ TEST(Exchange, OkTimedOutAndLinkLost)
     for (const ExchangeCase& c : Cases()) {
         SCOPED_TRACE(c.name);
         FakeLink link;
-        FakeClock clock(link);
+        test::VirtualClock clock;
+        RunOnLine(clock, link);
         if (!c.closedBefore) link.Open(nullptr);
         link.SetReadLength(c.readLength);
         link.arrivals.assign(c.arrivals.begin(), c.arrivals.end());
@@ -121,7 +122,8 @@ TEST(Exchange, PollOfAnInstrumentModel)
 TEST(BytePrimitives, SendReceiveAndFlush)
 {
     FakeLink link;
-    FakeClock clock(link);
+    test::VirtualClock clock;
+    RunOnLine(clock, link);
     EXPECT_FALSE(Send_Byte(link, 1));  // the port is not open: an error, not a no-op
     EXPECT_NE(link.TakeLinkError(), "");
     link.Open(nullptr);
@@ -151,7 +153,8 @@ TEST(BytePrimitives, SendReceiveAndFlush)
 TEST(BytePrimitives, BoundedReceiveByte)
 {
     FakeLink link;
-    FakeClock clock(link);
+    test::VirtualClock clock;
+    RunOnLine(clock, link);
     link.Open(nullptr);
     link.LastByte = 9;
     EXPECT_EQ(Receive_Byte(link, clock, 1000), ExchangeStatus::TimedOut);
