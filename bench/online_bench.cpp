@@ -39,9 +39,9 @@ public:
     std::size_t pos = 0;
     void SetPort(int) override {}
     int Port() const override { return 1; }
-    void SetSettings(const std::string&) override {}
+    LinkStatus SetSettings(const std::string&) override { return {}; }
     std::string Settings() const override { return {}; }
-    bool Open(std::string*) override { return true; }
+    LinkStatus Open() override { return {}; }
     void Close() override {}
     bool IsOpen() const override { return true; }
     void SetReceiveMode(ReceiveMode) override {}
@@ -50,23 +50,24 @@ public:
     void SetStopAtEof(bool) override {}
     void SetReceiveThreshold(int) override {}
     void SetSendThreshold(int) override {}
-    void SetRts(bool) override {}
-    void SetDtr(bool) override {}
+    LinkStatus SetRts(bool) override { return {}; }
+    LinkStatus SetDtr(bool) override { return {}; }
     int InputCount() override { return static_cast<int>(input.size() - pos); }
     void ClearInput() override { pos = input.size(); }
     void ClearOutput() override {}
-    std::string Read() override { return ReadAtMost(1); }
-    std::string ReadAtMost(std::size_t max) override
+    LinkStatus Read(std::string& into) override { return ReadAtMost(1, into); }
+    LinkStatus ReadAtMost(std::size_t max, std::string& into) override
     {
         // One line per read, as an instrument's lines arrive one by one.
         const std::size_t cr = input.find('\r', pos);
         const std::size_t n = std::min({max, input.size() - pos, cr == std::string::npos ? max : cr + 1 - pos});
-        std::string out = input.substr(pos, n);
+        into.append(input, pos, n);
         pos += n;
-        return out;
+        return {};
     }
-    bool Write(const std::string&) override { return true; }
+    LinkStatus Write(const std::string&) override { return {}; }
     int LastEvent() override { return kEventReceive; }
+    LinkStatus LineStatus() override { return {}; }
     void WaitForInput(int) override {}
 };
 

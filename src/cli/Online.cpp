@@ -34,7 +34,9 @@ const CommandInfo kOnlineCommand{
     "Runs the instrument's entry of the \"&Online Measurement with\" menu on a serial port.\n"
     "Each reading taken prints its data-window row on stdout at once; a deletion sent by\n"
     "the instrument prints \"DELETE !\". Ctrl+C ends the run as the Escape key does.\n"
-    "INSTRUMENT: kora1 kora2-vantage kora3 kora2-fn kora2-qx fluxio3\n"
+    "INSTRUMENT: " +
+        InstrumentNames(OnlineEntries(), 12) +
+        "\n"
     "Every reading is kept in the journal online.journal in the program folder as it\n"
     "arrives; a run that did not end (a crash, a kill) is brought back with --restore.",
     {
@@ -121,18 +123,6 @@ public:
     }
 };
 
-std::optional<OnlineInstrument> FindInstrument(const std::string& name)
-{
-    static const std::pair<const char*, OnlineInstrument> kNames[] = {
-        {"kora1", OnlineInstrument::Kora1},     {"kora2-vantage", OnlineInstrument::Kora2Vantage},
-        {"kora3", OnlineInstrument::Kora3},     {"kora2-fn", OnlineInstrument::Kora2FN},
-        {"kora2-qx", OnlineInstrument::Kora2QX}, {"fluxio3", OnlineInstrument::Fluxio3},
-    };
-    for (const auto& [n, i] : kNames)
-        if (name == n) return i;
-    return std::nullopt;
-}
-
 int SaveIfAsked(Workspace& ws, Host& host, const std::optional<std::string>& savePath,
                 const std::filesystem::path& folder)
 {
@@ -181,11 +171,13 @@ int RunOnline(int argc, char** argv)
     if (args->Positional.empty()) return UsageError(command, "online needs an INSTRUMENT");
     if (args->Positional.size() > 1) return UsageError(command, "only one INSTRUMENT can be named");
     const std::string& name = args->Positional.front();
-    const std::optional<OnlineInstrument> instrument = FindInstrument(name);
-    if (!instrument) return UsageError(command, "unknown instrument \"" + name + "\"");
+    const InstrumentFamily* entry = FindOnlineEntry(name);
+    if (!entry || entry->Id != name) return UsageError(command, "unknown instrument \"" + name + "\"");
+    // The probe question belongs to the display entry.
+    const bool display = entry->Kind == ProcedureKind::OnlineDisplay;
     bool probeMm = false;
     if (const auto v = args->Value("--probe")) {
-        if (*instrument != OnlineInstrument::Kora2QX) return UsageError(command, "--probe is only for kora2-qx");
+        if (!display) return UsageError(command, "--probe is only for kora2-qx");
         if (*v != "mm" && *v != "um") return UsageError(command, "--probe needs mm or um");
         probeMm = *v == "mm";
     }
@@ -212,9 +204,8 @@ int RunOnline(int argc, char** argv)
     online.AskSaveAtEnd = false;
     {
         StopSignals stopSignals(clock);
-        if (*instrument != OnlineInstrument::Kora2QX)
-            Complain("Online measurement on COM" + std::to_string(*port) + " - press Ctrl+C to end it.");
-        online.Run(*instrument);
+        if (!display) Complain("Online measurement on COM" + std::to_string(*port) + " - press Ctrl+C to end it.");
+        online.Run(*entry);
     }
     switch (online.Outcome()) {
     case OnlineOutcome::PortError: return 4;

@@ -1,7 +1,7 @@
 // kalmio-cli transfer: one instrument transfer over a serial port, evaluated and printed
 // like kalmio-cli evaluate. The instruction goes to stderr; Ctrl+C, SIGTERM and SIGHUP act
 // as the Escape key: the reception ends and what has arrived is evaluated, captured and
-// saved as asked.
+// saved as asked. --capture-raw keeps the line's traffic for a replay (docs/raw-capture.md).
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -23,24 +23,28 @@
 #include "core/serial/ComPorts.h"
 #include "core/serial/InstrumentFamily.h"
 #include "core/serial/PortFile.h"
+#include "core/serial/RawCapture.h"
 #include "platform/QtSerialLink.h"
 
 namespace kalmio::cli {
 
 const CommandInfo kTransferCommand{
     "transfer",
-    "transfer INSTRUMENT [--port N] [--save OUT.mes] [--capture FILE] [--timeout SECONDS]",
+    "transfer INSTRUMENT [--port N] [--save OUT.mes] [--capture FILE] [--capture-raw FILE] [--timeout SECONDS]",
     "read the stored readings out of an instrument on a serial port and evaluate them",
     "Runs the instrument's \"Data-&Transfer from..\" procedure on a serial port, shows the\n"
     "instrument's instruction on stderr, and prints the evaluation as kalmio-cli evaluate does.\n"
-    "INSTRUMENT: kora1 kora2-vantage kora3-cable kora3-radio kora2-fn kora2-qx\n"
-    "            kora4-qx2 fluxio1 fluxio2 fluxio3",
+    "INSTRUMENT: " +
+        InstrumentNames(InstrumentFamilies(), 12),
     {
         {"--port", "N", "a number", "COM port 1..16 (default: the port stored in Port.txt)"},
         {"--save", "OUT.mes", "a file name",
          "save the readings as a .mes file (not when nothing usable\narrived: an existing file is "
          "never replaced by a set without readings)"},
         {"--capture", "FILE", "a file name", "write the received printout text to FILE as it arrives"},
+        {"--capture-raw", "FILE", "a file name",
+         "write the bytes of the line to FILE as they go, with their\ntimes: what the instrument "
+         "sent and what the program wrote\n(a log a test can replay; see docs/raw-capture.md)"},
         {"--timeout", "SECONDS", "a number of seconds",
          "end the reception after SECONDS without data (default 1800,\n0 = never)"},
     },
@@ -163,6 +167,7 @@ int RunTransfer(int argc, char** argv)
             return UsageError(command, "--timeout needs a number of seconds");
     }
     const std::optional<std::string> capture = args->Value("--capture");
+    const std::optional<std::string> captureRaw = args->Value("--capture-raw");
 
     const std::filesystem::path folder = ProgramFolder();
     int portStatus = 0;
@@ -173,7 +178,29 @@ int RunTransfer(int argc, char** argv)
 
     CliHost host;
     TerminalClock clock;
-    Session session(host, clock, std::make_unique<QtSerialLink>(), folder);
+    // The line's bytes go to the raw capture file as they pass, a record at a time, so that
+    // a killed program leaves what came. Like the capture of the text, the file is replaced
+    // only once something has passed: a port that does not open leaves an earlier one.
+    std::ofstream rawFile;
+    bool rawFailed = false;
+    std::unique_ptr<SerialLink> link = std::make_unique<QtSerialLink>();
+    if (captureRaw) {
+        link = std::make_unique<CapturingLink>(std::move(link), clock, [&](const RawRecord& record) {
+            if (rawFailed) return;
+            if (!rawFile.is_open()) {
+                rawFile.open(*captureRaw, std::ios::binary | std::ios::trunc);
+                if (!rawFile) {
+                    rawFailed = true;
+                    return;
+                }
+                rawFile << kRawCaptureHeader << "\n# kalmio-cli transfer " << family->Id << " on COM" << *port
+                        << "\n";
+            }
+            rawFile << FormatRawRecord(record) << std::flush;
+            rawFailed = !rawFile;
+        });
+    }
+    Session session(host, clock, std::move(link), folder);
     session.SetComPortNumber(*port);
     TerminalTransferHost window;
     BatchTransfer transfer(session, window);
@@ -210,6 +237,11 @@ int RunTransfer(int argc, char** argv)
         captureFile.flush();
         captureFailed = captureFailed || !captureFile;
     }
+    if (rawFile.is_open()) {
+        rawFile.flush();
+        rawFailed = rawFailed || !rawFile;
+    }
+    if (rawFailed) Complain("kalmio-cli: the bytes of the line could not be written to " + *captureRaw + ".");
     if (!ran) return 4;
     if (captureFailed) Complain("kalmio-cli: the received text could not be written to " + *capture + ".");
     return FinishEvaluation(session.Work(), host, args->Value("--save"));

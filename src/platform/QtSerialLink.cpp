@@ -93,72 +93,70 @@ std::string QtSerialLink::PortName() const
     return "COM" + std::to_string(port_) + (devicePath_.empty() ? "" : " (" + devicePath_ + ")");
 }
 
-void QtSerialLink::NoteRefusal(const std::string& what)
+LinkStatus QtSerialLink::Refusal(const std::string& what)
 {
     // A pseudo-terminal has no modem lines and may refuse frames it cannot carry; only a
     // real port's refusal means the instrument will not be understood.
-    if (pseudoTerminal_) return;
-    if (!configError_.empty()) configError_ += "\n";
-    configError_ += "The interface " + PortName() + " refused " + what + ": " +
-                    serial_.errorString().toStdString();
+    if (pseudoTerminal_) return {};
+    return LinkStatus::RefusedBecause("The interface " + PortName() + " refused " + what + ": " +
+                                      serial_.errorString().toStdString());
 }
 
-void QtSerialLink::SetSettings(const std::string& settings)
+LinkStatus QtSerialLink::SetSettings(const std::string& settings)
 {
     settings_ = settings;
-    if (serial_.isOpen()) ApplySettings();
+    return serial_.isOpen() ? ApplySettings() : LinkStatus();
 }
 
-void QtSerialLink::ApplySettings()
+LinkStatus QtSerialLink::ApplySettings()
 {
     const Frame f = ParseSettings(settings_);
-    if (!f.valid) {
-        if (!configError_.empty()) configError_ += "\n";
-        configError_ += "The serial settings \"" + settings_ + "\" are not valid.";
-        return;
-    }
-    if (!serial_.setBaudRate(f.baud)) NoteRefusal("the baud rate " + std::to_string(f.baud));
-    if (!serial_.setDataBits(f.dataBits)) NoteRefusal("the data bits of \"" + settings_ + "\"");
-    if (!serial_.setParity(f.parity)) NoteRefusal("the parity of \"" + settings_ + "\"");
-    if (!serial_.setStopBits(f.stopBits)) NoteRefusal("the stop bits of \"" + settings_ + "\"");
+    if (!f.valid) return LinkStatus::RefusedBecause("The serial settings \"" + settings_ + "\" are not valid.");
+    LinkStatus status;
+    if (!serial_.setBaudRate(f.baud)) status.Add(Refusal("the baud rate " + std::to_string(f.baud)));
+    if (!serial_.setDataBits(f.dataBits)) status.Add(Refusal("the data bits of \"" + settings_ + "\""));
+    if (!serial_.setParity(f.parity)) status.Add(Refusal("the parity of \"" + settings_ + "\""));
+    if (!serial_.setStopBits(f.stopBits)) status.Add(Refusal("the stop bits of \"" + settings_ + "\""));
     serial_.clearError();
+    return status;
 }
 
-void QtSerialLink::ApplyLines()
+LinkStatus QtSerialLink::ApplyRts()
 {
-    if (!serial_.isOpen()) return;
-    if (!serial_.setRequestToSend(rts_)) NoteRefusal(std::string("RTS ") + (rts_ ? "on" : "off"));
-    if (!serial_.setDataTerminalReady(dtr_)) NoteRefusal(std::string("DTR ") + (dtr_ ? "on" : "off"));
+    LinkStatus status;
+    if (!serial_.setRequestToSend(rts_)) status = Refusal(std::string("RTS ") + (rts_ ? "on" : "off"));
     serial_.clearError();
+    return status;
 }
 
-void QtSerialLink::SetRts(bool on)
+LinkStatus QtSerialLink::ApplyDtr()
+{
+    LinkStatus status;
+    if (!serial_.setDataTerminalReady(dtr_)) status = Refusal(std::string("DTR ") + (dtr_ ? "on" : "off"));
+    serial_.clearError();
+    return status;
+}
+
+LinkStatus QtSerialLink::SetRts(bool on)
 {
     rts_ = on;
-    if (serial_.isOpen() && !serial_.setRequestToSend(on)) NoteRefusal(std::string("RTS ") + (on ? "on" : "off"));
-    serial_.clearError();
+    return serial_.isOpen() ? ApplyRts() : LinkStatus();
 }
 
-void QtSerialLink::SetDtr(bool on)
+LinkStatus QtSerialLink::SetDtr(bool on)
 {
     dtr_ = on;
-    if (serial_.isOpen() && !serial_.setDataTerminalReady(on)) NoteRefusal(std::string("DTR ") + (on ? "on" : "off"));
-    serial_.clearError();
+    return serial_.isOpen() ? ApplyDtr() : LinkStatus();
 }
 
-bool QtSerialLink::Open(std::string* error)
+LinkStatus QtSerialLink::Open()
 {
-    if (serial_.isOpen()) return true;
+    if (serial_.isOpen()) return {};
     devicePath_ = ComDevicePath(port_);
-    configError_.clear();
-    linkError_.clear();
-    linkLost_ = false;
-    if (devicePath_.empty()) {
-        if (error)
-            *error = "The interface COM" + std::to_string(port_) +
-                     " cannot be used: choose a port from COM1 to COM16 under \"Select interface\".";
-        return false;
-    }
+    lostReason_.clear();
+    if (devicePath_.empty())
+        return LinkStatus::Lost("The interface COM" + std::to_string(port_) +
+                                " cannot be used: choose a port from COM1 to COM16 under \"Select interface\".");
     pseudoTerminal_ = IsPseudoTerminalPath(devicePath_);
     serial_.setPortName(QString::fromLocal8Bit(devicePath_.c_str()));
     // Open with a frame every device accepts; the instrument's frame follows, so that a
@@ -170,26 +168,25 @@ bool QtSerialLink::Open(std::string* error)
     serial_.setFlowControl(QSerialPort::NoFlowControl);
     serial_.setReadBufferSize(0);
     if (!serial_.open(QIODevice::ReadWrite)) {
-        if (error) {
-            *error = "The interface " + PortName() + " could not be opened: " +
-                     serial_.errorString().toStdString() + ".";
-            if (serial_.error() == QSerialPort::PermissionError)
-                *error += " Another program may be using the port, or this user may not use it"
-                          " (on Linux the user belongs in the group \"dialout\").";
-        }
+        std::string error = "The interface " + PortName() + " could not be opened: " +
+                            serial_.errorString().toStdString() + ".";
+        if (serial_.error() == QSerialPort::PermissionError)
+            error += " Another program may be using the port, or this user may not use it"
+                     " (on Linux the user belongs in the group \"dialout\").";
         serial_.clearError();
-        return false;
+        return LinkStatus::Lost(std::move(error));
     }
     input_.clear();
     inputRead_ = 0;
     stoppedAtEof_ = false;
     inputOverflow_ = false;
     lastEvent_ = kEventNone;
-    ApplySettings();
+    LinkStatus status = ApplySettings();
     // The modem lines keep the state last set (both off before the first transfer), so
     // a procedure that leaves them alone finds them as every earlier transfer left them.
-    ApplyLines();
-    return true;
+    status.Add(ApplyRts());
+    status.Add(ApplyDtr());
+    return status;
 }
 
 void QtSerialLink::Close()
@@ -242,11 +239,6 @@ void QtSerialLink::TakeIn(const char* data, std::size_t size)
         }
         if (input_.size() >= inputLimit_) {
             inputOverflow_ = true;
-            if (linkError_.empty())
-                linkError_ = "More data arrived on the interface " + PortName() +
-                             " than the program can hold (" + SizeText(inputLimit_) +
-                             " waiting to be read): the instrument sends without end, and what it "
-                             "sent after that was not taken.";
             break;
         }
         if (input_.size() == input_.capacity()) {
@@ -293,43 +285,40 @@ void QtSerialLink::ClearOutput()
     }
 }
 
-std::string QtSerialLink::Read()
+LinkStatus QtSerialLink::Read(std::string& into)
 {
-    return ReadAtMost(readLength_ == 0 ? std::string::npos : static_cast<std::size_t>(readLength_));
+    return ReadAtMost(readLength_ == 0 ? std::string::npos : static_cast<std::size_t>(readLength_), into);
 }
 
-std::string QtSerialLink::ReadAtMost(std::size_t max)
+LinkStatus QtSerialLink::ReadAtMost(std::size_t max, std::string& into)
 {
     Pump();
     const std::size_t waiting = input_.size() - inputRead_;
     const std::size_t n = std::min(waiting, max);
-    std::string out(input_.data() + inputRead_, n);
+    into.append(input_.data() + inputRead_, n);
     inputRead_ += n;
     if (inputRead_ == input_.size()) {
         input_.clear();
         inputRead_ = 0;
     }
-    return out;
+    return Lost();
 }
 
-bool QtSerialLink::Write(const std::string& bytes)
+LinkStatus QtSerialLink::Write(const std::string& bytes)
 {
-    if (!serial_.isOpen()) {
-        if (linkError_.empty()) linkError_ = "The interface " + PortName() + " is not open: nothing can be sent.";
-        return false;
-    }
-    if (bytes.empty()) return true;
+    if (!serial_.isOpen())
+        return LinkStatus::Lost("The interface " + PortName() + " is not open: nothing can be sent.");
+    if (!lostReason_.empty()) return Lost();
+    if (bytes.empty()) return {};
     const qint64 before = serial_.bytesToWrite() + static_cast<qint64>(bytes.size());
-    if (serial_.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        if (linkError_.empty())
-            linkError_ = "The interface " + PortName() + " could not send: " + serial_.errorString().toStdString() + ".";
-        return false;
-    }
+    if (serial_.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
+        return LinkStatus::Lost("The interface " + PortName() + " could not send: " +
+                                serial_.errorString().toStdString() + ".");
     serial_.flush();
     const qint64 after = serial_.bytesToWrite();
     if (sendThreshold_ > 0 && before >= sendThreshold_ && after < sendThreshold_)
         lastEvent_ = kEventSend;
-    return true;
+    return {};
 }
 
 int QtSerialLink::LastEvent()
@@ -338,24 +327,29 @@ int QtSerialLink::LastEvent()
     return lastEvent_;
 }
 
-std::string QtSerialLink::TakeConfigurationError()
-{
-    std::string e;
-    e.swap(configError_);
-    return e;
-}
-
-std::string QtSerialLink::TakeLinkError()
+LinkStatus QtSerialLink::LineStatus()
 {
     Pump();
-    std::string e;
-    e.swap(linkError_);
-    return e;
+    return Lost();
+}
+
+LinkStatus QtSerialLink::Lost() const
+{
+    if (lostReason_.empty() || !serial_.isOpen()) return {};
+    return LinkStatus::Lost(lostReason_);
+}
+
+std::string QtSerialLink::InputFullReason() const
+{
+    if (!inputOverflow_) return {};
+    return "More data arrived on the interface " + PortName() + " than the program can hold (" +
+           SizeText(inputLimit_) +
+           " waiting to be read): the instrument sends without end, and what it sent after that was not taken.";
 }
 
 void QtSerialLink::NoteHangUp()
 {
-    if (linkLost_ || !serial_.isOpen()) return;
+    if (!lostReason_.empty() || !serial_.isOpen()) return;
     bool lost = serial_.error() == QSerialPort::ResourceError;
 #ifdef Q_OS_UNIX
     // A device that went away (an unplugged adapter, the far end of a pseudo-terminal
@@ -366,9 +360,8 @@ void QtSerialLink::NoteHangUp()
         lost = true;
 #endif
     if (!lost) return;
-    linkLost_ = true;
-    linkError_ = "The connection on the interface " + PortName() +
-                 " was lost: the device does not answer any more (unplugged or switched off).";
+    lostReason_ = "The connection on the interface " + PortName() +
+                  " was lost: the device does not answer any more (unplugged or switched off).";
 }
 
 void QtSerialLink::WaitForInput(int ms)
@@ -376,7 +369,7 @@ void QtSerialLink::WaitForInput(int ms)
     if (ms <= 0) return;
     QElapsedTimer timer;
     timer.start();
-    if (serial_.isOpen() && !linkLost_) {
+    if (serial_.isOpen() && lostReason_.empty()) {
         const qint64 before = serial_.bytesAvailable();
         const bool ready = serial_.waitForReadyRead(ms);
         if (ready && serial_.bytesAvailable() > before) return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QSerialPort>
+#include <QThread>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -22,10 +23,10 @@ public:
 
     void SetPort(int port) override { port_ = port; }
     int Port() const override { return port_; }
-    void SetSettings(const std::string& settings) override;
+    LinkStatus SetSettings(const std::string& settings) override;
     std::string Settings() const override { return settings_; }
 
-    bool Open(std::string* error) override;
+    LinkStatus Open() override;
     void Close() override;
     bool IsOpen() const override { return serial_.isOpen(); }
 
@@ -35,27 +36,32 @@ public:
     void SetStopAtEof(bool on) override { stopAtEof_ = on; }
     void SetReceiveThreshold(int count) override { receiveThreshold_ = count; }
     void SetSendThreshold(int count) override { sendThreshold_ = count; }
-    void SetRts(bool on) override;
-    void SetDtr(bool on) override;
+    LinkStatus SetRts(bool on) override;
+    LinkStatus SetDtr(bool on) override;
 
     int InputCount() override;
     void ClearInput() override;
     void ClearOutput() override;
-    std::string Read() override;
-    std::string ReadAtMost(std::size_t max) override;
-    bool Write(const std::string& bytes) override;
+    LinkStatus Read(std::string& into) override;
+    LinkStatus ReadAtMost(std::size_t max, std::string& into) override;
+    LinkStatus Write(const std::string& bytes) override;
     int LastEvent() override;
-    std::string TakeConfigurationError() override;
-    std::string TakeLinkError() override;
+    LinkStatus LineStatus() override;
     bool InputFull() const override { return inputOverflow_; }
+    std::string InputFullReason() const override;
     void WaitForInput(int ms) override;
+
+    // The thread the port is used on from now (its notifier lives there): the window
+    // program hands it to its command thread for a command and gets it back after.
+    // Called on the thread the port lives on now.
+    void MoveToThread(QThread* thread) { serial_.moveToThread(thread); }
 
     // The device path the port was (or would be) opened on.
     const std::string& DevicePath() const { return devicePath_; }
     bool IsPseudoTerminal() const { return pseudoTerminal_; }
 
     // The input queue bound. When input would pass it, the queue stops taking bytes (they
-    // are dropped) until ClearInput or the next Open, and TakeLinkError reports it once.
+    // are dropped) until ClearInput or the next Open (InputFull).
     void SetInputLimit(std::size_t bytes) { inputLimit_ = bytes; }
     std::size_t InputLimit() const { return inputLimit_; }
 
@@ -67,9 +73,12 @@ private:
     // Takes received bytes into the queue, within the input limit.
     void TakeIn(const char* data, std::size_t size);
     void NoteHangUp();
-    void ApplySettings();
-    void ApplyLines();
-    void NoteRefusal(const std::string& what);
+    LinkStatus ApplySettings();
+    LinkStatus ApplyRts();
+    LinkStatus ApplyDtr();
+    // Refused, naming what the port would not take; Ok on a pseudo-terminal.
+    LinkStatus Refusal(const std::string& what);
+    LinkStatus Lost() const;
     std::string PortName() const;
 
     QSerialPort serial_;
@@ -89,9 +98,7 @@ private:
     std::size_t inputLimit_ = kDefaultInputLimit;
     bool inputOverflow_ = false;  // the limit was reached: nothing is taken any more
     int lastEvent_ = kEventNone;
-    std::string configError_;
-    std::string linkError_;
-    bool linkLost_ = false;
+    std::string lostReason_;      // the open line failed: why (empty while it works)
     std::string devicePath_;
     bool pseudoTerminal_ = false;
 };

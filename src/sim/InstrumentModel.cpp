@@ -19,10 +19,9 @@ InstrumentModel::InstrumentModel(const InstrumentFamily& family, std::string pri
                                  ModelOptions options)
     : family_(family), printout_(std::move(printout)), options_(options)
 {
-    handshake_ = family.Request == RequestVariant::Vantage ||
-                 family.Request == RequestVariant::HandshakeOnly;
+    handshake_ = family.StartHandshake;
     if (options_.startDelayMs < 0)
-        options_.startDelayMs = family.Kind == TransferKind::Request ? 300 : 1500;
+        options_.startDelayMs = family.Kind == ProcedureKind::Request ? 300 : 1500;
     if (options_.polls < 1) options_.polls = 1;
     frame_ = std::string(family.Settings);
     if (family.Id == "kora2-qx") calibration_ = std::make_unique<Kora2QxProtocol>(options_.calibration);
@@ -116,9 +115,9 @@ void InstrumentModel::Advance(std::int64_t nowMs)
         Queue(kStartMessage, startAt);
         Log("start message");
     }
-    if (family_.Kind == TransferKind::Key && !family_.StartCommandT4 && nowMs >= startAt)
+    if (family_.Kind == ProcedureKind::Key && family_.Key.Start == KeyStart::InstrumentKeys && nowMs >= startAt)
         StartPrintout(startAt);
-    if (family_.Kind == TransferKind::Polled && answerSent_ && !printoutStarted_ &&
+    if (family_.Kind == ProcedureKind::Polled && answerSent_ && !printoutStarted_ &&
         nowMs >= answerMs_ + options_.answerGapMs)
         StartPrintout(answerMs_ + options_.answerGapMs);  // after the answer has gone out
 }
@@ -150,11 +149,12 @@ void InstrumentModel::Receive(const std::string& bytes, std::int64_t nowMs)
         scanned_ = best + which.size();
         Log("cmd " + frame_ + " " + Escaped(std::string(which)));
         if (options_.silent) continue;
-        if (which == kRequestCommand && family_.Kind == TransferKind::Request &&
+        if (which == kRequestCommand && family_.Kind == ProcedureKind::Request &&
             (!handshake_ || startSent_))
             StartPrintout(nowMs);
-        if (which == kStartCommandT4 && family_.StartCommandT4) StartPrintout(nowMs);
-        if (which == kPollCommand && family_.Kind == TransferKind::Polled && !answerSent_ &&
+        if (which == kStartCommandT4 && family_.Kind == ProcedureKind::Key && family_.Key.Start == KeyStart::CommandT4)
+            StartPrintout(nowMs);
+        if (which == kPollCommand && family_.Kind == ProcedureKind::Polled && !answerSent_ &&
             ++pollsSeen_ >= options_.polls) {
             answerSent_ = true;
             answerMs_ = nowMs;

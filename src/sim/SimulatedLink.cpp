@@ -21,25 +21,26 @@ SimulatedLink::SimulatedLink(InstrumentModel& model, WaitClock& clock)
 {
 }
 
-void SimulatedLink::SetSettings(const std::string& settings)
+LinkStatus SimulatedLink::SetSettings(const std::string& settings)
 {
     settings_ = settings;
     if (open_) {
         Pump();  // what arrived before the change arrived at the former rate
         model_.SetFrame(settings_);
     }
+    return {};
 }
 
-bool SimulatedLink::Open(std::string*)
+LinkStatus SimulatedLink::Open()
 {
-    if (open_) return true;
+    if (open_) return {};
     open_ = true;
     input_.clear();
     stoppedAtEof_ = false;
     lastEvent_ = kEventNone;
     model_.SetFrame(settings_);
     model_.Open(now_());
-    return true;
+    return {};
 }
 
 void SimulatedLink::Close()
@@ -81,45 +82,35 @@ void SimulatedLink::ClearInput()
     stoppedAtEof_ = false;
 }
 
-std::string SimulatedLink::Read()
+LinkStatus SimulatedLink::Read(std::string& into)
 {
-    return ReadAtMost(readLength_ == 0 ? input_.max_size() : static_cast<std::size_t>(readLength_));
+    return ReadAtMost(readLength_ == 0 ? input_.max_size() : static_cast<std::size_t>(readLength_), into);
 }
 
-std::string SimulatedLink::ReadAtMost(std::size_t max)
+LinkStatus SimulatedLink::ReadAtMost(std::size_t max, std::string& into)
 {
     Pump();
     const std::size_t n = std::min(max, input_.size());
-    std::string out = input_.substr(0, n);
+    into.append(input_, 0, n);
     input_.erase(0, n);
-    return out;
+    return {};
 }
 
-bool SimulatedLink::Write(const std::string& bytes)
+LinkStatus SimulatedLink::Write(const std::string& bytes)
 {
-    if (!open_) {
-        linkError_ = "The interface COM" + std::to_string(port_) + " is not open.";
-        return false;
-    }
-    if (bytes.empty()) return true;
+    if (!open_) return LinkStatus::Lost("The interface COM" + std::to_string(port_) + " is not open.");
+    if (bytes.empty()) return {};
     Pump();
     model_.Receive(bytes, now_());
     if (sendThreshold_ > 0 && bytes.size() >= static_cast<std::size_t>(sendThreshold_))
         lastEvent_ = kEventSend;  // the output queue empties at once
-    return true;
+    return {};
 }
 
 int SimulatedLink::LastEvent()
 {
     Pump();
     return lastEvent_;
-}
-
-std::string SimulatedLink::TakeLinkError()
-{
-    std::string e;
-    e.swap(linkError_);
-    return e;
 }
 
 void SimulatedLink::WaitForInput(int)

@@ -28,10 +28,10 @@ public:
     void SetPort(int port) override { port_ = port; }
     int Port() const override { return port_; }
     // While the port is open the model is told the new frame (its baud rate paces it).
-    void SetSettings(const std::string& settings) override;
+    LinkStatus SetSettings(const std::string& settings) override;
     std::string Settings() const override { return settings_; }
 
-    bool Open(std::string* error) override;
+    LinkStatus Open() override;
     void Close() override;
     bool IsOpen() const override { return open_; }
 
@@ -41,17 +41,25 @@ public:
     void SetStopAtEof(bool on) override { stopAtEof_ = on; }
     void SetReceiveThreshold(int count) override { receiveThreshold_ = count; }
     void SetSendThreshold(int count) override { sendThreshold_ = count; }
-    void SetRts(bool on) override { rts_ = on; }
-    void SetDtr(bool on) override { dtr_ = on; }
+    LinkStatus SetRts(bool on) override
+    {
+        rts_ = on;
+        return {};
+    }
+    LinkStatus SetDtr(bool on) override
+    {
+        dtr_ = on;
+        return {};
+    }
 
     int InputCount() override;
     void ClearInput() override;
     void ClearOutput() override {}  // a Write is handed to the model whole at once
-    std::string Read() override;
-    std::string ReadAtMost(std::size_t max) override;
-    bool Write(const std::string& bytes) override;
+    LinkStatus Read(std::string& into) override;
+    LinkStatus ReadAtMost(std::size_t max, std::string& into) override;
+    LinkStatus Write(const std::string& bytes) override;
     int LastEvent() override;
-    std::string TakeLinkError() override;
+    LinkStatus LineStatus() override { return {}; }  // the line to a model never fails
     void WaitForInput(int ms) override;
 
     ReceiveMode Mode() const { return mode_; }
@@ -76,7 +84,6 @@ private:
     bool rts_ = false, dtr_ = false;
     int lastEvent_ = kEventNone;
     std::string input_;
-    std::string linkError_;
 };
 
 }  // namespace kalmio::sim

@@ -30,8 +30,9 @@ struct Options {
 void Usage(std::ostream& out)
 {
     out << "usage: kalmio-sim FAMILY --link PATH [options]\n"
-           "FAMILY: kora1 kora2-vantage kora3-cable kora3-radio kora2-fn kora2-qx\n"
-           "        kora4-qx2 fluxio1 fluxio2 fluxio3\n"
+           "FAMILY: "
+        << kalmio::InstrumentNames(kalmio::InstrumentFamilies(), 8)
+        << "\n"
            "options:\n"
            "  --link PATH         symlink to the pseudo-terminal the program opens\n"
            "  --count N           print N generated readings (default 10)\n"

@@ -1,10 +1,12 @@
 // kalmio-cli transfer against kalmio-sim over a pseudo-terminal: the ten instruments,
 // Escape, the start handshake time-out, a missing port, a 10k-reading printout, a reception
-// cut off in the middle of a line and an instrument that never stops sending.
+// cut off in the middle of a line, an instrument that never stops sending, and the raw
+// capture of the line.
 #include <gtest/gtest.h>
 
 #include "FileText.h"
 #include "Process.h"
+#include "core/serial/RawCapture.h"
 
 #ifdef KALMIO_HAVE_SERIAL
 
@@ -14,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -27,8 +30,27 @@
 
 namespace {
 
+using kalmio::RawRecord;
 using kalmio::test::ReadAll;
 using kalmio::test::WriteAll;
+
+// The records of a raw capture file; a file that is no capture fails the test.
+std::vector<RawRecord> RawRecords(const std::filesystem::path& file)
+{
+    std::vector<RawRecord> records;
+    std::string error;
+    EXPECT_TRUE(kalmio::ParseRawCapture(ReadAll(file), records, error)) << error;
+    return records;
+}
+
+// All bytes of one kind, in order.
+std::string RawBytes(const std::vector<RawRecord>& records, RawRecord::Kind what)
+{
+    std::string all;
+    for (const RawRecord& r : records)
+        if (r.What == what) all += r.Bytes;
+    return all;
+}
 
 // The count of the statistics text ("No:  n") in an evaluation the tool printed; -1 when none.
 int ReadingCount(const std::string& out)
@@ -348,7 +370,7 @@ TEST_F(SerialE2E, TerminationSignalsEndTheReceptionAndKeepWhatArrived)
     }
 }
 
-// The capture file is written as the text arrives: a program killed outright leaves it.
+// The capture files are written as the text arrives: a program killed outright leaves them.
 TEST_F(SerialE2E, CaptureHoldsWhatCameBeforeTheProgramWasKilled)
 {
     std::vector<std::string> values;
@@ -356,7 +378,8 @@ TEST_F(SerialE2E, CaptureHoldsWhatCameBeforeTheProgramWasKilled)
     const std::string printout = Printout("KORA-2 FN", values, "ym");
     WriteAll(dir / "printout.txt", printout);
     StartSim("kora2-fn", {"--printout", (dir / "printout.txt").string(), "--start-delay", "300"});
-    Process cli = StartCli({"transfer", "kora2-fn", "--port", "3", "--capture", (dir / "cap.txt").string()});
+    Process cli = StartCli({"transfer", "kora2-fn", "--port", "3", "--capture", (dir / "cap.txt").string(),
+                            "--capture-raw", (dir / "raw.txt").string()});
     std::this_thread::sleep_for(2500ms);
     cli.Signal(SIGKILL);
     cli.Wait(5s);
@@ -364,6 +387,38 @@ TEST_F(SerialE2E, CaptureHoldsWhatCameBeforeTheProgramWasKilled)
     EXPECT_GT(cap.size(), 100u);  // about two seconds at 1200 baud
     EXPECT_LT(cap.size(), printout.size());
     EXPECT_EQ(cap, printout.substr(0, cap.size()));
+    // The raw capture holds the same bytes, up to the last millisecond's at most.
+    const std::string raw = RawBytes(RawRecords(dir / "raw.txt"), RawRecord::Kind::Received);
+    EXPECT_GT(raw.size(), 100u);
+    EXPECT_EQ(raw, printout.substr(0, raw.size()));
+}
+
+// --capture-raw logs both directions with their times: the instrument's "$s$" and
+// printout (also what the program cleared away or never read), and the request between
+// them; a replay of it runs the transfer again (tests/unit/serial_replay_test.cpp).
+TEST_F(SerialE2E, RawCaptureHoldsBothDirectionsInTheirOrder)
+{
+    const std::string printout = Printout("KORA-2 Vantage", {"125.0", "98.46", "110"}, "ym");
+    WriteAll(dir / "printout.txt", printout);
+    StartSim("kora2-vantage", {"--printout", (dir / "printout.txt").string(), "--start-delay", "400", "--sessions",
+                               "1"});
+    const fs::path raw = dir / "raw.txt";
+    ASSERT_EQ(RunCli({"transfer", "kora2-vantage", "--port", "3", "--capture-raw", raw.string()}), 0) << Err();
+    sim.Wait(5s);
+    const std::string text = ReadAll(raw);
+    EXPECT_EQ(text.substr(0, text.find('\n')), kalmio::kRawCaptureHeader);
+    const std::vector<RawRecord> records = RawRecords(raw);
+    ASSERT_FALSE(records.empty()) << text;
+    EXPECT_EQ(RawBytes(records, RawRecord::Kind::Received), "$s$" + printout) << text;
+    EXPECT_EQ(RawBytes(records, RawRecord::Kind::Written), "$lima0i$\r\n") << text;
+    // "$s$" came before the request, the printout after it; the times are since the opening.
+    const auto request = std::find_if(records.begin(), records.end(),
+                                      [](const RawRecord& r) { return r.What == RawRecord::Kind::Written; });
+    ASSERT_NE(request, records.end());
+    EXPECT_EQ(RawBytes(std::vector<RawRecord>(records.begin(), request), RawRecord::Kind::Received), "$s$") << text;
+    EXPECT_GE(records.front().Ms, 300) << text;  // the instrument's start delay
+    EXPECT_LT(records.back().Ms, 20000) << text;
+    EXPECT_EQ(Out(), EvaluateFile(dir / "printout.txt", false));
 }
 
 TEST_F(SerialE2E, VantageGivesUpAfterTheHandshakeTimeOutUsingAlmostNoProcessorTime)
@@ -395,14 +450,21 @@ TEST_F(SerialE2E, PortFromPortTxtAndAnInstrumentThatGoesAwayMidway)
     // No --port: the port stored in Port.txt is used.
     WriteAll(dir / "home" / "Port.txt", " 3 \r\n");
     StartSim("kora2-fn", {"--count", "300", "--start-delay", "300"});
-    Process cli = StartCli({"transfer", "kora2-fn"});
+    Process cli = StartCli({"transfer", "kora2-fn", "--capture-raw", (dir / "raw.txt").string()});
     std::this_thread::sleep_for(2500ms);
     StopSim();  // the instrument is switched off during the printout
     EXPECT_EQ(cli.Wait(10s), 0) << Err();
-    EXPECT_NE(Err().find("The connection on the interface COM3 (" + Link().string() + ") was lost"),
-              std::string::npos)
-        << Err();
+    const std::string lost = "The connection on the interface COM3 (" + Link().string() + ") was lost";
+    EXPECT_NE(Err().find(lost), std::string::npos) << Err();
     EXPECT_GT(ReadingCount(Out()), 2) << Out();  // what had arrived is evaluated
+    // The raw capture has the failure where it happened: once, after the last bytes.
+    const std::vector<RawRecord> records = RawRecords(dir / "raw.txt");
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                            [](const RawRecord& r) { return r.What == RawRecord::Kind::Lost; }),
+              1);
+    EXPECT_EQ(records.back().What, RawRecord::Kind::Lost);
+    EXPECT_EQ(records.back().Bytes.rfind(lost, 0), 0u) << records.back().Bytes;
 }
 
 TEST_F(SerialE2E, TenThousandReadingsUnpacedArriveWhole)

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QFileDialog>
@@ -14,6 +16,7 @@
 
 #include "core/ProgramFolder.h"
 #include "core/serial/PortFile.h"
+#include "gui/app/CommandThread.h"
 #include "gui/app/ProgramSetup.h"
 
 // The offscreen platform's notes about what it cannot do are not test output.
@@ -133,3 +136,19 @@ private:
     QPointer<QWidget> last_;
     std::deque<std::function<void(QWidget*)>> answers_;
 };
+
+// Waits (letting window messages run, as the program's own loop does) until the command
+// started last has ended on the command thread and its end has been carried out. False
+// when it is still running after `ms`.
+inline bool WaitForCommandEnd(int ms = 30000)
+{
+    kalmio::gui::CommandThread* commands = kalmio::gui::CommandThread::Instance();
+    if (!commands) return true;
+    QElapsedTimer timer;
+    timer.start();
+    while (commands->Busy()) {
+        if (timer.elapsed() > ms) return false;
+        QTest::qWait(5);
+    }
+    return true;
+}

@@ -16,6 +16,15 @@ void Settle(kalmio::SerialLink& link, int count)
     for (int i = 0; i < 100 && link.InputCount() < count; ++i) link.WaitForInput(10);
 }
 
+// What one Read hands out; the line works.
+std::string ReadOnce(kalmio::SerialLink& link)
+{
+    std::string got;
+    const kalmio::LinkStatus status = link.Read(got);
+    if (!status) qWarning("%s", status.Reason().c_str());
+    return status ? got : "(" + status.Reason() + ")";
+}
+
 }  // namespace
 
 class SerialLinkTest : public QObject {
@@ -28,14 +37,13 @@ private slots:
         qputenv("KALMIO_COM9", QByteArray::fromStdString(pty.SlavePath()));
         kalmio::QtSerialLink link;
         link.SetPort(9);
-        link.SetSettings("38400,n,8,1");
-        std::string error;
-        QVERIFY2(link.Open(&error), error.c_str());
-        QVERIFY(link.TakeConfigurationError().empty());
+        QVERIFY(link.SetSettings("38400,n,8,1"));  // kept for the opening
+        const kalmio::LinkStatus opened = link.Open();
+        QVERIFY2(opened, opened.Reason().c_str());
         link.SetReceiveThreshold(5);
         link.SetDiscardNulls(true);
 
-        QCOMPARE(link.Read(), std::string());       // nothing waiting: empty at once
+        QCOMPARE(ReadOnce(link), std::string());    // nothing waiting: empty at once
         QCOMPARE(link.LastEvent(), kalmio::kEventNone);
 
         pty.Send(std::string("ab\0c", 4));
@@ -45,9 +53,9 @@ private slots:
         pty.Send("defg");
         Settle(link, 7);
         QCOMPARE(link.LastEvent(), kalmio::kEventReceive);
-        QCOMPARE(link.Read(), std::string("a"));    // ReadLength starts at 1
+        QCOMPARE(ReadOnce(link), std::string("a"));    // ReadLength starts at 1
         link.SetReadLength(0);
-        QCOMPARE(link.Read(), std::string("bcdefg"));
+        QCOMPARE(ReadOnce(link), std::string("bcdefg"));
         QCOMPARE(link.LastEvent(), kalmio::kEventReceive);  // reading does not reset it
 
         pty.Send("xyz");
@@ -64,11 +72,11 @@ private slots:
         qputenv("KALMIO_COM9", QByteArray::fromStdString(pty.SlavePath()));
         kalmio::QtSerialLink link;
         link.SetPort(9);
-        link.SetSettings("1200,n,8,1");
-        QVERIFY(link.Open(nullptr));
-        link.Write("$lima1\n\r");
+        QVERIFY(link.SetSettings("1200,n,8,1"));
+        QVERIFY(link.Open());
+        QVERIFY(link.Write("$lima1\n\r"));
         link.ClearOutput();
-        kalmio::Send_Byte(link, 200);
+        QVERIFY(kalmio::Send_Byte(link, 200));
         link.ClearOutput();
         link.Close();
         QCOMPARE(pty.Received(), std::string("$lima1\n\r\xC8"));
@@ -80,7 +88,7 @@ private slots:
         qputenv("KALMIO_COM9", QByteArray::fromStdString(pty.SlavePath()));
         kalmio::QtSerialLink link;
         link.SetPort(9);
-        QVERIFY(link.Open(nullptr));
+        QVERIFY(link.Open());
         link.SetReceiveMode(kalmio::ReceiveMode::Binary);
         pty.Send("\x10\xF0");
         Settle(link, 2);
@@ -96,14 +104,20 @@ private slots:
         qputenv("KALMIO_COM9", QByteArray::fromStdString(pty.SlavePath()));
         kalmio::QtSerialLink link;
         link.SetPort(9);
-        link.SetSettings("1200,n,7,2");
-        QVERIFY(link.Open(nullptr));
-        link.SetRts(true);
-        link.SetDtr(true);
+        QVERIFY(link.SetSettings("1200,n,7,2"));
+        QVERIFY(link.Open());  // the frame is applied as the port opens
+        QVERIFY(link.SetRts(true));
+        QVERIFY(link.SetDtr(true));
         QVERIFY(link.IsPseudoTerminal());
-        QCOMPARE(link.TakeConfigurationError(), std::string());
-        link.SetSettings("fast please");
-        QVERIFY(!link.TakeConfigurationError().empty());  // a settings text that is no frame
+        QVERIFY(link.SetSettings("1200,n,7,2"));  // applied to the open port: still no refusal
+        const kalmio::LinkStatus refused = link.SetSettings("fast please");  // a settings text that is no frame
+        QCOMPARE(refused.Result(), kalmio::LinkResult::Refused);
+        QCOMPARE(refused.Reason(), std::string("The serial settings \"fast please\" are not valid."));
+        // The same text is refused again when the port opens with it; the port is open.
+        link.Close();
+        const kalmio::LinkStatus reopened = link.Open();
+        QCOMPARE(reopened.Result(), kalmio::LinkResult::Refused);
+        QVERIFY(link.IsOpen());
     }
 
     void missingAndUnknownPortsAreNamed()
@@ -111,12 +125,14 @@ private slots:
         qputenv("KALMIO_COM9", "/nonexistent/ttyQ");
         kalmio::QtSerialLink link;
         link.SetPort(9);
-        std::string error;
-        QVERIFY(!link.Open(&error));
-        QVERIFY2(error.find("COM9 (/nonexistent/ttyQ)") != std::string::npos, error.c_str());
+        kalmio::LinkStatus opened = link.Open();
+        QCOMPARE(opened.Result(), kalmio::LinkResult::LinkLost);
+        QVERIFY2(opened.Reason().find("COM9 (/nonexistent/ttyQ)") != std::string::npos, opened.Reason().c_str());
         link.SetPort(0);
-        QVERIFY(!link.Open(&error));
-        QVERIFY2(error.find("COM0") != std::string::npos, error.c_str());
+        opened = link.Open();
+        QCOMPARE(opened.Result(), kalmio::LinkResult::LinkLost);
+        QVERIFY2(opened.Reason().find("COM0") != std::string::npos, opened.Reason().c_str());
+        QVERIFY(!link.IsOpen());
     }
 
     void farEndGoingAwayIsReported()
@@ -125,16 +141,23 @@ private slots:
         qputenv("KALMIO_COM9", QByteArray::fromStdString(pty->SlavePath()));
         kalmio::QtSerialLink link;
         link.SetPort(9);
-        QVERIFY(link.Open(nullptr));
-        QVERIFY(link.TakeLinkError().empty());
+        QVERIFY(link.Open());
+        QVERIFY(link.LineStatus());
         delete pty;  // the instrument's side closes
         link.WaitForInput(20);
-        const std::string error = link.TakeLinkError();
-        QVERIFY2(error.find("was lost") != std::string::npos, error.c_str());
+        const kalmio::LinkStatus line = link.LineStatus();
+        QCOMPARE(line.Result(), kalmio::LinkResult::LinkLost);
+        QVERIFY2(line.Reason().find("was lost") != std::string::npos, line.Reason().c_str());
+        // Every read and write says so from now on, until the port is closed.
+        std::string got;
+        QCOMPARE(link.ReadAtMost(10, got).Reason(), line.Reason());
+        QCOMPARE(link.Write("T*").Reason(), line.Reason());
         QElapsedTimer t;
         t.start();
         link.WaitForInput(50);  // no spinning on a dead line: the wait still lasts
         QVERIFY(t.elapsed() >= 40);
+        link.Close();
+        QVERIFY(link.LineStatus());
     }
 };
 

@@ -22,9 +22,13 @@ public:
 
     void SetPort(int) override {}
     int Port() const override { return 1; }
-    void SetSettings(const std::string&) override {}
+    LinkStatus SetSettings(const std::string&) override { return {}; }
     std::string Settings() const override { return "9600,n,8,1"; }
-    bool Open(std::string*) override { return open = true; }
+    LinkStatus Open() override
+    {
+        open = true;
+        return {};
+    }
     void Close() override { open = false; }
     bool IsOpen() const override { return open; }
     void SetReceiveMode(ReceiveMode) override {}
@@ -33,19 +37,20 @@ public:
     void SetStopAtEof(bool) override {}
     void SetReceiveThreshold(int) override {}
     void SetSendThreshold(int) override {}
-    void SetRts(bool) override {}
-    void SetDtr(bool) override {}
+    LinkStatus SetRts(bool) override { return {}; }
+    LinkStatus SetDtr(bool) override { return {}; }
     int InputCount() override { return static_cast<int>(input_.size()); }
     void ClearInput() override { input_.clear(); }
     void ClearOutput() override {}
-    std::string Read() override { return ReadAtMost(1); }
-    std::string ReadAtMost(std::size_t max) override
+    LinkStatus Read(std::string& into) override { return ReadAtMost(1, into); }
+    LinkStatus ReadAtMost(std::size_t max, std::string& into) override
     {
-        std::string out = input_.substr(0, max);
+        const std::string out = input_.substr(0, max);
         input_.erase(0, out.size());
-        return out;
+        into += out;
+        return {};
     }
-    bool Write(const std::string& bytes) override
+    LinkStatus Write(const std::string& bytes) override
     {
         for (char c : bytes) {
             const auto b = static_cast<std::uint8_t>(c);
@@ -65,9 +70,10 @@ public:
                 answers.pop_front();
             }
         }
-        return open;
+        return open ? LinkStatus() : LinkStatus::Lost("The interface COM1 is not open.");
     }
     int LastEvent() override { return 0; }
+    LinkStatus LineStatus() override { return {}; }
     void WaitForInput(int) override {}
 
 private:

@@ -25,7 +25,7 @@ struct ExchangeCase {
     bool closedBefore = false;
     long loseAtMs = -1;    // the line reports a failure at this time
     long closeAtMs = -1;   // the port is closed under the wait at this time
-    ExchangeStatus status = ExchangeStatus::Ok;
+    LinkResult status = LinkResult::Ok;
     std::string received{};
     std::string left{};    // still waiting afterwards
     long elapsedMs = 0;    // virtual time the exchange took
@@ -36,7 +36,7 @@ const std::string kRequest = "\xB4";
 
 std::vector<ExchangeCase> Cases()
 {
-    using S = ExchangeStatus;
+    using S = LinkResult;
     return {
         {.name = "answer within the limit", .arrivals = {{"\x2A", 120, kRequest}},
          .status = S::Ok, .received = "\x2A", .elapsedMs = 150},
@@ -73,7 +73,9 @@ TEST(Exchange, OkTimedOutAndLinkLost)
         FakeLink link;
         test::VirtualClock clock;
         RunOnLine(clock, link);
-        if (!c.closedBefore) link.Open(nullptr);
+        if (!c.closedBefore) {
+            ASSERT_TRUE(link.Open());
+        }
         link.SetReadLength(c.readLength);
         link.arrivals.assign(c.arrivals.begin(), c.arrivals.end());
         link.refuseWrites = c.refuseWrites;
@@ -82,15 +84,15 @@ TEST(Exchange, OkTimedOutAndLinkLost)
             if (now == c.closeAtMs) link.Close();
         };
         const ExchangeResult r = Exchange(link, clock, kRequest, c.count, kLimit);
-        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.status.Result(), c.status);
         EXPECT_EQ(r.received, c.received);
         EXPECT_EQ(link.input, c.left);
         EXPECT_EQ(link.nowMs, c.elapsedMs);
-        EXPECT_EQ(r.Ok(), c.status == ExchangeStatus::Ok);
-        if (c.status == ExchangeStatus::LinkLost) {
-            EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+        EXPECT_EQ(r.Ok(), c.status == LinkResult::Ok);
+        if (c.status == LinkResult::LinkLost) {
+            EXPECT_NE(r.status.Reason().find(c.error), std::string::npos) << r.status.Reason();
         } else {
-            EXPECT_EQ(r.error, "");
+            EXPECT_EQ(r.status.Reason(), "");
         }
         EXPECT_EQ(link.written, c.refuseWrites || c.closedBefore ? "" : kRequest);
     }
@@ -106,13 +108,13 @@ TEST(Exchange, PollOfAnInstrumentModel)
                                    sim::ModelOptions{.silent = silent});
         sim::SimulatedLink link(model, clock);
         link.SetSettings("9600,n,8,1");
-        ASSERT_TRUE(link.Open(nullptr));
+        ASSERT_TRUE(link.Open());
         const ExchangeResult r = Exchange(link, clock, kPollCommand, 1, kLimit);
         if (silent) {
-            EXPECT_EQ(r.status, ExchangeStatus::TimedOut);
+            EXPECT_EQ(r.status, LinkResult::TimedOut);
             EXPECT_EQ(clock.now, kLimit);
         } else {
-            EXPECT_EQ(r.status, ExchangeStatus::Ok);
+            EXPECT_EQ(r.status, LinkResult::Ok);
             EXPECT_EQ(r.received, "\x06");
             EXPECT_LT(clock.now, 100);
         }
@@ -124,9 +126,10 @@ TEST(BytePrimitives, SendReceiveAndFlush)
     FakeLink link;
     test::VirtualClock clock;
     RunOnLine(clock, link);
-    EXPECT_FALSE(Send_Byte(link, 1));  // the port is not open: an error, not a no-op
-    EXPECT_NE(link.TakeLinkError(), "");
-    link.Open(nullptr);
+    const LinkStatus closed = Send_Byte(link, 1);  // the port is not open: an error, not a no-op
+    EXPECT_EQ(closed, LinkResult::LinkLost);
+    EXPECT_NE(closed.Reason(), "");
+    ASSERT_TRUE(link.Open());
     EXPECT_TRUE(Send_Byte(link, 200));
     EXPECT_EQ(link.written, std::string(1, '\xC8'));
 
@@ -155,19 +158,19 @@ TEST(BytePrimitives, BoundedReceiveByte)
     FakeLink link;
     test::VirtualClock clock;
     RunOnLine(clock, link);
-    link.Open(nullptr);
+    ASSERT_TRUE(link.Open());
     link.LastByte = 9;
-    EXPECT_EQ(Receive_Byte(link, clock, 1000), ExchangeStatus::TimedOut);
+    EXPECT_EQ(Receive_Byte(link, clock, 1000), LinkResult::TimedOut);
     EXPECT_EQ(link.nowMs, 1000);
     EXPECT_EQ(link.LastByte, 9);
 
     link.arrivals = {{std::string("\x00\x01", 2), 1500, ""}};
-    EXPECT_EQ(Receive_Byte(link, clock, 1000), ExchangeStatus::Ok);
+    EXPECT_EQ(Receive_Byte(link, clock, 1000), LinkResult::Ok);
     EXPECT_EQ(link.LastByte, 0);
     EXPECT_EQ(link.input, "\x01");
 
     link.Close();
-    EXPECT_EQ(Receive_Byte(link, clock, 1000), ExchangeStatus::LinkLost);
+    EXPECT_EQ(Receive_Byte(link, clock, 1000), LinkResult::LinkLost);
     EXPECT_EQ(link.LastByte, 0);
 }
 

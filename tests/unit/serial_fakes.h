@@ -37,7 +37,7 @@ public:
     int idleWaits = 0;              // waits with nothing left to arrive
     int reads = 0;
     bool openFails = false;
-    std::string configError;        // reported once after the next SetSettings
+    std::string configError;        // the next SetSettings is refused with this message
     int lastEvent = kEventNone;
     int readLength = 1;
     int receiveThreshold = 0;
@@ -49,12 +49,12 @@ public:
     ReceiveMode mode = ReceiveMode::Binary;
     bool refuseWrites = false;      // Write fails as on a line that went away
     std::size_t inputLimit = 0;     // the queue's bound (0 = none): when reached, the rest
-                                    // is dropped and TakeLinkError says so once
+                                    // is dropped and InputFull says so
     // Runs after every step of the clock, with the time reached: a scripted fault acts here.
     std::function<void(long)> onAdvance;
 
-    // The line fails: reported once through TakeLinkError.
-    void LoseLink(std::string message) { linkError_ = std::move(message); }
+    // The line fails: every read and LineStatus say so until the port is closed.
+    void LoseLink(std::string message) { lostReason_ = std::move(message); }
 
     void Advance(long ms)
     {
@@ -68,7 +68,6 @@ public:
             if (inputFull_) break;
             if (inputLimit > 0 && input.size() >= inputLimit) {
                 inputFull_ = true;
-                linkError_ = "More data arrived on the interface COM3 than the program can hold.";
                 break;
             }
             input += c;
@@ -81,31 +80,31 @@ public:
 
     void SetPort(int p) override { port = p; }
     int Port() const override { return port; }
-    void SetSettings(const std::string& s) override
+    LinkStatus SetSettings(const std::string& s) override
     {
         settings = s;
         log.push_back("settings " + s);
-        pendingError_ = configError;
-        configError.clear();
+        std::string refused;
+        refused.swap(configError);
+        return refused.empty() ? LinkStatus() : LinkStatus::RefusedBecause(refused);
     }
     std::string Settings() const override { return settings; }
-    bool Open(std::string* error) override
+    LinkStatus Open() override
     {
         log.push_back("open");
-        if (openFails) {
-            if (error) *error = "The interface COM3 (/dev/none) could not be opened: No such file.";
-            return false;
-        }
+        if (openFails) return LinkStatus::Lost("The interface COM3 (/dev/none) could not be opened: No such file.");
         open = true;
         lastEvent = kEventNone;
         inputFull_ = false;
-        return true;
+        lostReason_.clear();
+        return {};
     }
     void Close() override
     {
         if (open) log.push_back("close");
         open = false;
         input.clear();
+        lostReason_.clear();
     }
     bool IsOpen() const override { return open; }
     void SetReceiveMode(ReceiveMode m) override { mode = m; }
@@ -114,15 +113,17 @@ public:
     void SetStopAtEof(bool) override {}
     void SetReceiveThreshold(int n) override { receiveThreshold = n; }
     void SetSendThreshold(int) override {}
-    void SetRts(bool on) override
+    LinkStatus SetRts(bool on) override
     {
         rts = on;
         log.push_back(std::string("rts ") + (on ? "on" : "off"));
+        return {};
     }
-    void SetDtr(bool on) override
+    LinkStatus SetDtr(bool on) override
     {
         dtr = on;
         log.push_back(std::string("dtr ") + (on ? "on" : "off"));
+        return {};
     }
     int InputCount() override { return static_cast<int>(input.size()); }
     void ClearInput() override
@@ -132,46 +133,36 @@ public:
         inputFull_ = false;
     }
     void ClearOutput() override { log.push_back("clear output"); }
-    std::string Read() override
+    LinkStatus Read(std::string& into) override
     {
         ++reads;
-        return ReadAtMost(readLength == 0 ? input.size() : static_cast<std::size_t>(readLength));
+        return ReadAtMost(readLength == 0 ? input.size() : static_cast<std::size_t>(readLength), into);
     }
-    std::string ReadAtMost(std::size_t max) override
+    LinkStatus ReadAtMost(std::size_t max, std::string& into) override
     {
         const std::size_t n = std::min(max, input.size());
-        std::string out = input.substr(0, n);
+        into.append(input, 0, n);
         input.erase(0, n);
-        return out;
+        return LineStatus();
     }
-    bool Write(const std::string& bytes) override
+    LinkStatus Write(const std::string& bytes) override
     {
-        if (!open) {
-            linkError_ = "The interface COM3 is not open: nothing can be sent.";
-            return false;
-        }
-        if (refuseWrites) {
-            linkError_ = "The interface COM3 could not send: Input/output error.";
-            return false;
-        }
+        if (!open) return LinkStatus::Lost("The interface COM3 is not open: nothing can be sent.");
+        if (refuseWrites) return LinkStatus::Lost("The interface COM3 could not send: Input/output error.");
         written += bytes;
         log.push_back("write " + bytes);
-        return true;
+        return {};
     }
     int LastEvent() override { return lastEvent; }
-    std::string TakeConfigurationError() override
+    LinkStatus LineStatus() override
     {
-        std::string e;
-        e.swap(pendingError_);
-        return e;
-    }
-    std::string TakeLinkError() override
-    {
-        std::string e;
-        e.swap(linkError_);
-        return e;
+        return open && !lostReason_.empty() ? LinkStatus::Lost(lostReason_) : LinkStatus();
     }
     bool InputFull() const override { return inputFull_; }
+    std::string InputFullReason() const override
+    {
+        return inputFull_ ? "More data arrived on the interface COM3 than the program can hold." : "";
+    }
     void WaitForInput(int ms) override
     {
         if (arrivals.empty()) ++idleWaits;
@@ -179,8 +170,7 @@ public:
     }
 
 private:
-    std::string pendingError_;
-    std::string linkError_;
+    std::string lostReason_;
     bool inputFull_ = false;
 };
 

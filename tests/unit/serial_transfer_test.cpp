@@ -21,7 +21,7 @@ struct ReceiveLoop : ::testing::Test {
     Rig rig;
     void SetUp() override
     {
-        rig.link.Open(nullptr);
+        ASSERT_TRUE(rig.link.Open());
         rig.transfer.Prepare_TextPort();
         rig.link.SetReceiveThreshold(25);
         rig.transfer.ProgressValue = 0;
@@ -54,7 +54,7 @@ TEST_F(ReceiveLoop, OnlyTheExactWordEndEndsReception)
     };
     for (const auto& c : cases) {
         Rig fresh;
-        fresh.link.Open(nullptr);
+        ASSERT_TRUE(fresh.link.Open());
         fresh.link.SetReceiveThreshold(25);
         fresh.transfer.ProgressMaximum = 50;
         fresh.link.arrivals.push_back({c.text, 0, ""});
@@ -158,7 +158,7 @@ TEST_F(ReceiveLoop, SilenceMessageNamesTheSpanAsSet)
         {60, "1 minute"}, {90, "90 seconds"}, {120, "2 minutes"}, {1, "1 second"}, {0.05, "1 second"}};
     for (const auto& [limit, span] : cases) {
         Rig fresh;
-        fresh.link.Open(nullptr);
+        ASSERT_TRUE(fresh.link.Open());
         fresh.transfer.SilenceLimitSeconds = limit;
         fresh.maxIdleWaits = 1 << 30;
         fresh.transfer.Receive_Printout(0);
@@ -198,14 +198,16 @@ TEST_F(ReceiveLoop, LineFailureIsNoticedWhileTextKeepsComing)
 std::deque<Arrival> Instrument(const InstrumentFamily& f, const std::string& printout)
 {
     switch (f.Kind) {
-    case TransferKind::Request:
-        if (f.Request == RequestVariant::Kora1) return {{printout, 0, "$lima0i$\r\n"}};
+    case ProcedureKind::Request:
+        if (!f.StartHandshake) return {{printout, 0, "$lima0i$\r\n"}};
         return {{"$s$", 500, ""}, {printout, 0, "$lima0i$\r\n"}};
-    case TransferKind::Polled:
+    case ProcedureKind::Polled:
         return {{"\x06", 1200, "$lim10\n\r"}, {printout, 1300, ""}};
-    case TransferKind::Key:
-        if (f.StartCommandT4) return {{printout, 0, "T4"}};
+    case ProcedureKind::Key:
+        if (f.Key.Start == KeyStart::CommandT4) return {{printout, 0, "T4"}};
         return {{printout, 5000, ""}};
+    case ProcedureKind::OnlineLines:
+    case ProcedureKind::OnlineDisplay: break;
     }
     return {};
 }

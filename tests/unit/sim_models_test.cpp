@@ -25,6 +25,20 @@ const InstrumentFamily& Family(std::string_view id)
     return *f;
 }
 
+// What one Read / ReadAtMost hands out.
+std::string ReadOnce(SerialLink& link)
+{
+    std::string got;
+    EXPECT_TRUE(link.Read(got));
+    return got;
+}
+std::string ReadAtMostOnce(SerialLink& link, std::size_t max)
+{
+    std::string got;
+    EXPECT_TRUE(link.ReadAtMost(max, got));
+    return got;
+}
+
 // The program's side of the line: the port opened with the family's frame, everything
 // received collected, one read per virtual millisecond.
 struct Program {
@@ -39,10 +53,10 @@ struct Program {
     {
         clock.inputWait = test::VirtualClock::InputWait::AnyInput;  // waits end with the next byte
         model.SetLog([this](const std::string& line) { log.push_back(line); });
-        link.SetSettings(std::string(family.Settings));
+        EXPECT_TRUE(link.SetSettings(std::string(family.Settings)));
         link.SetReadLength(0);
         link.SetDiscardNulls(true);
-        EXPECT_TRUE(link.Open(nullptr));
+        EXPECT_TRUE(link.Open());
     }
     // Reads until `text` has arrived or `limitMs` have passed; true when it arrived.
     bool RunUntil(const std::string& text, std::int64_t limitMs)
@@ -50,7 +64,7 @@ struct Program {
         const std::int64_t end = clock.now + limitMs;
         while (received.find(text) == std::string::npos && clock.now < end) {
             clock.WaitForInputOrEvent(link, 1);
-            received += link.Read();
+            received += ReadOnce(link);
         }
         return received.find(text) != std::string::npos;
     }
@@ -75,8 +89,8 @@ TEST(SimModels, EveryFamilyHandsOverItsPrintoutAfterItsOwnExchange)
         SCOPED_TRACE(std::string(f.Id));
         Program p(f, kPrintout, {.polls = 2, .answerGapMs = 700});
         std::string expected = kPrintout;
-        if (f.Kind == TransferKind::Request) {
-            if (f.Request != RequestVariant::Kora1) {
+        if (f.Kind == ProcedureKind::Request) {
+            if (f.StartHandshake) {
                 // The request counts only after the start message.
                 p.Write(kRequestCommand);
                 ASSERT_TRUE(p.RunUntil("$s$", 2000));
@@ -86,10 +100,10 @@ TEST(SimModels, EveryFamilyHandsOverItsPrintoutAfterItsOwnExchange)
             }
             EXPECT_FALSE(p.RunUntil("HOLTAR", 2000));
             p.Write(kRequestCommand);
-        } else if (f.StartCommandT4) {
+        } else if (f.Key.Start == KeyStart::CommandT4) {
             EXPECT_FALSE(p.RunUntil("HOLTAR", 3000));
             p.Write(kStartCommandT4);
-        } else if (f.Kind == TransferKind::Key) {
+        } else if (f.Kind == ProcedureKind::Key) {
             EXPECT_FALSE(p.RunUntil("HOLTAR", 1499));  // the user works the keys
         } else {
             // Polled: the second poll is answered with ACK, the printout follows the gap.
@@ -111,14 +125,14 @@ TEST(SimModels, EveryFamilyHandsOverItsPrintoutAfterItsOwnExchange)
         const std::int64_t started = p.clock.now;
         ASSERT_TRUE(p.RunUntil("End\r\n", 5000));
         EXPECT_EQ(p.received, expected);
-        if (f.Kind != TransferKind::Polled) {
+        if (f.Kind != ProcedureKind::Polled) {
             EXPECT_LE(p.clock.now - started, LineMs(kPrintout.size(), f.Baud()) + 1);
         }
 
         EXPECT_TRUE(p.Logged("printout " + std::to_string(kPrintout.size()) + " bytes at " +
                              std::string(f.Settings)));
         EXPECT_TRUE(p.Logged("printout sent"));
-        if (f.ClosingCommand) p.Write(kClosingCommand);
+        if (f.Key.ClosingCommand) p.Write(kClosingCommand);
         p.link.Close();
         EXPECT_EQ(p.log.back(), "close after " + std::to_string(expected.size()) + " bytes sent");
     }
@@ -141,7 +155,7 @@ TEST(SimModels, CommandsAreLoggedWithTheFrameAndRecognisedAcrossWrites)
         "cmd 9600,n,8,1 $lima1<LF><CR>",
     };
     EXPECT_EQ(p.log, expected);
-    EXPECT_EQ(p.link.Read(), kPrintout);
+    EXPECT_EQ(ReadOnce(p.link), kPrintout);
 }
 
 TEST(SimModels, SilentInstrumentHearsButNeverAnswers)
@@ -222,8 +236,8 @@ TEST(SimModels, PacedAtTheBaudRateTheProgramSet)
     for (const Case& c : cases) {
         Program p(Family("kora2-fn"), printout, {.paced = c.paced, .startDelayMs = 0});
         p.link.Close();
-        p.link.SetSettings(c.settings);
-        p.link.Open(nullptr);
+        ASSERT_TRUE(p.link.SetSettings(c.settings));
+        ASSERT_TRUE(p.link.Open());
         ASSERT_TRUE(p.RunUntil(printout, 10000)) << c.settings;
         EXPECT_EQ(p.clock.now, c.ms) << c.settings;
     }
@@ -243,11 +257,11 @@ TEST(SimModels, LinkQueueRules)
     p.link.SetReadLength(1);
     EXPECT_EQ(p.link.InputCount(), 34);  // the NUL is dropped
     EXPECT_EQ(p.link.LastEvent(), kEventReceive);
-    EXPECT_EQ(p.link.Read(), "a");
-    EXPECT_EQ(p.link.ReadAtMost(3), "bcd");
+    EXPECT_EQ(ReadOnce(p.link), "a");
+    EXPECT_EQ(ReadAtMostOnce(p.link, 3), "bcd");
     p.link.SetReadLength(0);
-    EXPECT_EQ(p.link.Read(), std::string(30, 'e'));
-    EXPECT_EQ(p.link.Read(), "");
+    EXPECT_EQ(ReadOnce(p.link), std::string(30, 'e'));
+    EXPECT_EQ(ReadOnce(p.link), "");
 
     // Below the threshold no receive event is raised.
     Program few(Family("kora2-fn"), "End\r\n", {.paced = false, .startDelayMs = 0});
@@ -261,15 +275,15 @@ TEST(SimModels, LinkQueueRules)
     EXPECT_GT(closed.link.InputCount(), 0);
     closed.link.Close();
     EXPECT_EQ(closed.link.InputCount(), 0);
-    EXPECT_FALSE(closed.link.Write(std::string(kRequestCommand)));
-    EXPECT_NE(closed.link.TakeLinkError(), "");
-    EXPECT_EQ(closed.link.TakeLinkError(), "");
+    const LinkStatus refused = closed.link.Write(std::string(kRequestCommand));
+    EXPECT_EQ(refused, LinkResult::LinkLost);
+    EXPECT_EQ(refused.Reason(), "The interface COM1 is not open.");
     EXPECT_EQ(std::count(closed.log.begin(), closed.log.end(), "cmd 38400,n,8,1 $lima0i$<CR><LF>"), 1);
 
     // Opening again is a new session: the request is answered again.
-    ASSERT_TRUE(closed.link.Open(nullptr));
+    ASSERT_TRUE(closed.link.Open());
     closed.Write(kRequestCommand);
-    EXPECT_EQ(closed.link.Read(), kPrintout);
+    EXPECT_EQ(ReadOnce(closed.link), kPrintout);
 }
 
 }  // namespace

@@ -26,9 +26,9 @@ struct QuietView final : OnlineView {
     void SetUnitText(const std::string&) override {}
 };
 
-// Runs `instrument`'s entry against the family's online stream of `values` until the
+// Runs the online entry `entry` against the family's online stream of `values` until the
 // virtual clock reaches `endMs`; returns the data window's rows.
-std::vector<std::string> RunAgainst(const char* family, OnlineInstrument instrument,
+std::vector<std::string> RunAgainst(const char* family, std::string_view entry,
                                     const std::vector<std::string>& values, const std::string& unit,
                                     sim::OnlineStreamOptions stream = {}, sim::ModelOptions options = {},
                                     std::int64_t endMs = 6000, OnlineOutcome* outcome = nullptr)
@@ -46,7 +46,7 @@ std::vector<std::string> RunAgainst(const char* family, OnlineInstrument instrum
     Session session(host, clock, std::make_unique<sim::SimulatedLink>(model, clock), folder);
     QuietView view;
     OnlineMeasurement online(session, view);
-    online.Run(instrument);
+    online.Run(*FindOnlineEntry(entry));
     if (outcome) *outcome = online.Outcome();
     std::vector<std::string> rows = session.Work().Set().Lines;
     fs::remove_all(folder);
@@ -58,28 +58,28 @@ const std::string um = " \xB5m";
 TEST(SimOnline, TextFamiliesAsTheyAreTaken)
 {
     // KORA-1: two carriage returns after every line, one row each.
-    EXPECT_EQ(RunAgainst("kora1", OnlineInstrument::Kora1, {"12.3", "150.5"}, "ym"),
+    EXPECT_EQ(RunAgainst("kora1", "mnuOnlineKora1", {"12.3", "150.5"}, "ym"),
               (std::vector<std::string>{"1: 12.3" + um + "  FE", "2: 150.5" + um + "  FE"}));
     // A deletion after every second reading.
     sim::OnlineStreamOptions deletions;
     deletions.deleteEvery = 2;
-    EXPECT_EQ(RunAgainst("kora3-cable", OnlineInstrument::Kora3, {"10", "11", "12"}, "ym", deletions),
+    EXPECT_EQ(RunAgainst("kora3-cable", "mnuOnlineKora3FN", {"10", "11", "12"}, "ym", deletions),
               (std::vector<std::string>{"1: 10.0" + um + "  FE", "2: 12.0" + um + "  FE"}));
     // FLUXIO-3's small values fall below the threshold.
     sim::OnlineStreamOptions small;
     small.smallEvery = 1;
-    EXPECT_EQ(RunAgainst("fluxio3", OnlineInstrument::Fluxio3, {"1.5", "150"}, "mT", small),
+    EXPECT_EQ(RunAgainst("fluxio3", "mnuOnlineFluxio3", {"1.5", "150"}, "mT", small),
               (std::vector<std::string>{"1: 1.50 mT", "2: 150.0 mT"}));
 }
 
 TEST(SimOnline, DisplayFramesAndTheStall)
 {
-    EXPECT_EQ(RunAgainst("kora2-qx", OnlineInstrument::Kora2QX, {"56.7", "123.4"}, "um"),
+    EXPECT_EQ(RunAgainst("kora2-qx", "mnuDisplay", {"56.7", "123.4"}, "um"),
               (std::vector<std::string>{"1: 56.7" + um, "2: 123" + um}));
     sim::OnlineStreamOptions stall;
     stall.stallAfter = 10;
     OnlineOutcome outcome{};
-    EXPECT_EQ(RunAgainst("kora2-qx", OnlineInstrument::Kora2QX, {"56.7", "123.4"}, "um", stall, {}, 60000, &outcome),
+    EXPECT_EQ(RunAgainst("kora2-qx", "mnuDisplay", {"56.7", "123.4"}, "um", stall, {}, 60000, &outcome),
               (std::vector<std::string>{"1: 56.7" + um}));
     EXPECT_EQ(outcome, OnlineOutcome::FrameStalled);
 }

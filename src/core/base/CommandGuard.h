@@ -13,6 +13,8 @@ class CommandGuard {
 public:
     bool Running() const { return depth_ > 0; }
     int Depth() const { return depth_; }
+    // How many scopes were ever entered: a test's way to see that nothing started.
+    long Entered() const { return entered_; }
 
     // Runs when the outermost command has ended (the GUI frees its menus and carries out
     // a close of the main window that waited for the command).
@@ -21,7 +23,11 @@ public:
     // Held for the length of one command.
     class Scope {
     public:
-        explicit Scope(CommandGuard& g) : g_(&g) { ++g_->depth_; }
+        explicit Scope(CommandGuard& g) : g_(&g)
+        {
+            ++g_->depth_;
+            ++g_->entered_;
+        }
         Scope(Scope&& other) noexcept : g_(std::exchange(other.g_, nullptr)) {}
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
@@ -48,6 +54,7 @@ public:
 
 private:
     std::atomic<int> depth_{0};
+    std::atomic<long> entered_{0};
     std::function<void()> idle_;
 };
 

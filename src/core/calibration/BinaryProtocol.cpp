@@ -53,17 +53,17 @@ bool BinaryProtocol::CheckStop()
 
 bool BinaryProtocol::SendBytes(const std::string& bytes)
 {
-    if (link_.Write(bytes)) return true;
-    std::string why = link_.TakeLinkError();
-    if (why.empty()) why = "The interface COM" + std::to_string(link_.Port()) + " is not open.";
+    const LinkStatus sent = link_.Write(bytes);
+    if (sent) return true;
+    const std::string why = sent.Reason().empty() ? "The interface COM" + std::to_string(link_.Port()) + " is not open."
+                                                  : sent.Reason();
     return Fail(ProtocolStatus::LinkLost,
                 "The connection to the KORA-2 QX was lost during " + During() + ": " + why);
 }
 
 bool BinaryProtocol::Open_BinaryLink()
 {
-    std::string error;
-    if (!OpenByteLink(link_, error)) return Fail(ProtocolStatus::PortError, error);
+    if (const LinkStatus opened = OpenByteLink(link_); !opened) return Fail(ProtocolStatus::PortError, opened.Reason());
     return true;
 }
 
@@ -82,14 +82,16 @@ std::uint8_t BinaryProtocol::Exchange_Byte(std::uint8_t data)
         send += static_cast<char>(kReadRequest);
     }
     const ExchangeResult r = Exchange(link_, clock_, send, 1, ExchangeLimitMs);
-    switch (r.status) {
-    case ExchangeStatus::Ok: break;
-    case ExchangeStatus::TimedOut:
+    switch (r.status.Result()) {
+    case LinkResult::Ok: break;
+    case LinkResult::TimedOut:
         Fail(ProtocolStatus::TimedOut, "The KORA-2 QX stopped answering during " + During() + ".");
         return 0;
-    case ExchangeStatus::LinkLost:
+    case LinkResult::LinkLost:
+    case LinkResult::Refused:
+    case LinkResult::Stopped:
         Fail(ProtocolStatus::LinkLost,
-             "The connection to the KORA-2 QX was lost during " + During() + ": " + r.error);
+             "The connection to the KORA-2 QX was lost during " + During() + ": " + r.status.Reason());
         return 0;
     }
     link_.LastByte = static_cast<std::uint8_t>(r.received[0]);
@@ -168,7 +170,7 @@ bool BinaryProtocol::Send_Closing()
 {
     if (status_ == ProtocolStatus::LinkLost || status_ == ProtocolStatus::PortError || !link_.IsOpen())
         return false;
-    return link_.Write(std::string{static_cast<char>(kCommandPrefix), '*'});
+    return link_.Write(std::string{static_cast<char>(kCommandPrefix), '*'}).Ok();
 }
 
 bool BinaryProtocol::Wait_Ready()
@@ -185,7 +187,8 @@ bool BinaryProtocol::Wait_Ready()
     auto flush = [&] {
         while (Bytes_Waiting(link_)) {
             while (Bytes_Waiting(link_)) {
-                const std::string got = link_.ReadAtMost(static_cast<std::size_t>(link_.InputCount()));
+                std::string got;
+                (void)link_.ReadAtMost(static_cast<std::size_t>(link_.InputCount()), got);  // seen after the poll
                 if (got.empty()) break;
                 link_.LastByte = static_cast<std::uint8_t>(got.back());
             }
@@ -199,9 +202,9 @@ bool BinaryProtocol::Wait_Ready()
         if (!SendBytes(std::string(1, static_cast<char>(kReadyPoll)))) return false;
         Delay(clock_, kPollPauseMs);
         clock_.DoEvents();
-        if (std::string why = link_.TakeLinkError(); !why.empty())
+        if (const LinkStatus line = link_.LineStatus(); !line)
             return Fail(ProtocolStatus::LinkLost,
-                        "The connection to the KORA-2 QX was lost during " + During() + ": " + why);
+                        "The connection to the KORA-2 QX was lost during " + During() + ": " + line.Reason());
         const std::uint8_t answer = Bytes_Waiting(link_) ? Receive_Byte(link_) : 255;
         link_.LastByte = answer;
         if (answer == 0) break;

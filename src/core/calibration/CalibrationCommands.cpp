@@ -134,10 +134,11 @@ bool CalibrationCommands::Check_Instrument()
     link.SetSendThreshold(25);
     link.SetReceiveThreshold(1);
     link.SetStopAtEof(false);
-    if (!link.IsOpen()) link.Open(nullptr);
+    if (!link.IsOpen()) (void)link.Open();  // a port that does not open has no answer waiting
     // Any byte at all is an answer, a 0 included.
     const int waiting = link.IsOpen() ? link.InputCount() : 0;
-    if (waiting > 0) link.ReadAtMost(static_cast<std::size_t>(waiting));
+    std::string answer;
+    if (waiting > 0) (void)link.ReadAtMost(static_cast<std::size_t>(waiting), answer);
     if (waiting == 0) ReportNotPresent();
     return waiting > 0;
 }

@@ -17,13 +17,6 @@ constexpr std::size_t kReadChunk = 4096;
 
 }  // namespace
 
-// What one text entry sets before the loop.
-struct OnlineMeasurement::TextEntry {
-    const char* Settings;
-    std::optional<std::uint8_t> Kora1Flag;  // none: left as it is
-    bool Fluxio3;
-};
-
 OnlineMeasurement::OnlineMeasurement(OnlineSession& session, OnlineView& view)
     : session_(session),
       view_(view),
@@ -37,22 +30,26 @@ OnlineMeasurement::OnlineMeasurement(OnlineSession& session, OnlineView& view)
 
 OnlineMeasurement::~OnlineMeasurement() = default;
 
-void OnlineMeasurement::mnuOnlineKora1_Click() { RunTextEntry({"38400,n,8,1", 255, false}); }
-void OnlineMeasurement::mnuOnlineKora2Vantage_Click() { RunTextEntry({"38400,n,8,1", 0, false}); }
-void OnlineMeasurement::mnuOnlineKora3FN_Click() { RunTextEntry({"1200,n,8,1", 0, false}); }
-void OnlineMeasurement::mnuOnlineFluxio3_Click() { RunTextEntry({"38400,n,8,1", 0, true}); }
-// The KORA-2 FE / FE-S / FN talk as in their batch transfer: 1200 baud, RTS and DTR on.
-void OnlineMeasurement::mnuOnlineFN_Click() { RunTextEntry({"1200,n,8,1", std::nullopt, false}); }
+void OnlineMeasurement::mnuOnlineKora1_Click() { Run("mnuOnlineKora1"); }
+void OnlineMeasurement::mnuOnlineKora2Vantage_Click() { Run("mnuOnlineKora2Vantage"); }
+void OnlineMeasurement::mnuOnlineKora3FN_Click() { Run("mnuOnlineKora3FN"); }
+void OnlineMeasurement::mnuOnlineFluxio3_Click() { Run("mnuOnlineFluxio3"); }
+void OnlineMeasurement::mnuOnlineFN_Click() { Run("mnuOnlineFN"); }
+void OnlineMeasurement::mnuDisplay_Click() { Run("mnuDisplay"); }
 
-void OnlineMeasurement::Run(OnlineInstrument instrument)
+void OnlineMeasurement::Run(std::string_view menuItem)
 {
-    switch (instrument) {
-    case OnlineInstrument::Kora1: mnuOnlineKora1_Click(); break;
-    case OnlineInstrument::Kora2Vantage: mnuOnlineKora2Vantage_Click(); break;
-    case OnlineInstrument::Kora3: mnuOnlineKora3FN_Click(); break;
-    case OnlineInstrument::Kora2FN: mnuOnlineFN_Click(); break;
-    case OnlineInstrument::Kora2QX: mnuDisplay_Click(); break;
-    case OnlineInstrument::Fluxio3: mnuOnlineFluxio3_Click(); break;
+    if (const InstrumentFamily* entry = FindOnlineEntry(menuItem)) Run(*entry);
+}
+
+void OnlineMeasurement::Run(const InstrumentFamily& entry)
+{
+    switch (entry.Kind) {
+    case ProcedureKind::OnlineLines: RunTextEntry(entry); break;
+    case ProcedureKind::OnlineDisplay: RunDisplay(entry); break;
+    case ProcedureKind::Request:
+    case ProcedureKind::Key:
+    case ProcedureKind::Polled: break;  // an entry of the transfer menu
     }
 }
 
@@ -75,7 +72,7 @@ bool OnlineMeasurement::StopPolled()
 
 // ------------------------------------------------------------------ text instruments
 
-bool OnlineMeasurement::OpenTextPort(const TextEntry& entry)
+bool OnlineMeasurement::OpenTextPort(const InstrumentFamily& entry)
 {
     SerialLink& link = session_.Link();
     link.SetReceiveMode(ReceiveMode::Text);
@@ -85,26 +82,35 @@ bool OnlineMeasurement::OpenTextPort(const TextEntry& entry)
     link.SetStopAtEof(false);
     session_.Work().ClearCurrentLine();
     session_.PrepareLink();
-    std::string error;
-    if (!link.IsOpen() && !link.Open(&error)) {
-        if (error.empty()) error = "The interface COM" + std::to_string(link.Port()) + " could not be opened.";
-        Fail(OnlineOutcome::PortError, error, kInterfaceErrorTitle);
-        return false;
+    LinkStatus configured;
+    if (!link.IsOpen()) {
+        configured = link.Open();
+        if (configured == LinkResult::LinkLost) {
+            Fail(OnlineOutcome::PortError,
+                 configured.Reason().empty()
+                     ? "The interface COM" + std::to_string(link.Port()) + " could not be opened."
+                     : configured.Reason(),
+                 kInterfaceErrorTitle);
+            return false;
+        }
     }
-    link.SetSettings(entry.Settings);
-    link.SetRts(true);
-    link.SetDtr(true);
-    if (std::string refused = link.TakeConfigurationError(); !refused.empty()) {
-        link.SetRts(false);
-        link.SetDtr(false);
+    // Open, but perhaps refusing what it was given before: said together with the rest.
+    configured.Add(link.SetSettings(std::string(entry.Settings)));
+    if (entry.Lines) {
+        configured.Add(link.SetRts(*entry.Lines));
+        configured.Add(link.SetDtr(*entry.Lines));
+    }
+    if (!configured) {
+        (void)link.SetRts(false);
+        (void)link.SetDtr(false);
         link.Close();
-        Fail(OnlineOutcome::PortError, refused, kInterfaceErrorTitle);
+        Fail(OnlineOutcome::PortError, configured.Reason(), kInterfaceErrorTitle);
         return false;
     }
     return true;
 }
 
-void OnlineMeasurement::RunTextEntry(const TextEntry& entry)
+void OnlineMeasurement::RunTextEntry(const InstrumentFamily& entry)
 {
     Workspace& ws = session_.Work();
     outcome_ = OnlineOutcome::None;
@@ -118,7 +124,7 @@ void OnlineMeasurement::RunTextEntry(const TextEntry& entry)
     const std::uint8_t previousKora1 = session_.OnlineFlags().Kora1Flag;
     const bool previousMillimetre = ws.Set().MillimetreMode;
     if (entry.Kora1Flag) session_.OnlineFlags().Kora1Flag = *entry.Kora1Flag;
-    if (entry.Fluxio3) session_.OnlineFlags().Fluxio3OnlineFlag = true;
+    if (entry.Fluxio3Lines) session_.OnlineFlags().Fluxio3OnlineFlag = true;
     ws.SetMillimetreMode(false);
     // A port that cannot be used is reported before anything is discarded.
     if (!OpenTextPort(entry)) {
@@ -131,8 +137,8 @@ void OnlineMeasurement::RunTextEntry(const TextEntry& entry)
     session_.UI().MenueGesperrt();
     Delay(session_.Clock(), StartDelayMs);
     session_.Link().SetReceiveMode(ReceiveMode::Text);
-    OnlineLoop();
-    if (entry.Fluxio3) session_.OnlineFlags().Fluxio3OnlineFlag = false;
+    OnlineLoop(entry);
+    if (entry.Fluxio3Lines) session_.OnlineFlags().Fluxio3OnlineFlag = false;
     if (entry.Kora1Flag == 255) session_.OnlineFlags().Kora1Flag = 0;
 }
 
@@ -159,19 +165,20 @@ void OnlineMeasurement::JournalWritten(bool ok)
                              kOnlineSaveTitle, MsgIcon::Exclamation, MsgButtons::Ok);
 }
 
-void OnlineMeasurement::OnlineLoop()
+void OnlineMeasurement::OnlineLoop(const InstrumentFamily& entry)
 {
-    view_.SetHelpContext(kOnlineHelpContext);
+    view_.SetHelpContext(entry.HelpTopic);
     StartRun();
     SerialLink& link = session_.Link();
     WaitClock& clock = session_.Clock();
     LineAssembler lines(session_.OnlineFlags().Kora1Flag == 255);
     for (;;) {
         if (StopPolled()) break;
-        const std::string chunk = link.ReadAtMost(kReadChunk);
+        std::string chunk;
+        const LinkStatus line = link.ReadAtMost(kReadChunk, chunk);
         if (chunk.empty()) {
-            if (std::string error = link.TakeLinkError(); !error.empty() && !link.InputFull()) {
-                Fail(OnlineOutcome::LinkLost, error, kInterfaceErrorTitle);
+            if (!line) {
+                Fail(OnlineOutcome::LinkLost, line.Reason(), kInterfaceErrorTitle);
                 break;
             }
             // Nothing more has arrived: what the journal took goes to the disk now, once
@@ -188,7 +195,9 @@ void OnlineMeasurement::OnlineLoop()
     }
     // Lines that had fully arrived when the run was ended are taken before the port closes.
     if (outcome_ == OnlineOutcome::None) {
-        lines.FeedCharacters(link.ReadAtMost(kReadChunk), [&](std::string line) { HandleLine(std::move(line)); });
+        std::string rest;
+        (void)link.ReadAtMost(kReadChunk, rest);  // the run ends either way
+        lines.FeedCharacters(rest, [&](std::string line) { HandleLine(std::move(line)); });
         outcome_ = OnlineOutcome::Ended;
     }
     EndRun();
@@ -270,8 +279,8 @@ void OnlineMeasurement::EndRun()
     SerialLink& link = session_.Link();
     view_.HideOnline();
     session_.UI().MenueFrei();
-    link.SetRts(false);
-    link.SetDtr(false);
+    (void)link.SetRts(false);  // the port closes next: a refusal no longer matters
+    (void)link.SetDtr(false);
     link.Close();
     ws.ClearUnit();
     ws.SetOnlineActive(false);
@@ -296,7 +305,7 @@ void OnlineMeasurement::AskSave()
 
 // ------------------------------------------------------------------ KORA-2 QX display
 
-void OnlineMeasurement::mnuDisplay_Click()
+void OnlineMeasurement::RunDisplay(const InstrumentFamily& entry)
 {
     Workspace& ws = session_.Work();
     Host& host = session_.UI();
@@ -313,20 +322,20 @@ void OnlineMeasurement::mnuDisplay_Click()
 
     // The instrument check: it answers ")" within 500 ms.
     session_.PrepareLink();
-    std::string error;
-    if (!OpenByteLink(link, error)) {
+    if (const LinkStatus opened = OpenByteLink(link); !opened) {
         host.MenueFrei();
-        Fail(OnlineOutcome::PortError, error, kInterfaceErrorTitle);
+        Fail(OnlineOutcome::PortError, opened.Reason(), kInterfaceErrorTitle);
         return;
     }
     host.MenueGesperrt();
-    link.SetDtr(true);
+    // A refusal here goes untold: the instrument check shows whether the KORA-2 QX answers.
+    (void)link.SetDtr(true);
     link.SetReceiveThreshold(25);
-    link.SetSettings("9600,n,8,1");
-    SendCommandByte(link, ')', error);
+    (void)link.SetSettings(std::string(entry.Settings));
+    (void)SendCommandByte(link, ')');
     Delay(clock, 500);
     clock.DoEvents();
-    view_.SetHelpContext(kDisplayHelpContext);
+    view_.SetHelpContext(entry.HelpTopic);
     const bool previousMillimetre = ws.Set().MillimetreMode;
     ws.SetMillimetreMode(false);
     link.SetReceiveMode(ReceiveMode::Text);
@@ -335,7 +344,8 @@ void OnlineMeasurement::mnuDisplay_Click()
     link.SetReceiveThreshold(1);
     link.SetStopAtEof(false);
     const int waiting = link.IsOpen() ? link.InputCount() : 0;
-    if (waiting > 0) link.ReadAtMost(static_cast<std::size_t>(waiting));
+    std::string answer;
+    if (waiting > 0) (void)link.ReadAtMost(static_cast<std::size_t>(waiting), answer);
 
     bool started = false;
     if (waiting == 0) {
@@ -357,11 +367,11 @@ void OnlineMeasurement::mnuDisplay_Click()
     // The end, in every case.
     clock.DoEvents();
     if (link.IsOpen()) {
-        if (OpenByteLink(link, error)) SendCommandByte(link, '*', error);
+        if (OpenByteLink(link)) (void)SendCommandByte(link, '*');
         Delay(clock, 500);
     }
-    link.SetRts(false);
-    link.SetDtr(false);
+    (void)link.SetRts(false);  // the port closes next: a refusal no longer matters
+    (void)link.SetDtr(false);
     if (link.IsOpen()) link.Close();
     link.SetReceiveMode(ReceiveMode::Text);
     link.SetDiscardNulls(true);
@@ -390,7 +400,7 @@ bool OnlineMeasurement::WaitForFrame()
     WaitClock& clock = session_.Clock();
     const std::int64_t start = clock.Now();
     while (pending_.size() < kDisplayFrameLength) {
-        pending_ += link.ReadAtMost(kReadChunk);
+        (void)link.ReadAtMost(kReadChunk, pending_);  // a failed line leaves the frame unfinished
         if (pending_.size() >= kDisplayFrameLength) break;
         if (StopPolled()) return false;
         if (clock.Now() - start >= FrameWaitLimitMs) {
@@ -409,10 +419,11 @@ void OnlineMeasurement::DisplayLoop()
     pending_.clear();
     for (;;) {
         if (StopPolled()) break;
-        if (pending_.empty()) pending_ = link.ReadAtMost(kReadChunk);
+        LinkStatus line;
+        if (pending_.empty()) line = link.ReadAtMost(kReadChunk, pending_);
         if (pending_.empty()) {
-            if (std::string error = link.TakeLinkError(); !error.empty() && !link.InputFull()) {
-                Fail(OnlineOutcome::LinkLost, error, kInterfaceErrorTitle);
+            if (!line) {
+                Fail(OnlineOutcome::LinkLost, line.Reason(), kInterfaceErrorTitle);
                 break;
             }
             // Nothing more has arrived: what the journal took goes to the disk now, once

@@ -15,10 +15,10 @@
 //  - Questions (save before discarding, the probe question, the save question at the
 //    end) and messages go through the session's Host; the rows go into the workspace
 //    (the Host's view notifications follow) and the view is told of each (OnlineView).
-//  - Every reading and deletion is written to the session's journal in the program folder
-//    before the row is shown (core/online/Journal.h). While an OnlineMeasurement exists,
-//    it observes the workspace's saves and removes the journal whenever the set is saved
-//    (Workspace::ObserveSaves).
+//  - Every reading and deletion is written to the journal in the program folder before
+//    the row is shown (core/online/Journal.h): the session's journal. While an
+//    OnlineMeasurement exists, it observes the workspace's saves and removes the journal
+//    whenever the set is saved (Workspace::ObserveSaves).
 //  - The data window's row of a reading is appended through Workspace::AppendOnlineRow;
 //    a window that keeps its own list follows the Host's notifications.
 #pragma once
@@ -26,17 +26,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/online/FrameDecoder.h"
 #include "core/online/Journal.h"
 #include "core/online/LineAssembler.h"
 #include "core/online/OnlineSession.h"
 #include "core/online/OnlineView.h"
+#include "core/serial/InstrumentFamily.h"
 
 namespace kalmio {
-
-// The instruments of the menu, in menu order.
-enum class OnlineInstrument { Kora1, Kora2Vantage, Kora3, Kora2FN, Kora2QX, Fluxio3 };
 
 // How the last run ended (the command-line tool turns it into its exit status).
 enum class OnlineOutcome {
@@ -75,18 +74,19 @@ public:
     int StartDelayMs = 1000;
     int FrameWaitLimitMs = kFrameWaitLimitMs;
 
-    // The entry operations of the menu and of the second toolbar.
+    // The entry operations of the menu and of the second toolbar: each runs its row of
+    // the instrument table (core/serial/InstrumentFamily.h).
     void mnuOnlineKora1_Click();
     void mnuOnlineKora2Vantage_Click();
     void mnuOnlineKora3FN_Click();
     void mnuOnlineFluxio3_Click();
-    // "KORA-2 FE / FE-S / FN": prepares the port as the batch transfer of the same
-    // instruments does (1200,n,8,1, RTS and DTR on), then runs the loop.
     void mnuOnlineFN_Click();
-    // "KORA-2 QX": the display frame stream.
     void mnuDisplay_Click();
-    // Runs the entry of `instrument`.
-    void Run(OnlineInstrument instrument);
+    // Runs an online entry of the instrument table (OnlineEntries): the text lines, or
+    // the KORA-2 QX's display frame stream. A row of the transfer menu runs nothing.
+    void Run(const InstrumentFamily& entry);
+    // The same by the entry's Id or menu item, e.g. "mnuDisplay".
+    void Run(std::string_view menuItem);
 
     // Stop requests of Online1: the END button and closing the window.
     void Ende1_Click();
@@ -108,10 +108,10 @@ public:
     FrameDecoder& Display() { return frames_; }
 
 private:
-    struct TextEntry;
-    void RunTextEntry(const TextEntry& entry);
-    bool OpenTextPort(const TextEntry& entry);
-    void OnlineLoop();
+    void RunTextEntry(const InstrumentFamily& entry);
+    bool OpenTextPort(const InstrumentFamily& entry);
+    void OnlineLoop(const InstrumentFamily& entry);
+    void RunDisplay(const InstrumentFamily& entry);
     bool StartRun();
     void HandleLine(std::string line);
     void TakeReading(const std::string& line);

@@ -10,12 +10,11 @@
 #include <optional>
 #include <string>
 
-namespace kalmio {
+// The help contexts of Online1 (kOnlineHelpContext, kDisplayHelpContext) belong to the
+// rows of the instrument table.
+#include "core/serial/InstrumentFamily.h"
 
-// Help topic of Online1 and its two text boxes during a text online run and afterwards,
-// and during a KORA-2 QX display run.
-inline constexpr int kOnlineHelpContext = 230;
-inline constexpr int kDisplayHelpContext = 240;
+namespace kalmio {
 
 class OnlineView {
 public:

@@ -33,6 +33,7 @@ BatchTransfer::BatchTransfer(InstrumentSession& session, TransferHost& window)
 
 bool BatchTransfer::Run(const InstrumentFamily& f)
 {
+    if (f.Online()) return false;  // an entry of the online menu
     // The question comes before the port is opened, so Cancel touches nothing at all.
     if (!ws_.ConfirmDiscard()) return false;
     if (!CommonStart(f)) return false;
@@ -40,9 +41,11 @@ bool BatchTransfer::Run(const InstrumentFamily& f)
     inputFull_ = false;
     receptionCut_ = false;
     switch (f.Kind) {
-    case TransferKind::Request: RunRequest(f); break;
-    case TransferKind::Key: RunKey(f); break;
-    case TransferKind::Polled: RunPolled(f); break;
+    case ProcedureKind::Request: RunRequest(f); break;
+    case ProcedureKind::Key: RunKey(f); break;
+    case ProcedureKind::Polled: RunPolled(f); break;
+    case ProcedureKind::OnlineLines:
+    case ProcedureKind::OnlineDisplay: break;
     }
     return true;
 }
@@ -54,9 +57,9 @@ bool BatchTransfer::CommonStart(const InstrumentFamily& f)
     Prepare_TextPort();
     // The port and the instrument's frame are tried before anything is discarded: a port
     // that is missing or refuses the frame is reported while the open readings are there.
-    if (const std::string error = OpenPortWithFrame(f); !error.empty()) {
+    if (const LinkStatus opened = OpenPortWithFrame(f); !opened) {
         ws_.SetMillimetreMode(previousMillimetreMode);
-        AbortBeforeStart(error);
+        AbortBeforeStart(opened.Reason());
         return false;
     }
     host_.Close_Form();
@@ -68,15 +71,18 @@ bool BatchTransfer::CommonStart(const InstrumentFamily& f)
     return true;
 }
 
-std::string BatchTransfer::OpenPortWithFrame(const InstrumentFamily& f)
+LinkStatus BatchTransfer::OpenPortWithFrame(const InstrumentFamily& f)
 {
     session_.PrepareLink();
+    LinkStatus status;
     if (!link_.IsOpen()) {
-        std::string error;
-        if (!link_.Open(&error)) return error.empty() ? "The interface could not be opened." : error;
+        status = link_.Open();
+        if (status == LinkResult::LinkLost)
+            return status.Reason().empty() ? LinkStatus::Lost("The interface could not be opened.") : status;
     }
-    link_.SetSettings(std::string(f.Settings));
-    return link_.TakeConfigurationError();
+    // Open, but perhaps refusing what it was given before: said together with the frame.
+    status.Add(link_.SetSettings(std::string(f.Settings)));
+    return status;
 }
 
 void BatchTransfer::AbortBeforeStart(const std::string& error)
@@ -91,11 +97,8 @@ void BatchTransfer::AbortBeforeStart(const std::string& error)
 
 void BatchTransfer::RunRequest(const InstrumentFamily& f)
 {
-    // KORA-1 and KORA-2 Vantage set Kora1Flag; FLUXIO-3 leaves it and always waits for
-    // the start message.
-    if (f.Request == RequestVariant::Kora1) session_.OnlineFlags().Kora1Flag = 255;
-    if (f.Request == RequestVariant::Vantage) session_.OnlineFlags().Kora1Flag = 0;
-    const bool handshake = f.Request == RequestVariant::HandshakeOnly || session_.OnlineFlags().Kora1Flag == 0;
+    // KORA-1 and KORA-2 Vantage set Kora1Flag; FLUXIO-3 leaves it.
+    if (f.Kora1Flag) session_.OnlineFlags().Kora1Flag = *f.Kora1Flag;
 
     link_.SetDiscardNulls(true);
     if (!ConfigurePort(f)) return;
@@ -106,9 +109,9 @@ void BatchTransfer::RunRequest(const InstrumentFamily& f)
     link_.SetReceiveMode(ReceiveMode::Text);
     link_.ClearOutput();
     link_.ClearInput();
-    if (!handshake || Wait_For_Start()) {
+    if (!f.StartHandshake || Wait_For_Start()) {
         window_.SetInstruction({});
-        window_.SetInstruction(std::string(handshake ? kTextHandshakeAfter : kTextKora1After));
+        window_.SetInstruction(std::string(f.ReceptionInstruction));
         StartReception(f);
         link_.ClearInput();
         link_.ClearOutput();
@@ -122,7 +125,7 @@ bool BatchTransfer::Wait_For_Start()
     std::string start;
     for (int pass = 1;; ++pass) {
         if (start.find(kStartMessage) != std::string::npos) return true;
-        start += link_.Read();
+        (void)link_.Read(start);  // a failed line brings no "$s$": the wait runs out
         Delay(clock_, 10);
         if (pass == 1101) return false;
         clock_.DoEvents();
@@ -131,41 +134,52 @@ bool BatchTransfer::Wait_For_Start()
 
 void BatchTransfer::RunKey(const InstrumentFamily& f)
 {
+    const KeySteps& steps = f.Key;
     if (!ConfigurePort(f)) return;
-    if (f.ClearInputAfterSettings) link_.ClearInput();
-    Delay(clock_, f.SettleDelayMs);
-    if (!f.StartCommandT4) link_.SetReceiveMode(ReceiveMode::Text);
-    if (f.HelpTopicIfIdle) window_.SetInstruction({});
+    if (steps.ClearInputAfterSettings) link_.ClearInput();
+    Delay(clock_, steps.SettleDelayMs);
+    if (steps.Start == KeyStart::InstrumentKeys) link_.SetReceiveMode(ReceiveMode::Text);
+    if (steps.HelpTopicOnlyWhenIdle) window_.SetInstruction({});
     window_.SetInstruction(std::string(f.Instruction));
-    if (!f.HelpTopicIfIdle || TransferHelpTopic == 1) SetHelpTopic(f.HelpTopic);
+    if (!steps.HelpTopicOnlyWhenIdle || TransferHelpTopic == 1) SetHelpTopic(f.HelpTopic);
     window_.SetInstructionVisible(true);
     bool started = true;
-    if (f.StartCommandT4) {
-        window_.ShowTransferWindow();
-        clock_.DoEvents();
-        Delay(clock_, 3000);
-        started = Send(kStartCommandT4);
-        link_.ClearOutput();
-        link_.SetReceiveMode(ReceiveMode::Text);
-        window_.ShowProgress(true);
-        window_.ShowPicture(true);
-    } else {
-        window_.ShowProgress(true);
-        window_.ShowPicture(true);
-        window_.ShowTransferWindow();
+    switch (steps.Start) {
+    case KeyStart::InstrumentKeys: ShowKeyReception(); break;
+    case KeyStart::CommandT4: started = StartWithT4(); break;
     }
     if (started) {
-        if (f.ClearInputBeforeReceive) link_.ClearInput();
+        if (steps.ClearInputBeforeReception) link_.ClearInput();
         clock_.DoEvents();
         SetProgress(0, f.ProgressMaximum);
         ClearDataList();
         Receive_Printout(0);
     }
     window_.HideTransferWindow();
-    if (f.ClearInputAtEnd) link_.ClearInput();
+    if (steps.ClearInputAtEnd) link_.ClearInput();
     link_.ClearOutput();
-    if (f.ClosingCommand && Send(kClosingCommand)) link_.ClearOutput();
+    if (steps.ClosingCommand && Send(kClosingCommand)) link_.ClearOutput();
     CommonEnd();
+}
+
+void BatchTransfer::ShowKeyReception()
+{
+    window_.ShowProgress(true);
+    window_.ShowPicture(true);
+    window_.ShowTransferWindow();
+}
+
+bool BatchTransfer::StartWithT4()
+{
+    window_.ShowTransferWindow();
+    clock_.DoEvents();
+    Delay(clock_, 3000);
+    const bool sent = Send(kStartCommandT4);
+    link_.ClearOutput();
+    link_.SetReceiveMode(ReceiveMode::Text);
+    window_.ShowProgress(true);
+    window_.ShowPicture(true);
+    return sent;
 }
 
 void BatchTransfer::RunPolled(const InstrumentFamily& f)
@@ -181,7 +195,9 @@ void BatchTransfer::RunPolled(const InstrumentFamily& f)
     silenceTimedOut_ = false;
     const std::int64_t started = clock_.Now();
     for (;;) {
-        if (!link_.Read().empty()) {
+        std::string answer;
+        (void)link_.Read(answer);  // a failed line is noticed below
+        if (!answer.empty()) {
             // The instrument has answered: the answer and whatever came with it are dropped.
             link_.ClearOutput();
             link_.ClearInput();
@@ -221,7 +237,8 @@ void BatchTransfer::Receive_Printout(int pauseMs)
             if (!WaitForData(lastData)) break;
             continue;
         }
-        const std::string read = link_.Read();
+        std::string read;
+        (void)link_.Read(read);  // a failed line is noticed when the text stops or every few thousand reads
         // A read is accepted or dropped as a whole by its first character: codes of 127
         // and above (line noise, 8-bit characters such as the byte of "µ") are dropped.
         const bool accept = read.empty() || static_cast<unsigned char>(read[0]) < 127;
@@ -301,8 +318,9 @@ void BatchTransfer::Finish_Transfer()
 
 void BatchTransfer::ReleasePort()
 {
-    link_.SetRts(false);
-    link_.SetDtr(false);
+    // Whether the port takes the lines off no longer matters: it is closed.
+    (void)link_.SetRts(false);
+    (void)link_.SetDtr(false);
     link_.Close();
     window_.SetInstruction({});
     SetHelpTopic(1);
@@ -324,10 +342,10 @@ void BatchTransfer::Prepare_TextPort()
 
 bool BatchTransfer::ConfigurePort(const InstrumentFamily& f)
 {
-    link_.SetSettings(std::string(f.Settings));
-    SetLines(f);
-    if (std::string error = link_.TakeConfigurationError(); !error.empty()) {
-        AbortAfterConfigurationError(error);
+    LinkStatus configured = link_.SetSettings(std::string(f.Settings));
+    configured.Add(SetLines(f));
+    if (!configured) {
+        AbortAfterConfigurationError(configured.Reason());
         return false;
     }
     return true;
@@ -341,20 +359,21 @@ void BatchTransfer::AbortAfterConfigurationError(const std::string& error)
     host_.MessageBox(error, kInterfaceErrorTitle, MsgIcon::Exclamation, MsgButtons::Ok);
 }
 
-void BatchTransfer::SetLines(const InstrumentFamily& f)
+LinkStatus BatchTransfer::SetLines(const InstrumentFamily& f)
 {
-    if (!f.Lines) return;
-    link_.SetRts(*f.Lines);
-    link_.SetDtr(*f.Lines);
+    if (!f.Lines) return {};
+    LinkStatus status = link_.SetRts(*f.Lines);
+    status.Add(link_.SetDtr(*f.Lines));
+    return status;
 }
 
 bool BatchTransfer::Send(std::string_view command)
 {
     if (linkLost_) return false;
-    if (link_.Write(std::string(command))) return true;
-    const std::string error = link_.TakeLinkError();
-    ReportLinkLost(error.empty() ? "The interface COM" + std::to_string(link_.Port()) +
-                                       " could not send." : error);
+    const LinkStatus sent = link_.Write(std::string(command));
+    if (sent) return true;
+    ReportLinkLost(sent.Reason().empty() ? "The interface COM" + std::to_string(link_.Port()) + " could not send."
+                                         : sent.Reason());
     return false;
 }
 
@@ -388,17 +407,17 @@ void BatchTransfer::ClearDataList()
 bool BatchTransfer::LinkLost()
 {
     if (linkLost_) return true;
-    const std::string error = link_.TakeLinkError();
-    if (error.empty()) return false;
+    if (const LinkStatus line = link_.LineStatus(); !line) {
+        ReportLinkLost(line.Reason());
+        return true;
+    }
     if (!inputFull_ && link_.InputFull() && link_.IsOpen()) {
         // The line works; only what came after the queue was full is gone.
         inputFull_ = true;
-        host_.MessageBox(error + " The transfer goes on with what arrived up to then.", "",
+        host_.MessageBox(link_.InputFullReason() + " The transfer goes on with what arrived up to then.", "",
                          MsgIcon::Exclamation, MsgButtons::Ok);
-        return false;
     }
-    ReportLinkLost(error);
-    return true;
+    return false;
 }
 
 void BatchTransfer::ReportLinkLost(const std::string& error)

@@ -84,13 +84,17 @@ public:
 private:
     // The steps of a transfer, in the order they run.
     bool CommonStart(const InstrumentFamily& f);
-    // Opens the port (when closed) and tries the instrument's frame; the error otherwise.
-    std::string OpenPortWithFrame(const InstrumentFamily& f);
+    // Opens the port (when closed) and tries the instrument's frame.
+    LinkStatus OpenPortWithFrame(const InstrumentFamily& f);
     // The port could not be used before anything was discarded: closed, user told.
     void AbortBeforeStart(const std::string& error);
     void RunRequest(const InstrumentFamily& f);
     bool Wait_For_Start();
     void RunKey(const InstrumentFamily& f);
+    // The two starts of a key-kind printout: the user works the instrument's keys while
+    // the window shows the reception; or the program sends "T4" (false when it could not).
+    void ShowKeyReception();
+    bool StartWithT4();
     void RunPolled(const InstrumentFamily& f);
     void CommonEnd();
     // Modem lines off, port closed, transfer window back to its idle texts.
@@ -99,7 +103,7 @@ private:
     // Settings and modem lines; false (after telling the user) when the port refused them.
     bool ConfigurePort(const InstrumentFamily& f);
     void AbortAfterConfigurationError(const std::string& error);
-    void SetLines(const InstrumentFamily& f);
+    LinkStatus SetLines(const InstrumentFamily& f);
     // Writes a command; false when the line is gone (the user has been told once).
     bool Send(std::string_view command);
     // Progress bar and picture shown, data list cleared: reception is about to start.
@@ -111,8 +115,8 @@ private:
     void SetProgress(float value, float maximum);
     void ClearDataList();
     bool SilenceExceeded(std::int64_t silentMs);
-    // True (after telling the user once) when the link reported a failure. A full input
-    // queue is reported too, but is no failure: its text is still read.
+    // True (after telling the user once) when the line has failed. A full input queue is
+    // told too, but is no failure: its text is still read.
     bool LinkLost();
     void ReportLinkLost(const std::string& error);
     void ReportPrintoutTooLong();

@@ -1,12 +1,15 @@
 #include "core/serial/ByteLink.h"
 
+#include <string>
+
 #include "core/serial/SerialLink.h"
 
 namespace kalmio {
 
-bool OpenByteLink(SerialLink& link, std::string& error)
+LinkStatus OpenByteLink(SerialLink& link)
 {
-    link.SetSettings("9600,n,8,1");
+    // The byte frame is plain 8N1: nothing a port refuses.
+    (void)link.SetSettings("9600,n,8,1");
     link.SetReceiveMode(ReceiveMode::Binary);
     link.SetStopAtEof(false);
     link.SetDiscardNulls(false);
@@ -14,22 +17,19 @@ bool OpenByteLink(SerialLink& link, std::string& error)
     link.SetSendThreshold(0);
     link.SetReadLength(1);
     if (!link.IsOpen()) {
-        error.clear();
-        if (!link.Open(&error)) {
-            if (error.empty()) error = "The interface COM" + std::to_string(link.Port()) + " could not be opened.";
-            return false;
-        }
+        // A refusal of the frame or the modem lines is no reason to stop (see above).
+        if (const LinkStatus opened = link.Open(); opened == LinkResult::LinkLost)
+            return LinkStatus::Lost(opened.Reason().empty()
+                                        ? "The interface COM" + std::to_string(link.Port()) + " could not be opened."
+                                        : opened.Reason());
     }
-    (void)link.TakeConfigurationError();  // the byte frame is plain 8N1; nothing to refuse
     link.ClearInput();
-    return true;
+    return LinkStatus::Success();
 }
 
-bool SendCommandByte(SerialLink& link, std::uint8_t command, std::string& error)
+LinkStatus SendCommandByte(SerialLink& link, std::uint8_t command)
 {
-    if (link.Write(std::string{static_cast<char>(kCommandPrefix), static_cast<char>(command)})) return true;
-    error = link.TakeLinkError();
-    return false;
+    return link.Write(std::string{static_cast<char>(kCommandPrefix), static_cast<char>(command)});
 }
 
 }  // namespace kalmio

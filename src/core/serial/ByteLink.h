@@ -4,7 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+
+#include "core/base/LinkStatus.h"
 
 namespace kalmio {
 
@@ -13,12 +14,12 @@ class SerialLink;
 inline constexpr std::uint8_t kCommandPrefix = 84;  // "T": the next byte is a command byte
 
 // 9600,n,8,1, binary, no events, one byte per read; opens the port when it is not open
-// and empties the input. False when the port cannot be opened, with the message for the
-// user in `error`.
-bool OpenByteLink(SerialLink& link, std::string& error);
+// and empties the input. LinkLost, with the message for the user, when the port cannot be
+// opened; a frame or modem line the port refuses is no reason to stop (the byte frame is
+// plain 8N1).
+LinkStatus OpenByteLink(SerialLink& link);
 
-// "T" and the command byte; no answer is awaited. False when the line did not take it,
-// with the link's reason (taken from the link; empty when it gave none) in `error`.
-bool SendCommandByte(SerialLink& link, std::uint8_t command, std::string& error);
+// "T" and the command byte; no answer is awaited. LinkLost when the line did not take it.
+LinkStatus SendCommandByte(SerialLink& link, std::uint8_t command);
 
 }  // namespace kalmio

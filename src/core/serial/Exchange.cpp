@@ -9,14 +9,9 @@ namespace kalmio {
 
 namespace {
 
-std::string ClosedMessage(const SerialLink& link)
+LinkStatus Closed(const SerialLink& link)
 {
-    return "The interface COM" + std::to_string(link.Port()) + " is not open.";
-}
-
-ExchangeResult Lost(std::string received, std::string error)
-{
-    return {ExchangeStatus::LinkLost, std::move(received), std::move(error)};
+    return LinkStatus::Lost("The interface COM" + std::to_string(link.Port()) + " is not open.");
 }
 
 }  // namespace
@@ -24,20 +19,20 @@ ExchangeResult Lost(std::string received, std::string error)
 ExchangeResult Exchange(SerialLink& link, WaitClock& clock, std::string_view send,
                         std::size_t count, int limitMs)
 {
-    if (!send.empty() && !link.Write(std::string(send))) {
-        std::string error = link.TakeLinkError();
-        return Lost({}, error.empty() ? ClosedMessage(link) : std::move(error));
+    if (!send.empty()) {
+        LinkStatus written = link.Write(std::string(send));
+        if (!written) return {written.Reason().empty() ? Closed(link) : std::move(written), {}};
     }
     const std::int64_t start = clock.Now();
     std::string received;
     for (;;) {
-        if (received.size() < count) received += link.ReadAtMost(count - received.size());
-        if (received.size() >= count) return {ExchangeStatus::Ok, std::move(received), {}};
-        if (std::string error = link.TakeLinkError(); !error.empty())
-            return Lost(std::move(received), std::move(error));
-        if (!link.IsOpen()) return Lost(std::move(received), ClosedMessage(link));
+        LinkStatus line = received.size() < count ? link.ReadAtMost(count - received.size(), received)
+                                                  : LinkStatus::Success();
+        if (received.size() >= count) return {LinkStatus::Success(), std::move(received)};
+        if (!line) return {std::move(line), std::move(received)};
+        if (!link.IsOpen()) return {Closed(link), std::move(received)};
         const std::int64_t left = start + limitMs - clock.Now();
-        if (left <= 0) return {ExchangeStatus::TimedOut, std::move(received), {}};
+        if (left <= 0) return {LinkStatus::TimeOut(), std::move(received)};
         clock.WaitForInputOrEvent(link, static_cast<int>(std::min<std::int64_t>(left, kExchangePollMs)));
     }
 }

@@ -9,23 +9,21 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/LinkStatus.h"
+
 namespace kalmio {
 
 class SerialLink;
 class WaitClock;
 
-enum class ExchangeStatus {
-    Ok,        // all expected bytes arrived in time
-    TimedOut,  // the limit passed first; `received` holds what came
-    LinkLost,  // the bytes could not be sent, the port was closed or the line failed
-};
-
 struct ExchangeResult {
-    ExchangeStatus status = ExchangeStatus::Ok;
+    // Ok: all expected bytes arrived in time. TimedOut: the limit passed first (no reason).
+    // LinkLost: the bytes could not be sent, the port was closed or the line failed; the
+    // reason is the link's message for the user.
+    LinkStatus status;
     std::string received;  // the bytes taken from the input, at most the expected count
-    std::string error;     // LinkLost: the link's message for the user
 
-    bool Ok() const { return status == ExchangeStatus::Ok; }
+    bool Ok() const { return status.Ok(); }
 };
 
 // Longest single wait of an exchange: a lost link or a closed port is noticed at least
@@ -35,8 +33,8 @@ inline constexpr int kExchangePollMs = 50;
 // Writes `send` (nothing when empty), then takes received bytes until `count` have come
 // or `limitMs` milliseconds have passed since the write. Bytes that arrive exactly at the
 // limit still count. Reads never more than `count` bytes, whatever the link's ReadLength:
-// anything the instrument sent beyond them stays waiting. Lets window messages run while
-// it waits (through WaitForInputOrEvent); the stop request is left to the caller.
+// anything the instrument sent beyond them stays waiting. Waits through
+// WaitForInputOrEvent; the stop request is left to the caller.
 ExchangeResult Exchange(SerialLink& link, WaitClock& clock, std::string_view send,
                         std::size_t count, int limitMs);
 

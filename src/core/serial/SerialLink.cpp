@@ -1,6 +1,7 @@
 #include "core/serial/SerialLink.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/base/WaitClock.h"
 #include "core/serial/Exchange.h"
@@ -12,23 +13,24 @@ bool Bytes_Waiting(SerialLink& link)
     return link.InputCount() > 0;
 }
 
-bool Send_Byte(SerialLink& link, std::uint8_t b)
+LinkStatus Send_Byte(SerialLink& link, std::uint8_t b)
 {
     return link.Write(std::string(1, static_cast<char>(b)));
 }
 
 std::uint8_t Receive_Byte(SerialLink& link)
 {
-    const std::string got = link.ReadAtMost(1);
+    std::string got;
+    (void)link.ReadAtMost(1, got);  // a failed line is the caller's to notice
     if (!got.empty()) link.LastByte = static_cast<std::uint8_t>(got[0]);
     return link.LastByte;
 }
 
-ExchangeStatus Receive_Byte(SerialLink& link, WaitClock& clock, int limitMs)
+LinkStatus Receive_Byte(SerialLink& link, WaitClock& clock, int limitMs)
 {
-    const ExchangeResult r = Exchange(link, clock, {}, 1, limitMs);
+    ExchangeResult r = Exchange(link, clock, {}, 1, limitMs);
     if (r.Ok()) link.LastByte = static_cast<std::uint8_t>(r.received[0]);
-    return r.status;
+    return std::move(r.status);
 }
 
 void Flush_Input(SerialLink& link, WaitClock& clock)
@@ -37,7 +39,8 @@ void Flush_Input(SerialLink& link, WaitClock& clock)
     do {
         // Everything waiting at once; the last byte taken is the one LastByte keeps.
         while (Bytes_Waiting(link)) {
-            const std::string got = link.ReadAtMost(static_cast<std::size_t>(link.InputCount()));
+            std::string got;
+            (void)link.ReadAtMost(static_cast<std::size_t>(link.InputCount()), got);
             if (got.empty()) break;
             link.LastByte = static_cast<std::uint8_t>(got.back());
         }

@@ -1,14 +1,18 @@
-// The program's one object graph: the user interface over Qt, the wait clock, the session
-// that owns all state of the run, and the main window that shows it. main() creates one;
+// The program's one object graph: the user interface over Qt, the wait clock, the command
+// thread and what a running command switches on, the session that owns all state of the
+// run, and the main window that shows it. main() creates one;
 // tests create as many as they need, one after the other.
 #pragma once
 
 #include <memory>
 
 #include "core/app/Session.h"
+#include "gui/app/CommandSurroundings.h"
+#include "gui/app/CommandThread.h"
 #include "gui/app/MDIMain.h"
 #include "gui/app/QtHost.h"
 #include "gui/app/QtWaitClock.h"
+#include "gui/app/WindowThreadSeams.h"
 
 namespace kalmio {
 class SerialLink;
@@ -26,10 +30,16 @@ public:
     kalmio::Session& Session() { return session_; }
     QtHost& Host() { return host_; }
     QtWaitClock& Clock() { return clock_; }
+    kalmio::gui::CommandThread& Commands() { return commands_; }
+    kalmio::gui::QtCommandSurroundings& Surroundings() { return surroundings_; }
 
 private:
     QtHost host_;
+    kalmio::gui::WindowThreadHost shownHost_{host_};   // host_ as the command thread reaches it
     QtWaitClock clock_;
+    kalmio::gui::QtCommandSurroundings surroundings_{clock_.Stop()};
     kalmio::Session session_;
+    // Declared after the session: a procedure still running ends before the session goes.
+    kalmio::gui::CommandThread commands_;
     std::unique_ptr<MDIMain> main_;
 };

@@ -15,6 +15,8 @@
 
 #include "core/ProgramFolder.h"
 #include "core/serial/PortFile.h"
+#include "platform/QtSerialLink.h"
+#include "gui/app/CommandThread.h"
 #include "gui/app/ProgramSetup.h"
 #include "gui/app/ResultWindows.h"
 #include "gui/app/Text1252.h"
@@ -188,8 +190,9 @@ QString MDIMain::PortCaption(int port)
     return QString::fromStdString(kalmio::PortCaption(KALMIO_VERSION, port));
 }
 
-MDIMain::MDIMain(kalmio::Session& session, QtHost& host, QtWaitClock& clock, QWidget* parent)
-    : QMainWindow(parent), session_(session), host_(host), clock_(clock)
+MDIMain::MDIMain(kalmio::Session& session, QtHost& host, QtWaitClock& clock, kalmio::gui::CommandThread& commands,
+                 kalmio::CommandSurroundings& surroundings, QWidget* parent)
+    : QMainWindow(parent), session_(session), host_(host), clock_(clock), commands_(commands), surroundings_(surroundings)
 {
     KalmioInitResources();
     setObjectName(QStringLiteral("MDIMain"));
@@ -285,14 +288,54 @@ void MDIMain::CreateMenus()
 void MDIMain::RegisterCommand(QAction* action, std::function<void()> handler)
 {
     if (!action) return;
+    auto run = std::make_shared<std::function<void()>>(std::move(handler));
+    Register(action, [this, run] { session_.Guard().RunExclusive(*run); });
+}
+
+void MDIMain::RegisterThreadCommand(QAction* action, kalmio::CommandSpec spec, std::function<void()> procedure,
+                                    std::function<void()> finished)
+{
+    if (!action) return;
+    Register(action, [this, spec, procedure = std::move(procedure), finished = std::move(finished)] {
+        StartThreadCommand(spec, procedure, finished);
+    });
+}
+
+bool MDIMain::StartThreadCommand(kalmio::CommandSpec spec, std::function<void()> procedure,
+                                 std::function<void()> finished)
+{
+    auto command = kalmio::RunningCommand::TryStart(session_.Guard(), clock_.Stop(), &surroundings_, spec);
+    if (!command) return false;
+    // The serial port is used where the procedure runs, and comes back when it has ended.
+    auto* port = dynamic_cast<kalmio::QtSerialLink*>(&session_.Link());
+    if (port) port->MoveToThread(commands_.Thread());
+    QThread* window = thread();
+    return commands_.Start(
+        std::move(command),
+        [procedure = std::move(procedure), port, window] {
+            struct GiveBack {
+                kalmio::QtSerialLink* port;
+                QThread* window;
+                ~GiveBack()
+                {
+                    if (port) port->MoveToThread(window);
+                }
+            } giveBack{port, window};
+            procedure();
+        },
+        std::move(finished));
+}
+
+void MDIMain::Register(QAction* action, std::function<void()> launch)
+{
     action->setProperty(kPending, false);
     action->setEnabled(true);
     // A command runs only while the menus are free and no other command runs.
-    auto shared = std::make_shared<std::function<void()>>(std::move(handler));
+    auto shared = std::make_shared<std::function<void()>>(std::move(launch));
     connect(action, &QAction::triggered, this, [this, shared] {
-        if (!locked_) session_.Guard().RunExclusive(*shared);
+        if (!locked_) (*shared)();
     });
-    commands_[action->objectName()] = shared;
+    launchers_[action->objectName()] = shared;
     for (QToolBar* bar : {toolbar1_, toolbar2_})
         if (bar)
             for (QAction* button : bar->actions())
@@ -350,8 +393,8 @@ void MDIMain::ToolbarClick(int bar, int position)
     if (const ToolButton* b = ButtonAt(bar, position); b && b->target) {
         const QString target = QString::fromLatin1(b->target);
         QAction* item = MenuAction(target);
-        const auto it = commands_.find(target);
-        if (item && item->isEnabled() && it != commands_.end()) session_.Guard().RunExclusive(*it->second);
+        const auto it = launchers_.find(target);
+        if (item && item->isEnabled() && it != launchers_.end()) (*it->second)();
     }
     (bar == 1 ? toolbar1_ : toolbar2_)->update();
     MenueFrei();

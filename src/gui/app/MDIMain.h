@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "core/app/Session.h"
+#include "core/base/CommandRunner.h"
 #include "gui/app/Layout.h"
 #include "gui/app/QtHost.h"
 #include "gui/app/QtWaitClock.h"
@@ -33,6 +34,7 @@ class frmInfo1;
 class HelpWindow;
 namespace kalmio::gui {
 class AcceptanceWindow;
+class CommandThread;
 class ResultWindows;
 class TransferCommands;
 }  // namespace kalmio::gui
@@ -45,8 +47,10 @@ public:
     };
 
     // The windows are views of `session`; `host` and `clock` are the session's user
-    // interface and wait clock.
-    MDIMain(kalmio::Session& session, QtHost& host, QtWaitClock& clock, QWidget* parent = nullptr);
+    // interface and wait clock; the commands that talk to an instrument or an office suite
+    // run on `commands`, with `surroundings` switched on while they run.
+    MDIMain(kalmio::Session& session, QtHost& host, QtWaitClock& clock, kalmio::gui::CommandThread& commands,
+            kalmio::CommandSurroundings& surroundings, QWidget* parent = nullptr);
     ~MDIMain() override;
 
     static QString AppTitle();               // "KALMIO"
@@ -81,6 +85,16 @@ public:
     // Gives a menu item its handler and enables it with the toolbar buttons that target it.
     // The handler runs as a command: refused while another command runs.
     void RegisterCommand(QAction* action, std::function<void()> handler);
+    // The same for a command whose procedure runs on the command thread: the click starts
+    // it (refused while another command runs) and returns at once; `finished` runs on the
+    // window thread once the procedure has ended, before the command is over.
+    void RegisterThreadCommand(QAction* action, kalmio::CommandSpec spec, std::function<void()> procedure,
+                               std::function<void()> finished = {});
+    // Starts such a command from anywhere in the window program (a button of a window).
+    // False when another command runs (nothing started).
+    bool StartThreadCommand(kalmio::CommandSpec spec, std::function<void()> procedure,
+                            std::function<void()> finished = {});
+    kalmio::gui::CommandThread& Commands() { return commands_; }
     QAction* MenuAction(const QString& name) const;   // by menu-item name, e.g. "mnuKora1"
 
     // Views follow the set.
@@ -127,6 +141,8 @@ private:
     void CreateMenus();
     void CreateToolbars();
     void ConnectCommands();
+    // Gives `action` what its click (and the toolbar buttons aimed at it) starts.
+    void Register(QAction* action, std::function<void()> launch);
     void ToolbarClick(int bar, int position);
     void ApplyFileMenuRule();
     void SetViewSwitches(bool checked);
@@ -139,6 +155,8 @@ private:
     kalmio::Session& session_;
     QtHost& host_;
     QtWaitClock& clock_;
+    kalmio::gui::CommandThread& commands_;
+    kalmio::CommandSurroundings& surroundings_;
     std::unique_ptr<kalmio::gui::TransferCommands> transfers_;
 
     QMdiArea* mdiArea_ = nullptr;
@@ -151,7 +169,8 @@ private:
     QToolBar* toolbar1_ = nullptr;
     QToolBar* toolbar2_ = nullptr;
     QList<QMenu*> lockedMenus_;
-    std::map<QString, std::shared_ptr<std::function<void()>>> commands_;
+    // What a click of each registered item does: the command started under the guard.
+    std::map<QString, std::shared_ptr<std::function<void()>>> launchers_;
 
     kalmio::gui::LayoutValues layout_;
     bool locked_ = false;

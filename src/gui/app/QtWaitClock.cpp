@@ -30,7 +30,11 @@ QtWaitClock::QtWaitClock() = default;
 
 QtWaitClock::~QtWaitClock() { EndEscapeWatch(); }
 
-void QtWaitClock::DoEvents() { QCoreApplication::processEvents(); }
+void QtWaitClock::DoEvents()
+{
+    // A procedure on the command thread has nothing to let run: the windows run on.
+    if (QCoreApplication::instance() && QThread::currentThread() == thread()) QCoreApplication::processEvents();
+}
 
 void QtWaitClock::WaitForInputOrEvent(kalmio::InputSource& link, int ms)
 {
@@ -44,7 +48,7 @@ void QtWaitClock::WaitForInputOrEvent(kalmio::InputSource& link, int ms)
         if (link.InputCount() == 0 && timer.isActive()) link.WaitForInput(0);
         return;
     }
-    link.WaitForInput(ms);
+    SystemWaitClock::WaitForInputOrEvent(link, ms);
 }
 
 void QtWaitClock::PollDesktopEscape()

@@ -9,6 +9,7 @@
 
 #include "core/app/Session.h"
 #include "gui/app/QtHost.h"
+#include "gui/app/WindowThreadSeams.h"
 #include "gui/charts/ChartFeedFactory.h"
 #include "gui/charts/frmBar.h"
 #include "gui/charts/frmLine.h"
@@ -74,7 +75,8 @@ void ResultWindows::CreateChartWindows()
     feed_ = MakeChartFeed(host_, session_.Charts(), *line_, *bar_);
     // The bar selection follows the main window's own layout factor.
     SetChartLayoutFactor(*feed_, [this] { return hooks_.layoutFactor ? hooks_.layoutFactor() : 1.0; });
-    session_.ChartFeedOfWindows().SetTarget(feed_.get());
+    shownFeed_ = std::make_unique<WindowThreadChartFeed>(*feed_);
+    session_.ChartFeedOfWindows().SetTarget(shownFeed_.get());
 }
 
 void ResultWindows::Place(const LayoutPlan& plan, const QRect& client)
@@ -114,6 +116,7 @@ void ResultWindows::Renew()
     QMdiSubWindow* oldLine = subLine_;
     QMdiSubWindow* oldBar = subBar_;
     session_.ChartFeedOfWindows().SetTarget(nullptr);
+    shownFeed_.reset();
     feed_.reset();
     QObject::disconnect(line_, nullptr, this, nullptr);
     QObject::disconnect(bar_, nullptr, this, nullptr);

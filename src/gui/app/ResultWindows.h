@@ -68,6 +68,7 @@ private:
     QtHost& host_;
     Hooks hooks_;
     std::unique_ptr<ChartFeed> feed_;
+    std::unique_ptr<ChartFeed> shownFeed_;   // feed_ as the command thread reaches it
     stat1* stat1_ = nullptr;
     statistic1* statistic1_ = nullptr;
     frmLine* line_ = nullptr;

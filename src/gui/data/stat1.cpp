@@ -93,7 +93,7 @@ void stat1::AppendLine(const QString& line)
 
 void stat1::showEvent(QShowEvent* event)
 {
-    if (sync_.Dirty()) Sync();
+    if (sync_.Dirty() && DeferredSync::Readable()) Sync();
     QWidget::showEvent(event);
 }
 

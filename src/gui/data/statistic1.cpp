@@ -65,6 +65,6 @@ void statistic1::Sync()
 
 void statistic1::showEvent(QShowEvent* event)
 {
-    if (sync_.Dirty()) Sync();
+    if (sync_.Dirty() && DeferredSync::Readable()) Sync();
     QWidget::showEvent(event);
 }

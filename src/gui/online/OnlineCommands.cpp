@@ -21,21 +21,6 @@ namespace kalmio::gui {
 
 namespace {
 
-struct OnlineEntry {
-    const char* menuItem;
-    OnlineInstrument instrument;
-};
-
-// The entries of the "&Online Measurement with" menu, in menu order.
-constexpr OnlineEntry kOnlineEntries[] = {
-    {"mnuOnlineKora1", OnlineInstrument::Kora1},
-    {"mnuOnlineKora2Vantage", OnlineInstrument::Kora2Vantage},
-    {"mnuOnlineKora3FN", OnlineInstrument::Kora3},
-    {"mnuOnlineFN", OnlineInstrument::Kora2FN},
-    {"mnuDisplay", OnlineInstrument::Kora2QX},
-    {"mnuOnlineFluxio3", OnlineInstrument::Fluxio3},
-};
-
 constexpr const char* kRestoreTitle = "RESTORE";
 
 std::string RestoreQuestion(std::size_t readings)
@@ -77,17 +62,17 @@ int OnlineCommands::Connect(const std::function<QAction*(const QString&)>& actio
                             const std::function<void(QAction*, std::function<void()>)>& registerCommand)
 {
     int connected = 0;
-    for (const OnlineEntry& entry : kOnlineEntries) {
-        QAction* item = action(QString::fromLatin1(entry.menuItem));
+    for (const InstrumentFamily& entry : OnlineEntries()) {
+        QAction* item = action(QString::fromLatin1(entry.MenuItem.data(), static_cast<int>(entry.MenuItem.size())));
         if (!item) continue;
-        const OnlineInstrument instrument = entry.instrument;
-        registerCommand(item, [this, instrument] { Run(instrument); });
+        const InstrumentFamily* e = &entry;
+        registerCommand(item, [this, e] { Run(*e); });
         ++connected;
     }
     return connected;
 }
 
-bool OnlineCommands::Run(OnlineInstrument instrument)
+bool OnlineCommands::Run(const InstrumentFamily& entry)
 {
     if (measurement_.Running()) return false;
     // A new run keeps a journal of its own.
@@ -96,7 +81,7 @@ bool OnlineCommands::Run(OnlineInstrument instrument)
     // Escape in any window (and on X11 in other applications' windows) ends the run.
     const bool watched = clock_.Watching();
     if (!watched) clock_.BeginEscapeWatch();
-    measurement_.Run(instrument);
+    measurement_.Run(entry);
     if (!watched) clock_.EndEscapeWatch();
     return true;
 }

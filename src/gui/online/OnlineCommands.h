@@ -37,7 +37,7 @@ public:
                 const std::function<void(QAction*, std::function<void()>)>& registerCommand);
 
     // Runs one entry; returns when its run has ended. False when another run is going on.
-    bool Run(OnlineInstrument instrument);
+    bool Run(const InstrumentFamily& entry);
 
     // At start-up: when the program folder holds the journal of a run that did not end,
     // asks whether to restore its readings. Yes puts them into the data window as an
