@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -95,6 +96,10 @@ std::vector<double> MeasureRun(int readings, int paceMs, bool charts)
     std::unique_ptr<PaintWatch> watch;
     QTimer driver;
     QElapsedTimer grace;
+    // The rows the data window holds (the session is the run's while it goes on).
+    auto shown = [&] {
+        return main.DataWindow() ? static_cast<std::size_t>(main.DataWindow()->stat1Mess()->count()) : std::size_t{0};
+    };
     QObject::connect(&driver, &QTimer::timeout, [&] {
         Online1& window = online->Window();
         if (!watch && window.isVisible() && main.DataWindow()) {
@@ -103,16 +108,20 @@ std::vector<double> MeasureRun(int readings, int paceMs, bool charts)
             if (!charts) program.Session().ChartFeedOfWindows().SetTarget(nullptr);
             go = true;
         }
-        if (done && main.Workspace().Set().Lines.size() >= static_cast<std::size_t>(readings) &&
-            watch && watch->drawn.size() >= static_cast<std::size_t>(readings))
+        if (done && shown() >= static_cast<std::size_t>(readings) && watch &&
+            watch->drawn.size() >= static_cast<std::size_t>(readings))
             window.Ende1->click();
-        if (done && main.Workspace().Set().Lines.size() < static_cast<std::size_t>(readings)) {
+        if (done && shown() < static_cast<std::size_t>(readings)) {
             if (!grace.isValid()) grace.start();
             if (grace.elapsed() > 60000) window.Ende1->click();
         }
     });
     driver.start(2);
+    // The run goes on on the command thread; the window thread shows it until it has ended.
+    QEventLoop untilEnded;
+    QObject::connect(&program.Commands(), &kalmio::gui::CommandThread::Idle, &untilEnded, &QEventLoop::quit);
     main.MenuAction(QStringLiteral("mnuOnlineKora2Vantage"))->trigger();
+    if (program.Commands().Busy()) untilEnded.exec();
     player.join();
 
     std::vector<double> ms;

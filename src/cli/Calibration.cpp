@@ -102,11 +102,14 @@ private:
     bool installed_[3] = {};
 };
 
-// The terminal as the calibration dialog: the fields hold what the arguments gave, the
-// progress line goes to stderr.
+// The terminal as the calibration dialog: the save dialog is answered at once with the
+// header the arguments gave, the progress line goes to stderr.
 class TerminalDialog final : public CalibrationDialog {
 public:
     std::string t2, t3, t4;
+    // The header of a save: --master, --number and --date (none: today, as the dialog has it).
+    std::string master, number;
+    std::optional<std::string> date;
     void ShowForSave() override {}
     void ShowForLoad() override {}
     void Hide() override {}
@@ -127,6 +130,13 @@ public:
     void SetCalText2(const std::string& t) override { t2 = t; }
     void SetCalText3(const std::string& t) override { t3 = t; }
     void SetCalText4(const std::string& t) override { t4 = t; }
+    SaveAnswer WaitForSaveAnswer(StopToken&) override
+    {
+        t2 = master;
+        t3 = number;
+        if (date) t4 = *date;
+        return SaveAnswer::Save;
+    }
 
 private:
     std::string tip_;
@@ -194,18 +204,17 @@ int RunCalibration(int argc, char** argv)
     Session session(host, clock, std::make_unique<QtSerialLink>(), folder);
     session.SetComPortNumber(*port);
     TerminalDialog dialog;
+    if (save) {
+        dialog.master = Utf8ToCp1252(*args->Value("--master"));
+        dialog.number = Utf8ToCp1252(*args->Value("--number"));
+        if (const auto d = args->Value("--date")) dialog.date = Utf8ToCp1252(*d);
+    }
     CalibrationCommands commands(session, dialog, folder / "cal");
 
     {
         Signals stopSignals(clock, !save);
         if (save) {
             commands.mnuCalMem_Click();
-            if (commands.WaitingForSave()) {
-                dialog.t2 = Utf8ToCp1252(*args->Value("--master"));
-                dialog.t3 = Utf8ToCp1252(*args->Value("--number"));
-                if (const auto d = args->Value("--date")) dialog.t4 = Utf8ToCp1252(*d);
-                commands.OKButton1_Click();
-            }
         } else {
             commands.mnuCalTrans_Click();
             commands.OKButton2_Click();

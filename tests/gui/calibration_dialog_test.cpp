@@ -1,5 +1,6 @@
 // The calibration dialog on its own: its texts, the buttons of the save and the load
-// command, the keyboard, and Escape and the frame's close box handed to its driver.
+// command, the keyboard, Escape and the frame's close box handed to its driver, and the
+// save command's wait for the dialog's answer.
 
 #include <QFontInfo>
 #include <QLabel>
@@ -8,9 +9,15 @@
 #include <QtTest>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <atomic>
+#include <optional>
+#include <thread>
 
 #include "app_test_support.h"
+#include "core/base/StopToken.h"
 #include "gui/calibration/frmKoraCal1.h"
+
+using kalmio::SaveAnswer;
 
 class CalibrationDialogTest : public QObject {
     Q_OBJECT
@@ -108,6 +115,46 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), dialog.OKButton2);
         QTest::keyClick(dialog.OKButton2, Qt::Key_Return);
         QCOMPARE(calls, QStringList{QStringLiteral("OK2")});
+    }
+
+    // The save command waits on a thread of its own: the answer given on the window thread
+    // (before or during the wait) ends it, a stop request ends it as Cancel; each save is
+    // answered once, and nothing answers a dialog not shown for saving.
+    void saveCommandWaitsForTheAnswer_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("OK while waiting") << QStringLiteral("ok") << int(SaveAnswer::Save);
+        QTest::newRow("Cancel while waiting") << QStringLiteral("cancel") << int(SaveAnswer::Cancel);
+        QTest::newRow("stop request") << QStringLiteral("stop") << int(SaveAnswer::Cancel);
+        QTest::newRow("OK before the wait") << QStringLiteral("early") << int(SaveAnswer::Save);
+    }
+    void saveCommandWaitsForTheAnswer()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, expected);
+        frmKoraCal1 dialog;
+        QVERIFY(!dialog.AnswerSave(SaveAnswer::Save));   // not shown for saving
+        dialog.ShowForLoad();
+        QVERIFY(!dialog.AnswerSave(SaveAnswer::Save));
+        dialog.ShowForSave();
+        if (how == QLatin1String("early")) QVERIFY(dialog.AnswerSave(SaveAnswer::Save));
+
+        kalmio::StopToken stop;
+        std::atomic<int> answer{-1};
+        std::thread command([&] { answer = int(dialog.WaitForSaveAnswer(stop)); });
+        if (how != QLatin1String("early")) {
+            QTRY_VERIFY(dialog.AwaitingSaveAnswer());
+            QCOMPARE(answer.load(), -1);   // waiting
+            if (how == QLatin1String("ok")) QVERIFY(dialog.AnswerSave(SaveAnswer::Save));
+            if (how == QLatin1String("cancel")) QVERIFY(dialog.AnswerSave(SaveAnswer::Cancel));
+            if (how == QLatin1String("stop")) stop.Request();
+        }
+        QTRY_VERIFY(answer.load() != -1);
+        command.join();
+        QCOMPARE(answer.load(), expected);
+        QVERIFY(!dialog.AwaitingSaveAnswer());
+        QVERIFY(!dialog.AnswerSave(SaveAnswer::Cancel));   // answered once
     }
 };
 

@@ -102,6 +102,7 @@ private slots:
         QAction* entry = main.MenuAction(item);
         QVERIFY(entry && entry->isEnabled());
         entry->trigger();
+        QVERIFY(WaitForCommandEnd());
         QVERIFY(answers.Done());
         QVERIFY(!openDuringMessage);
         QCOMPARE(answers.boxes.size(), std::size_t{1});
@@ -115,12 +116,14 @@ private slots:
         // The menus take the next command.
         answers.Box(QMessageBox::Ok);
         entry->trigger();
+        QVERIFY(WaitForCommandEnd());
         QCOMPARE(answers.boxes.size(), std::size_t{2});
         QVERIFY(answers.unexpected.isEmpty());
     }
 
     // The save dialog waits with the menus locked: master fields empty, today's date; every
-    // way of leaving it without OK writes nothing and frees the menus.
+    // way of leaving it without OK (each an answer to the waiting command) writes nothing
+    // and ends the command.
     void saveDialogWaitsAndIsLeftWithoutAFile_data()
     {
         QTest::addColumn<QString>("how");
@@ -140,6 +143,7 @@ private slots:
         main.MenuAction(QStringLiteral("mnuCalMem"))->trigger();
 
         auto* dialog = main.findChild<frmKoraCal1*>();
+        QTRY_VERIFY(dialog->AwaitingSaveAnswer());
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->windowTitle(), QStringLiteral("KORA-2 QX Calibration"));
         QVERIFY(dialog->OKButton1->isVisible() && dialog->CancelButton->isVisible() && !dialog->OKButton2->isVisible());
@@ -161,9 +165,10 @@ private slots:
         else if (how == QLatin1String("close")) dialog->close();
         else main.close();
 
+        QVERIFY(WaitForCommandEnd());
         QVERIFY(!dialog->isVisible());
         QVERIFY(!app.Session().Guard().Running());
-        if (how == QLatin1String("main")) QVERIFY(!main.isVisible());
+        if (how == QLatin1String("main")) QTRY_VERIFY(!main.isVisible());
         else QVERIFY(!main.Locked());
         QVERIFY(CalFiles(*home_).isEmpty());
         QVERIFY(answers.boxes.empty() && answers.fileDialogs.isEmpty() && answers.unexpected.isEmpty());
@@ -178,6 +183,7 @@ private slots:
         DialogAnswerer answers;
         main.MenuAction(QStringLiteral("mnuCalMem"))->trigger();
         auto* dialog = main.findChild<frmKoraCal1*>();
+        QTRY_VERIFY(dialog->AwaitingSaveAnswer());
         QTest::keyClicks(dialog->CalText2Box, QStringLiteral("Master Ä"));
         QTest::keyClicks(dialog->CalText3Box, QStringLiteral("M-17"));
         dialog->CalText4Box->setText(QStringLiteral("13.12.2026"));
@@ -186,6 +192,7 @@ private slots:
         dialog->CalText4Box->setFocus();
         QTest::keyClick(dialog->CalText4Box, Qt::Key_Return);
 
+        QVERIFY(WaitForCommandEnd());
         QVERIFY(answers.Done());
         QVERIFY2(answers.unexpected.isEmpty(), qPrintable(answers.unexpected.join(QLatin1Char('|'))));
         QCOMPARE(answers.fileDialogs.size(), 1);
@@ -211,12 +218,17 @@ private slots:
         answers.okOtherBoxes = true;
         main.MenuAction(QStringLiteral("mnuCalMem"))->trigger();
         auto* dialog = main.findChild<frmKoraCal1*>();
-        QTimer::singleShot(1500, dialog, [dialog] {
-            QVERIFY(dialog->Busy() && !dialog->OKButton1->isEnabled());
+        QTRY_VERIFY(dialog->AwaitingSaveAnswer());
+        bool lockedWhileReading = false;
+        QTimer::singleShot(1500, dialog, [&] {
+            lockedWhileReading = !dialog->OKButton1->isEnabled() && !dialog->CancelButton->isEnabled() &&
+                                 dialog->CalText2Box->isReadOnly();
             QTest::keyClick(dialog->CalText2Box, Qt::Key_Escape);
         });
         dialog->OKButton1->click();
+        QVERIFY(WaitForCommandEnd());
 
+        QVERIFY(lockedWhileReading);
         QVERIFY(answers.fileDialogs.isEmpty());
         QCOMPARE(answers.boxes.size(), std::size_t{1});
         QCOMPARE(answers.boxes[0].title, QStringLiteral("INSTRUMENT ERROR"));
@@ -236,6 +248,7 @@ private slots:
         main.Begin(MDIMain::Options{false});
         main.MenuAction(QStringLiteral("mnuCalMem"))->trigger();
         auto* dialog = main.findChild<frmKoraCal1*>();
+        QTRY_VERIFY(dialog->AwaitingSaveAnswer());
         QString seen;
         QTimer poll;
         poll.setInterval(20);
@@ -254,6 +267,7 @@ private slots:
         });
         poll.start();
         dialog->OKButton1->click();
+        QVERIFY(WaitForCommandEnd());
         poll.stop();
 
         QVERIFY(!seen.isEmpty());
@@ -290,6 +304,7 @@ private slots:
             closedWhileRunning = !dialog->isVisible();
         });
         main.MenuAction(QStringLiteral("mnuCalTrans"))->trigger();
+        QVERIFY(WaitForCommandEnd());
 
         QVERIFY(answers.Done());
         QVERIFY2(answers.boxes.empty() && answers.unexpected.isEmpty(),
@@ -345,6 +360,7 @@ private slots:
         answers.File(path);
         answers.Box(QMessageBox::Ok);
         main.MenuAction(QStringLiteral("mnuCalTrans"))->trigger();
+        QVERIFY(WaitForCommandEnd());
 
         QVERIFY(answers.Done());
         QVERIFY(qx.model->Calibration()->Stalled());
@@ -381,6 +397,7 @@ private slots:
         answers.File(path);
         answers.Box(QMessageBox::Ok);
         main.MenuAction(QStringLiteral("mnuCalTrans"))->trigger();
+        QVERIFY(WaitForCommandEnd());
         QVERIFY(answers.Done());
         QCOMPARE(answers.boxes.size(), std::size_t{1});
         QVERIFY(qx.Memory() == before);
@@ -404,6 +421,7 @@ private slots:
         DialogAnswerer answers;
         answers.File(QString());
         main.MenuAction(QStringLiteral("mnuCalTrans"))->trigger();
+        QVERIFY(WaitForCommandEnd());
         QVERIFY(answers.Done());
         QVERIFY(answers.boxes.empty() && answers.unexpected.isEmpty());
         QVERIFY(qx.Memory() == before);

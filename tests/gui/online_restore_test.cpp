@@ -45,6 +45,9 @@ int RunProgramInOnlineRun()
     auto* online = program.Main().findChild<kalmio::gui::OnlineCommands*>(QStringLiteral("OnlineCommands"));
     online->Measurement().StartDelayMs = 0;
     program.Main().MenuAction(QStringLiteral("mnuOnlineKora2Vantage"))->trigger();
+    // The run goes on until the program is killed; should it end by itself, so does the child.
+    QObject::connect(&program.Commands(), &kalmio::gui::CommandThread::Idle, qApp, &QCoreApplication::quit);
+    QApplication::exec();
     return 3;   // the run must not end by itself
 }
 

@@ -27,8 +27,8 @@
 
 namespace {
 
-// Steps carried out while a run holds the event loop: each waits for its condition, then
-// acts, in order.
+// Steps carried out while a run goes on: each waits for its condition, then acts, in
+// order. The conditions look at the windows only: the session is the run's meanwhile.
 class Script : public QObject {
 public:
     struct Step {
@@ -55,6 +55,9 @@ kalmio::gui::OnlineCommands& Commands(MDIMain& main)
 {
     return *main.findChild<kalmio::gui::OnlineCommands*>(QStringLiteral("OnlineCommands"));
 }
+
+// The rows the data window shows.
+int ShownRows(MDIMain& main) { return main.DataWindow() ? main.DataWindow()->stat1Mess()->count() : 0; }
 
 QStringList Rows(MDIMain& main)
 {
@@ -124,7 +127,7 @@ private slots:
         Program p(instrument.SlavePath());
         DialogAnswerer answers;
         answers.Box(QMessageBox::No);
-        QString shownAfterThree, unitAfterThree;
+        QString unitAfterThree;
         bool locked = false, selectedLast = false;
         Script script({
             {[&] { return p.window.isVisible(); },
@@ -132,22 +135,25 @@ private slots:
                  locked = p.main.Locked();
                  instrument.Send("      12.3 ym FE\r      14.0 ym FE\r         7 ym FE\r");
              }},
-            {[&] { return p.main.Workspace().Set().Lines.size() == 3 && !p.window.ValueText().isEmpty(); },
+            // The large value follows the lines: the third one's shows (with a unit) once its
+            // row is there. (The run goes on meanwhile, so the step waits for that state.)
+            {[&] {
+                 return ShownRows(p.main) == 3 && p.window.ValueText() == QStringLiteral("7.0") &&
+                        !p.window.UnitText().isEmpty();
+             },
              [&] {
-                 shownAfterThree = p.window.ValueText();
                  unitAfterThree = p.window.UnitText();
                  QListWidget* list = p.main.DataWindow()->stat1Mess();
                  selectedLast = list->currentRow() == 2 && list->currentItem()->isSelected();
                  instrument.Send("del\r");
              }},
-            {[&] { return p.main.Workspace().Set().InsertEnabled && p.main.Workspace().Set().Lines.size() == 2; },
-             [&] { QTest::mouseClick(p.window.Ende1, Qt::LeftButton); }},
+            {[&] { return ShownRows(p.main) == 2; }, [&] { QTest::mouseClick(p.window.Ende1, Qt::LeftButton); }},
         });
         p.main.MenuAction(QStringLiteral("mnuOnlineKora2Vantage"))->trigger();
+        QVERIFY(WaitForCommandEnd());
 
         QVERIFY2(script.Done(), qPrintable(QStringLiteral("stopped before step %1").arg(script.Next())));
         QVERIFY(locked);
-        QCOMPARE(shownAfterThree, QStringLiteral("7.0"));
         QCOMPARE(unitAfterThree, QStringLiteral("µm"));
         QVERIFY(selectedLast);
         // The deletion emptied the large value.
@@ -191,6 +197,7 @@ private slots:
                             if (how == 3) p.main.close();
                         }}});
         p.main.MenuAction(QStringLiteral("mnuOnlineKora3FN"))->trigger();
+        QVERIFY(WaitForCommandEnd());
         QVERIFY(script.Done());
         QVERIFY(answers.boxes.empty() && answers.unexpected.isEmpty());
         QVERIFY(p.main.Workspace().Set().Lines.empty());
@@ -219,7 +226,8 @@ private slots:
         QString shown, unit;
         Script script({
             {[&] { return p.window.isVisible(); }, [&] { instrument.Send("  0.05 mT\r  1.5 mT\r"); }},
-            {[&] { return !p.window.ValueText().isEmpty(); },
+            // The value and then its unit are shown: both there, the reading is on the screen.
+            {[&] { return !p.window.ValueText().isEmpty() && !p.window.UnitText().isEmpty(); },
              [&] {
                  shown = p.window.ValueText();
                  unit = p.window.UnitText();
@@ -227,6 +235,7 @@ private slots:
              }},
         });
         p.main.Toolbar2_ButtonClick(4);
+        QVERIFY(WaitForCommandEnd());
         QVERIFY(script.Done());
         QCOMPARE(shown, QStringLiteral("1.50"));
         QCOMPARE(unit, QStringLiteral("mT"));
@@ -262,7 +271,7 @@ private slots:
         answers.Box(QMessageBox::No);
         QString shown, shownUnit;
         int topic = 0;
-        Script script({{[&] { return !p.window.ValueText().isEmpty(); },
+        Script script({{[&] { return !p.window.ValueText().isEmpty() && !p.window.UnitText().isEmpty(); },
                         [&] {
                             shown = p.window.ValueText();
                             shownUnit = p.window.UnitText();
@@ -270,6 +279,7 @@ private slots:
                             QTest::mouseClick(p.window.Ende1, Qt::LeftButton);
                         }}});
         p.main.MenuAction(QStringLiteral("mnuDisplay"))->trigger();
+        QVERIFY(WaitForCommandEnd());
         QVERIFY2(script.Done(), qPrintable(answers.unexpected.join(QLatin1Char('|'))));
         QCOMPARE(shown, value);
         QCOMPARE(shownUnit, unit);
@@ -297,6 +307,7 @@ private slots:
         answers.Box(QMessageBox::No);
         answers.Box(QMessageBox::Ok);
         p.main.MenuAction(QStringLiteral("mnuDisplay"))->trigger();
+        QVERIFY(WaitForCommandEnd());
         QCOMPARE(answers.boxes.size(), std::size_t{2});
         QCOMPARE(answers.boxes[1].title, QStringLiteral("INSTRUMENT ERROR"));
         QCOMPARE(answers.boxes[1].text, QString::fromLatin1(kalmio::kFrameStalledText));
@@ -317,6 +328,7 @@ private slots:
         QObject::connect(&watch, &QTimer::timeout, [&] { shown = shown || p.window.isVisible(); });
         watch.start(1);
         p.main.MenuAction(QStringLiteral("mnuOnlineKora1"))->trigger();
+        QVERIFY(WaitForCommandEnd());
         QCOMPARE(answers.boxes.size(), std::size_t{1});
         QVERIFY2(answers.boxes[0].text.contains(QStringLiteral("COM3")) ||
                      answers.boxes[0].text.contains(QStringLiteral("/nonexistent/ttyKALMIO")),

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <algorithm>
+#include <future>
 #include <memory>
 
 #include "Process.h"
@@ -347,6 +348,42 @@ private slots:
         QCOMPARE(seen, message);
         QCOMPARE(dialogs_, dialogs);
         QVERIFY(path.isEmpty() || !QFile::exists(path));
+    }
+
+    // A print is a command: nothing else starts while it runs (here: while its printer
+    // dialog is up), and it does not start while another command runs on the command thread.
+    void printsAndOtherCommandsExcludeEachOther()
+    {
+        MDIMain& main = Start();
+        OpenSet();
+        const qsizetype fileDialogs = answers_->fileDialogs.size();
+        bool runningMeanwhile = false;
+        kalmio::gui::ReplacePrinterDialog([&](QPrinter&, QWidget*) {
+            ++dialogs_;
+            runningMeanwhile = app_->Session().Guard().Running();
+            main.MenuAction(QStringLiteral("mnuFilePrint"))->trigger();
+            main.MenuAction(QStringLiteral("mnuOpen"))->trigger();
+            return false;
+        });
+        QCOMPARE(Command("mnuFilePrint"), QStringLiteral("Printout canceled !"));
+        QVERIFY(runningMeanwhile);
+        QCOMPARE(dialogs_, 1);
+        QCOMPARE(answers_->fileDialogs.size(), fileDialogs);
+        QVERIFY(!app_->Session().Guard().Running());
+
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        QVERIFY(main.StartThreadCommand(kalmio::CommandSpec{"test", false}, [released] { released.wait(); }));
+        main.MenuAction(QStringLiteral("mnuFilePrint"))->trigger();
+        main.Toolbar1_ButtonClick(4);
+        QCoreApplication::processEvents();
+        QCOMPARE(dialogs_, 1);
+        QVERIFY(answers_->boxes.size() == 1);
+        release.set_value();
+        QVERIFY(WaitForCommandEnd());
+        // Once it has ended, the print starts.
+        QCOMPARE(Command("mnuFilePrint"), QStringLiteral("Printout canceled !"));
+        QCOMPARE(dialogs_, 2);
     }
 };
 

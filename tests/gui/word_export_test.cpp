@@ -1,18 +1,21 @@
 // The Writer export: the preview window, two inserts into one document of a real (headless)
 // LibreOffice read back through UNO, a closed document replaced by a new one, and the
-// way out when Writer cannot be reached.
+// way out when Writer cannot be reached. The insert is a command on the command thread,
+// where the window's link to Writer lives: the test asks the link there too.
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QToolBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <functional>
 #include <memory>
 
 #include "Process.h"
@@ -77,6 +80,27 @@ class WordExportTest : public QObject {
         return *main_;
     }
     WordForm1& Form() { return *main_->findChild<WordForm1*>(QStringLiteral("WordForm1")); }
+    // Clicks "Insert datas+statistics into WORD" and waits for the insert to end (an office
+    // that starts may take its whole bound); true when the text arrived.
+    bool Insert(WordForm1& form)
+    {
+        if (!form.Command1_Click()) return false;
+        if (!WaitForCommandEnd(180000)) return false;
+        return form.Inserted();
+    }
+    // Asks the window's Writer link, on the command thread where it lives.
+    WriterLink::Status AskLink(const std::function<WriterLink::Status(WriterLink&)>& ask)
+    {
+        WriterLink::Status status = WriterLink::Status::Failed;
+        WordForm1& form = Form();
+        if (!main_->StartThreadCommand(kalmio::CommandSpec{"test", false}, [&] { status = ask(*form.Link()); }))
+            return status;
+        return WaitForCommandEnd(60000) ? status : WriterLink::Status::TimedOut;
+    }
+    WriterLink::Status DocumentText(int document, QString& text)
+    {
+        return AskLink([&](WriterLink& link) { return link.DocumentText(document, text); });
+    }
     // Opens a file of three readings and chooses the Word command.
     WordForm1& Preview()
     {
@@ -190,30 +214,37 @@ private slots:
         const QString text = form.PreviewText() + QStringLiteral("Checked: J. Müller\n");
         form.Vorschau1()->setPlainText(text);
 
-        QVERIFY(form.Command1_Click());
+        QVERIFY(Insert(form));
         const int document = form.Document();
         QVERIFY(document > 0);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
-        QVERIFY(form.Command1_Click());
+        QVERIFY(Insert(form));
         QCOMPARE(form.Document(), document);
         QString written;
-        QCOMPARE(form.Link()->DocumentText(document, written), WriterLink::Status::Ok);
+        QCOMPARE(DocumentText(document, written), WriterLink::Status::Ok);
         QCOMPARE(written, text + text);
         QVERIFY(!main_->Locked());
         // A changed preview goes in behind what is there: at the insertion point, not at the top.
         form.Vorschau1()->setPlainText(QStringLiteral("Note € 1\n"));
-        QVERIFY(form.Command1_Click());
-        QCOMPARE(form.Link()->DocumentText(document, written), WriterLink::Status::Ok);
+        QVERIFY(Insert(form));
+        QCOMPARE(DocumentText(document, written), WriterLink::Status::Ok);
         QCOMPARE(written, text + text + QStringLiteral("Note € 1\n"));
         form.Vorschau1()->setPlainText(text);
 
         // The user closed the document: the next insert makes a new one instead of failing.
-        QCOMPARE(form.Link()->CloseDocument(document), WriterLink::Status::Ok);
-        QVERIFY(form.Command1_Click());
+        QCOMPARE(AskLink([&](WriterLink& link) { return link.CloseDocument(document); }), WriterLink::Status::Ok);
+        QVERIFY(Insert(form));
         QVERIFY(form.Document() > 0);
         QVERIFY(form.Document() != document);
-        QCOMPARE(form.Link()->DocumentText(form.Document(), written), WriterLink::Status::Ok);
+        QCOMPARE(DocumentText(form.Document(), written), WriterLink::Status::Ok);
         QCOMPARE(written, text);
+
+        // The window closed by its frame lets go of its document: the next insert makes a new one.
+        const int kept = form.Document();
+        form.close();
+        main_->MenuAction(QStringLiteral("mnuWord"))->trigger();
+        QVERIFY(Insert(form));
+        QVERIFY(form.Document() > 0 && form.Document() != kept);
     }
 
     void unreachableWriterOffersAnOpenDocumentFile_data()
@@ -260,7 +291,7 @@ private slots:
 
         // "No": nothing is written.
         answers_->Box(QMessageBox::No);
-        QVERIFY(!form.Command1_Click());
+        QVERIFY(!Insert(form));
         QCOMPARE(answers_->boxes.size(), std::size_t{1});
         const QString message = answers_->boxes[0].text;
         QVERIFY2(message.contains(named), qPrintable(message));
@@ -273,8 +304,8 @@ private slots:
         const QString path = Home() + QStringLiteral("/preview-%1.odt").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
         answers_->Box(QMessageBox::Yes);
         answers_->File(path);
-        QVERIFY(!form.Command1_Click());
-        QTRY_VERIFY(answers_->Done());
+        QVERIFY(!Insert(form));
+        QVERIFY(answers_->Done());
         kalmio::test::Command unzip({"/usr/bin/python3", "-c",
                                      "import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
                                      "sys.stdout.write(z.read('mimetype').decode() + '|' + z.read('content.xml').decode())",
@@ -285,6 +316,45 @@ private slots:
         const QString content = QString::fromStdString(unzipped.out);
         QVERIFY2(content.startsWith(QStringLiteral("application/vnd.oasis.opendocument.text|")), qPrintable(content.left(200)));
         QVERIFY(content.contains(QStringLiteral("2: 14.5 µm")));
+    }
+
+    // The progress window's Cancel is a request to the waiting insert: the wait for an office
+    // that does not answer ends at once, with nothing to say and the menus free again.
+    void cancelEndsTheWaitForWriter()
+    {
+        Start();
+        WordForm1& form = Preview();
+        WriterSetup setup = WriterSetup::FromEnvironment();
+        setup.pipe = QStringLiteral("kalmio_test_cancel_%1").arg(QCoreApplication::applicationPid());
+        QTemporaryDir office;
+        QFile program(office.filePath(QStringLiteral("soffice")));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\nexec sleep 60\n");
+        program.close();
+        program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile binary(office.filePath(QStringLiteral("soffice.bin")));
+        QVERIFY(binary.open(QIODevice::WriteOnly));
+        setup.soffice = program.fileName();
+        setup.headless = true;
+        setup.startSeconds = 60;
+        form.SetWriterSetup(setup);
+
+        QVERIFY(form.Command1_Click());
+        QProgressDialog* progress = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((progress = form.findChild<QProgressDialog*>()) && progress->isVisible(), 10000);
+        QVERIFY2(progress->labelText().startsWith(QStringLiteral("Starting LibreOffice Writer ...")),
+                 qPrintable(progress->labelText()));
+        QElapsedTimer cancelled;
+        cancelled.start();
+        QPushButton* cancel = progress->findChild<QPushButton*>();
+        QVERIFY(cancel && cancel->text() == QStringLiteral("Cancel"));
+        cancel->click();
+        QVERIFY(WaitForCommandEnd(10000));
+        QVERIFY(cancelled.elapsed() < 5000);
+        QVERIFY(!form.Inserted());
+        QVERIFY(answers_->boxes.empty());
+        QVERIFY(!form.findChild<QProgressDialog*>());
+        QVERIFY(!main_->Session().Guard().Running());
     }
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "FakeHost.h"
@@ -37,6 +38,15 @@ public:
     void SetCalText2(const std::string& t) override { t2 = t; }
     void SetCalText3(const std::string& t) override { t3 = t; }
     void SetCalText4(const std::string& t) override { t4 = t; }
+    // The answer to the save dialog (none: OK with the fields as they are), and how often
+    // a command waited for one.
+    std::function<SaveAnswer()> answer;
+    int waits = 0;
+    SaveAnswer WaitForSaveAnswer(StopToken&) override
+    {
+        ++waits;
+        return answer ? answer() : SaveAnswer::Save;
+    }
 };
 
 // Every field set, so that a field moved or dropped on the way shows.
@@ -88,11 +98,13 @@ struct Rig {
     void Save(const std::string& path)
     {
         host.dialogPaths.push_back(path);
+        dialog.answer = [this] {
+            dialog.t2 = "Master 12";
+            dialog.t3 = "4711";
+            return SaveAnswer::Save;
+        };
         session.Guard().RunExclusive([&] { commands.mnuCalMem_Click(); });
-        ASSERT_TRUE(commands.WaitingForSave());
-        dialog.t2 = "Master 12";
-        dialog.t3 = "4711";
-        commands.OKButton1_Click();
+        EXPECT_EQ(dialog.waits, 1);
     }
     void Load(const std::string& path)
     {
@@ -130,7 +142,7 @@ TEST(CalibrationSave, WritesTheFileExactly)
         if (slot1) expected += "32003\r\n33003\r\n34003\r\n 35003 \r\n";
         EXPECT_EQ(test::ReadAll(path), expected);
         EXPECT_EQ(rig.session.Calibration, rig.memory());
-        EXPECT_FALSE(rig.commands.WaitingForSave());
+        EXPECT_EQ(rig.dialog.shown, "");
         EXPECT_FALSE(rig.session.Guard().Running());
         EXPECT_FALSE(rig.session.Link().IsOpen());
         EXPECT_EQ(rig.host.locks, 1);
@@ -143,19 +155,36 @@ TEST(CalibrationSave, WritesTheFileExactly)
 TEST(CalibrationSave, CancelWritesNothingAndFreesTheMenus)
 {
     Rig rig;
+    // While the dialog waits for its answer: shown for saving with today's date, the port
+    // closed, the menus locked and the command still running (nothing else starts).
+    std::string shown, date, tip;
+    bool portOpen = true, running = false;
+    int lockedNow = 0;
+    rig.dialog.answer = [&] {
+        shown = rig.dialog.shown;
+        date = rig.dialog.t4;
+        tip = rig.dialog.tip;
+        portOpen = rig.session.Link().IsOpen();
+        running = rig.session.Guard().Running();
+        lockedNow = rig.host.locks - rig.host.unlocks;
+        return SaveAnswer::Cancel;
+    };
     rig.session.Guard().RunExclusive([&] { rig.commands.mnuCalMem_Click(); });
-    EXPECT_EQ(rig.dialog.shown, "save");
-    EXPECT_EQ(rig.dialog.t4, "12.12.2026");
-    EXPECT_EQ(rig.dialog.tip, "Please enter calibration data. Then click OK !");
-    EXPECT_TRUE(rig.session.Guard().Running());  // nothing else starts meanwhile
-    rig.commands.FrameClosed();
+    EXPECT_EQ(shown, "save");
+    EXPECT_EQ(date, "12.12.2026");
+    EXPECT_EQ(tip, "Please enter calibration data. Then click OK !");
+    EXPECT_FALSE(portOpen);
+    EXPECT_TRUE(running);
+    EXPECT_EQ(lockedNow, 1);
     EXPECT_EQ(rig.commands.LastOutcome(), CalibrationOutcome::Cancelled);
     EXPECT_FALSE(rig.session.Guard().Running());
+    EXPECT_EQ(rig.host.locks, rig.host.unlocks);
     EXPECT_EQ(rig.dialog.shown, "");
+    EXPECT_TRUE(rig.host.dialogs.empty());  // nothing read, no file asked for
 
     // A file dialog cancelled after the read: no file, proposed name for next time.
+    rig.dialog.answer = nullptr;
     rig.session.Guard().RunExclusive([&] { rig.commands.mnuCalMem_Click(); });
-    rig.commands.OKButton1_Click();
     EXPECT_EQ(rig.commands.LastOutcome(), CalibrationOutcome::Cancelled);
     EXPECT_EQ(rig.commands.ProposedFileName, "MasterTest1.cal");
     EXPECT_TRUE(rig.host.messages.empty());
@@ -169,7 +198,8 @@ TEST(CalibrationCheck, NoInstrumentIsReported)
     EXPECT_EQ(rig.host.messages[0].text, "No KORA-2 QX connected or instrument not switched on !");
     EXPECT_EQ(rig.host.messages[0].title, "INSTRUMENT ERROR");
     EXPECT_EQ(rig.commands.LastOutcome(), CalibrationOutcome::NotPresent);
-    EXPECT_FALSE(rig.commands.WaitingForSave());
+    EXPECT_EQ(rig.dialog.waits, 0);
+    EXPECT_EQ(rig.dialog.shown, "");
     EXPECT_LT(rig.clock.now, 2000);
 }
 
@@ -284,7 +314,6 @@ TEST(CalibrationStall, EndsWithinTheBoundAtEveryPoint)
             } else {
                 rig.host.dialogPaths.push_back(path);
                 rig.session.Guard().RunExclusive([&] { rig.commands.mnuCalMem_Click(); });
-                if (rig.commands.WaitingForSave()) rig.commands.OKButton1_Click();
             }
             const CalibrationOutcome out = rig.commands.LastOutcome();
             if (out == CalibrationOutcome::Done) continue;  // the stall came after the last byte
@@ -367,8 +396,7 @@ TEST(CalibrationOutOfStep, StrayByteEndsTheSequence)
         } else {
             rig.host.dialogPaths.push_back(path);
             rig.session.Guard().RunExclusive([&] { rig.commands.mnuCalMem_Click(); });
-            ASSERT_TRUE(rig.commands.WaitingForSave());
-            rig.commands.OKButton1_Click();
+            ASSERT_EQ(rig.dialog.waits, 1);
         }
         EXPECT_EQ(rig.commands.LastOutcome(), CalibrationOutcome::InstrumentFailed);
         ASSERT_EQ(rig.host.messages.size(), 1u);

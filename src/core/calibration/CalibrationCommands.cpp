@@ -111,11 +111,6 @@ void CalibrationCommands::ReportNotPresent()
     session_.UI().MenueFrei();
 }
 
-void CalibrationCommands::EndSaveWait()
-{
-    saveScope_.reset();  // the outermost command has ended: the menus are free again
-}
-
 bool CalibrationCommands::Check_Instrument()
 {
     SerialLink& link = session_.Link();
@@ -145,7 +140,6 @@ bool CalibrationCommands::Check_Instrument()
 
 void CalibrationCommands::mnuCalMem_Click()
 {
-    if (WaitingForSave()) return;
     outcome_ = CalibrationOutcome::None;
     lastError_.clear();
     session_.UI().MenueGesperrt();
@@ -160,47 +154,42 @@ void CalibrationCommands::mnuCalMem_Click()
     dialog_.SetCalText2({});
     dialog_.SetCalText3({});
     dialog_.SetCalText4(session_.UI().Today());
-    saveScope_.emplace(session_.Guard());
     session_.Clock().DoEvents();
+    // The menus stay locked until the dialog is answered.
+    if (dialog_.WaitForSaveAnswer(session_.Clock().Stop()) == SaveAnswer::Save) OKButton1_Click();
+    else CancelButton_Click();
 }
 
 void CalibrationCommands::OKButton1_Click()
 {
-    if (!WaitingForSave()) return;
     SaveFile1();
     session_.UI().MenueFrei();
     dialog_.Unload();
     session_.UI().FocusMainWindow();
-    EndSaveWait();
 }
 
 void CalibrationCommands::CancelButton_Click()
 {
-    if (!WaitingForSave()) return;
     outcome_ = CalibrationOutcome::Cancelled;
     dialog_.Hide();
     session_.UI().MenueFrei();
     session_.UI().FocusMainWindow();
-    EndSaveWait();
 }
 
 void CalibrationCommands::mnuCalTrans_Click()
 {
-    if (WaitingForSave()) return;
     outcome_ = CalibrationOutcome::None;
     lastError_.clear();
     lastBackup_.clear();
     session_.UI().MenueGesperrt();
     if (!Check_Instrument()) {
         dialog_.Hide();
-        loadShowing_ = false;
         return;  // reported, menus free
     }
     BinaryProtocol protocol(session_.Link(), session_.Clock());
     protocol.Send_Command('*');
     Delay(session_.Clock(), 500);
     dialog_.ShowForLoad();
-    loadShowing_ = true;
     dialog_.SetHeading(kCalibrationHeading);
     dialog_.SetCalText2({});
     dialog_.SetCalText3({});
@@ -214,14 +203,7 @@ void CalibrationCommands::OKButton2_Click()
 {
     session_.UI().MenueFrei();
     dialog_.Unload();
-    loadShowing_ = false;
     session_.UI().FocusMainWindow();
-}
-
-void CalibrationCommands::FrameClosed()
-{
-    if (WaitingForSave()) CancelButton_Click();
-    else if (loadShowing_) OKButton2_Click();
 }
 
 void CalibrationCommands::ClosingSteps(BinaryProtocol& protocol, bool afterLoad)

@@ -1,29 +1,25 @@
 // The two calibration commands of the KORA-2 QX ("&1 Save calibration data from KORA-2 QX",
-// "&2 Load calibration data into KORA-2 QX") and the buttons of their dialog frmKoraCal1,
-// as core operations over the session: its serial link, clock, host and command guard.
+// "&2 Load calibration data into KORA-2 QX") with their dialog frmKoraCal1, as core
+// operations over the session: its serial link, clock and host.
 //
-// How a window program drives it:
-//  - Register mnuCalMem and mnuCalTrans like any other command: their clicks run through
-//    the session's CommandGuard::RunExclusive and call mnuCalMem_Click / mnuCalTrans_Click.
+// How a program drives it:
+//  - Each menu command is one entry that runs it whole: start mnuCalMem_Click /
+//    mnuCalTrans_Click as a command (no other command starts while it runs). The window
+//    program runs them on its command thread; the command-line tool on its main thread.
 //  - The dialog is modeless and a view only: implement CalibrationDialog over it. Its text
 //    fields are read and set through CalText2..4; it keeps no state of its own.
-//  - Save: mnuCalMem_Click locks the menus, checks the instrument and shows the dialog for
-//    saving (OKButton1 and CancelButton). It returns while the dialog waits for input; the
-//    commands keep holding a guard scope until OKButton1, Cancel or the frame ends the
-//    wait, so the menus stay locked and no other command starts meanwhile
-//    (WaitingForSave() is true). The dialog's buttons call OKButton1_Click /
-//    CancelButton_Click directly, NOT through RunExclusive (the guard is held).
+//  - Save: mnuCalMem_Click locks the menus, checks the instrument, shows the dialog for
+//    saving (OKButton1 and CancelButton) and waits for its answer
+//    (CalibrationDialog::WaitForSaveAnswer): OK reads the instrument, asks for the file and
+//    writes it; Cancel (the button, Escape, the frame closed, the main window closed: a
+//    stop request) writes nothing. Either way the menus are free and the dialog gone when
+//    it returns. The dialog's buttons are answers to the running command, not commands.
 //  - Load: mnuCalTrans_Click locks the menus, checks the instrument, shows the dialog for
-//    loading (OKButton2 only) and runs the whole load before it returns; the menus are free
-//    again afterwards and the dialog stays showing the file's header and the outcome in Tip
-//    until its OK (OKButton2_Click) closes it.
-//  - Closing the dialog by its frame: call FrameClosed() (Cancel while saving, OK after a
-//    load) and let the window close.
+//    loading (OKButton2 only) and runs the whole load; the menus are free again afterwards
+//    and the dialog stays showing the file's header and the outcome in Tip until its OK
+//    (OKButton2_Click; the frame closed, Escape) closes it.
 //  - Focus: after OK/Cancel the commands call Host::FocusMainWindow().
-//  - Closing the main window while the save dialog waits: call FrameClosed() first (it
-//    ends the wait as Cancel does), then close.
-//  - Messages and file dialogs go through the session's Host; waits through its WaitClock
-//    (the GUI's window messages keep running during every wait of the protocol).
+//  - Messages and file dialogs go through the session's Host; waits through its WaitClock.
 //  - Text handed to and from the dialog is Windows-1252.
 #pragma once
 
@@ -32,12 +28,18 @@
 #include <optional>
 #include <string>
 
-#include "core/base/CommandGuard.h"
+#include "core/base/StopToken.h"
 #include "core/calibration/BinaryProtocol.h"
 #include "core/calibration/CalibrationRecord.h"
 #include "core/calibration/CalibrationSession.h"
 
 namespace kalmio {
+
+// What the user answered the save dialog.
+enum class SaveAnswer {
+    Save,    // OKButton1: read the instrument and write the file
+    Cancel,  // CancelButton, Escape, the frame closed, the main window closed
+};
 
 // The view of frmKoraCal1 ("KORA-2 QX Calibration").
 class CalibrationDialog {
@@ -66,6 +68,12 @@ public:
     virtual void SetCalText2(const std::string& text) = 0;
     virtual void SetCalText3(const std::string& text) = 0;
     virtual void SetCalText4(const std::string& text) = 0;
+
+    // Waits for the answer to the save dialog shown by ShowForSave, the fields as the user
+    // left them. A stop request on `stop` (the main window closed, a termination signal)
+    // ends the wait as Cancel. The window program blocks the command here until the user
+    // answers; the terminal answers at once.
+    virtual SaveAnswer WaitForSaveAnswer(StopToken& stop) = 0;
 };
 
 // The heading CalText1 shows.
@@ -78,7 +86,7 @@ inline constexpr const char* kInstrumentErrorTitle = "INSTRUMENT ERROR";
 
 // How the last command ended (the command-line tool turns it into its exit status).
 enum class CalibrationOutcome {
-    None,          // nothing has run yet, or the save dialog is still waiting
+    None,          // nothing has run yet, or a command is running
     Done,          // saved, or loaded and verified
     Cancelled,     // the user cancelled (dialog, Cancel button); nothing written
     FileError,     // a file could not be read or written, or its content is not valid
@@ -103,15 +111,11 @@ public:
     CalibrationCommands(const CalibrationCommands&) = delete;
     CalibrationCommands& operator=(const CalibrationCommands&) = delete;
 
-    // The menu commands.
+    // The menu commands, each run whole (see above).
     void mnuCalMem_Click();
     void mnuCalTrans_Click();
-    // The dialog's buttons.
-    void OKButton1_Click();
+    // The load dialog's OK after a load (also its frame closed): closes the dialog.
     void OKButton2_Click();
-    void CancelButton_Click();
-    // The dialog was closed by its frame.
-    void FrameClosed();
 
     // Is a KORA-2 QX connected and switched on (it answers ")" within 500 ms)? False also
     // when the port cannot be opened (the user has been told).
@@ -122,11 +126,7 @@ public:
     void SaveFile1();
     void OpenFile1();
 
-    // True from mnuCalMem_Click until OK, Cancel or the frame ends the save dialog.
-    bool WaitingForSave() const { return saveScope_.has_value(); }
-    // True while the load dialog is showing (after mnuCalTrans_Click, until its OK).
-    bool LoadDialogShowing() const { return loadShowing_; }
-
+    // How the last command ended (None while it runs).
     CalibrationOutcome LastOutcome() const { return outcome_; }
     // The message of the last failure (empty after success or a cancel).
     const std::string& LastError() const { return lastError_; }
@@ -142,8 +142,10 @@ public:
     int ReadyLimitMs = kReadyLimitMs;
 
 private:
+    // The save dialog's answers.
+    void OKButton1_Click();
+    void CancelButton_Click();
     void ReportNotPresent();
-    void EndSaveWait();
     void Fail(CalibrationOutcome outcome, const std::string& message, const std::string& title);
     void ClosingSteps(BinaryProtocol& protocol, bool afterLoad);
     bool WriteBackup(const CalibrationSlots& slots, std::string& error);
@@ -152,8 +154,6 @@ private:
     CalibrationSession& session_;
     CalibrationDialog& dialog_;
     std::filesystem::path backupFolder_;
-    std::optional<CommandGuard::Scope> saveScope_;
-    bool loadShowing_ = false;
     CalibrationOutcome outcome_ = CalibrationOutcome::None;
     std::string lastError_;
     std::filesystem::path lastBackup_;

@@ -3,15 +3,14 @@
 // of Online1 (OnlineView).
 //
 // How a window program drives it:
-//  - Register the six menu items and the four buttons of the second toolbar like any
-//    other command: their clicks run through the session's CommandGuard::RunExclusive
-//    and call the entry operation. Each returns only when its run has ended.
-//  - The run waits through WaitClock::WaitForInputOrEvent (no busy poll): window messages
-//    run during the waits and after every line. Escape, END (Ende1_Click) and closing
-//    Online1 (Form_QueryUnload) request a stop on the clock's stop token; the run ends at
-//    its next pass.
-//    Ende1_Click and Form_QueryUnload are called directly from the window, NOT through
-//    RunExclusive (the run holds the guard).
+//  - Start the six menu items and the four buttons of the second toolbar as commands
+//    (RunningCommand: no other command starts while one runs) that call the entry
+//    operation; it returns when its run has ended. The window program runs it on its
+//    command thread and hands the view and the Host calls to its window thread.
+//  - The run waits through WaitClock::WaitForInputOrEvent (no busy poll). Escape, END
+//    (Ende1_Click) and closing Online1 (Form_QueryUnload) request a stop on the clock's
+//    stop token; the run ends at its next pass. These two are requests to the running
+//    run, not commands: a window calls them directly, from any thread.
 //  - Questions (save before discarding, the probe question, the save question at the
 //    end) and messages go through the session's Host; the rows go into the workspace
 //    (the Host's view notifications follow) and the view is told of each (OnlineView).

@@ -301,6 +301,16 @@ void MDIMain::RegisterThreadCommand(QAction* action, kalmio::CommandSpec spec, s
     });
 }
 
+void MDIMain::RegisterWindowCommand(QAction* action, kalmio::CommandSpec spec, std::function<void()> handler)
+{
+    if (!action) return;
+    auto run = std::make_shared<std::function<void()>>(std::move(handler));
+    Register(action, [this, spec, run] {
+        const auto command = kalmio::RunningCommand::TryStart(session_.Guard(), clock_.Stop(), &surroundings_, spec);
+        if (command) (*run)();
+    });
+}
+
 bool MDIMain::StartThreadCommand(kalmio::CommandSpec spec, std::function<void()> procedure,
                                  std::function<void()> finished)
 {
@@ -422,7 +432,10 @@ void MDIMain::ConnectCommands()
     }
     kalmio::gui::ConnectDataCommands(Workspace(), *form_, find, reg);
     kalmio::gui::ConnectHelpCommands(*help_, *start1_, [this] { return InfoWindow(); }, find, reg);
-    kalmio::gui::ConnectPrintCommands({this, &host_, [this] { return LineWindow(); }, [this] { return BarWindow(); }, [this] { return HasActiveChild(); }}, find, reg);
+    kalmio::gui::ConnectPrintCommands({this, &host_, [this] { return LineWindow(); }, [this] { return BarWindow(); }, [this] { return HasActiveChild(); }}, find,
+                                      [this](QAction* item, kalmio::CommandSpec spec, std::function<void()> handler) {
+                                          RegisterWindowCommand(item, spec, std::move(handler));
+                                      });
     kalmio::gui::ConnectReportCommands(Workspace(), host_, [this] { return results_ ? results_->Data()->stat1Mess()->toolTip() : QString(); }, find, reg,
                                        [this] { return acceptance_ ? acceptance_->ReportRule() : std::nullopt; });
     acceptance_ = kalmio::gui::ConnectAcceptanceCommands(*this, find, reg);
@@ -431,9 +444,9 @@ void MDIMain::ConnectCommands()
     transfers_ = std::make_unique<kalmio::gui::TransferCommands>(session_, *start1_, clock_);
     transfers_->Connect(find, reg);
     kalmio::gui::ConnectPortCommands(*this, find, reg);
-    kalmio::gui::ConnectCalibrationCommands(session_, clock_, *this, find, reg);
+    kalmio::gui::ConnectCalibrationCommands(session_, *this, find);
     kalmio::gui::ConnectWordCommands(*this, find, reg);
-    (new kalmio::gui::OnlineCommands(*this, session_, clock_))->Connect(find, reg);
+    (new kalmio::gui::OnlineCommands(*this, session_))->Connect(find);
 }
 
 frmInfo1* MDIMain::InfoWindow()

@@ -90,7 +90,11 @@ public:
     // window thread once the procedure has ended, before the command is over.
     void RegisterThreadCommand(QAction* action, kalmio::CommandSpec spec, std::function<void()> procedure,
                                std::function<void()> finished = {});
-    // Starts such a command from anywhere in the window program (a button of a window).
+    // The same for a command that runs on the window thread through the command runner
+    // (a print: the painter and the printer belong to the window thread): refused while
+    // another command runs; no other command starts until `handler` has returned.
+    void RegisterWindowCommand(QAction* action, kalmio::CommandSpec spec, std::function<void()> handler);
+    // Starts a thread command from anywhere in the window program (a button of a window).
     // False when another command runs (nothing started).
     bool StartThreadCommand(kalmio::CommandSpec spec, std::function<void()> procedure,
                             std::function<void()> finished = {});

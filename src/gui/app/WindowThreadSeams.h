@@ -117,6 +117,8 @@ public:
     void SetCalText2(const std::string& text) override { Shown([&] { inner_.SetCalText2(text); }); }
     void SetCalText3(const std::string& text) override { Shown([&] { inner_.SetCalText3(text); }); }
     void SetCalText4(const std::string& text) override { Shown([&] { inner_.SetCalText4(text); }); }
+    // The window's own wait blocks the procedure where it runs, not the window thread.
+    SaveAnswer WaitForSaveAnswer(StopToken& stop) override { return inner_.WaitForSaveAnswer(stop); }
 
 private:
     CalibrationDialog& inner_;

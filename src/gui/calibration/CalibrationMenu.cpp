@@ -1,73 +1,66 @@
 #include "gui/calibration/CalibrationMenu.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QEvent>
-#include <QWidget>
+#include <QPushButton>
 
 #include "core/app/Session.h"
 #include "core/calibration/CalibrationCommands.h"
-#include "gui/app/QtWaitClock.h"
+#include "gui/app/MDIMain.h"
 #include "gui/calibration/frmKoraCal1.h"
 
 namespace kalmio::gui {
 
-CalibrationMenu::CalibrationMenu(Session& session, QtWaitClock& clock, QWidget& mainWindow,
-                                 std::filesystem::path backupFolder)
-    : QObject(&mainWindow), session_(session), clock_(clock), main_(mainWindow)
+CalibrationMenu::CalibrationMenu(Session& session, MDIMain& main, std::filesystem::path backupFolder)
+    : QObject(&main), session_(session), main_(main)
 {
     setObjectName(QStringLiteral("CalibrationMenu"));
-    dialog_ = new frmKoraCal1(&mainWindow);
-    commands_ = std::make_unique<CalibrationCommands>(session, *dialog_, std::move(backupFolder));
+    dialog_ = new frmKoraCal1(&main);
+    shownDialog_ = std::make_unique<WindowThreadCalibrationDialog>(*dialog_);
+    commands_ = std::make_unique<CalibrationCommands>(session, *shownDialog_, std::move(backupFolder));
     dialog_->OnOKButton1 = [this] { OKButton1(); };
     dialog_->OnOKButton2 = [this] { OKButton2(); };
     dialog_->OnCancelButton = [this] { CancelButton(); };
     dialog_->OnFrameClosed = [this] { FrameClosed(); };
-    // Closing the main window while the save dialog waits ends the wait as Cancel does.
-    main_.installEventFilter(this);
 }
 
 CalibrationMenu::~CalibrationMenu()
 {
-    main_.removeEventFilter(this);
     dialog_->OnOKButton1 = nullptr;
     dialog_->OnOKButton2 = nullptr;
     dialog_->OnCancelButton = nullptr;
     dialog_->OnFrameClosed = nullptr;
 }
 
-int CalibrationMenu::Connect(const std::function<QAction*(const QString&)>& action,
-                             const std::function<void(QAction*, std::function<void()>)>& registerCommand)
+int CalibrationMenu::Connect(const std::function<QAction*(const QString&)>& action)
 {
     int connected = 0;
     if (QAction* item = action(QStringLiteral("mnuCalMem"))) {
-        registerCommand(item, [this] { mnuCalMem_Click(); });
+        // Escape is the dialog's: it cancels the dialog, or stops the reading once OK has
+        // been given (see FrameClosed).
+        main_.RegisterThreadCommand(
+            item, CommandSpec{"calibration save", false}, [this] { commands_->mnuCalMem_Click(); },
+            [this] { dialog_->LockInput(false); });
         ++connected;
     }
     if (QAction* item = action(QStringLiteral("mnuCalTrans"))) {
-        registerCommand(item, [this] { mnuCalTrans_Click(); });
+        main_.RegisterThreadCommand(
+            item, CommandSpec{"calibration load", false},
+            [this] {
+                // The dialog takes no input while the load runs.
+                Shown([this] { dialog_->LockInput(true); });
+                commands_->mnuCalTrans_Click();
+            },
+            [this] { LoadEnded(); });
         ++connected;
     }
     return connected;
 }
 
-void CalibrationMenu::mnuCalMem_Click()
+void CalibrationMenu::LoadEnded()
 {
-    if (Transferring()) return;
-    // Returns with the dialog waiting for its input; the commands hold the guard (and the
-    // menus locked) until OK or Cancel.
-    commands_->mnuCalMem_Click();
-}
-
-void CalibrationMenu::mnuCalTrans_Click()
-{
-    if (Transferring()) return;
-    transferring_ = Transfer::Load;
-    dialog_->SetBusy(true);
-    commands_->mnuCalTrans_Click();
-    transferring_ = Transfer::None;
-    dialog_->SetBusy(false);
-    if (!commands_->LoadDialogShowing()) return;
+    dialog_->LockInput(false);
+    // Not present: the dialog was not shown.
+    if (!dialog_->isVisible()) return;
     // A load that failed leaves the dialog saying why (the message box has gone by then),
     // and the dialog keeps the keyboard: Enter closes it.
     switch (commands_->LastOutcome()) {
@@ -88,64 +81,39 @@ void CalibrationMenu::mnuCalTrans_Click()
 
 void CalibrationMenu::OKButton1()
 {
-    if (Transferring() || !commands_->WaitingForSave()) return;
-    transferring_ = Transfer::Save;
-    dialog_->SetBusy(true);
-    clock_.BeginEscapeWatch();
-    // The file dialog and the messages come once the reading is over: Escape is theirs then.
-    qApp->installEventFilter(this);
-    commands_->OKButton1_Click();
-    qApp->removeEventFilter(this);
-    clock_.EndEscapeWatch();
-    transferring_ = Transfer::None;
-    dialog_->SetBusy(false);
+    // The answer the save command waits for: it reads the instrument now, and the dialog
+    // takes no input until the command has ended.
+    if (dialog_->AnswerSave(SaveAnswer::Save)) dialog_->LockInput(true);
 }
 
-void CalibrationMenu::OKButton2()
-{
-    if (Transferring()) return;
-    commands_->OKButton2_Click();
-}
+void CalibrationMenu::CancelButton() { dialog_->AnswerSave(SaveAnswer::Cancel); }
 
-void CalibrationMenu::CancelButton()
-{
-    if (Transferring()) return;
-    commands_->CancelButton_Click();
-}
+// After a load has ended: the dialog goes (it touches nothing of the session).
+void CalibrationMenu::OKButton2() { commands_->OKButton2_Click(); }
 
 void CalibrationMenu::FrameClosed()
 {
-    switch (transferring_) {
-    case Transfer::Save:
-        // As Escape: the reading stops, no file is written.
+    // The save dialog waits for its answer: Cancel.
+    if (dialog_->AnswerSave(SaveAnswer::Cancel)) return;
+    if (dialog_->OKButton2->isVisible()) {
+        // A finished load: as its OK. A running one writes the instrument: the dialog stays
+        // until the load has ended.
+        if (dialog_->OKButton2->isEnabled()) OKButton2();
+        return;
+    }
+    if (dialog_->OKButton1->isVisible() && !dialog_->OKButton1->isEnabled()) {
+        // The instrument is read for a save: as Escape, the reading stops and no file is written.
         session_.Clock().RequestStop();
         return;
-    case Transfer::Load:
-        return;   // the instrument is being written: the dialog stays until the load has ended
-    case Transfer::None:
-        break;
     }
-    if (commands_->WaitingForSave() || commands_->LoadDialogShowing()) commands_->FrameClosed();
-    else dialog_->hide();
+    dialog_->hide();
 }
 
-bool CalibrationMenu::eventFilter(QObject* watched, QEvent* event)
+CalibrationMenu* ConnectCalibrationCommands(Session& session, MDIMain& main,
+                                            const std::function<QAction*(const QString&)>& action)
 {
-    if (transferring_ == Transfer::Save && event->type() == QEvent::Show && watched->isWidgetType()) {
-        const auto* window = static_cast<QWidget*>(watched);
-        if (window->isWindow() && window->isModal()) clock_.EndEscapeWatch();
-    }
-    if (watched == &main_ && event->type() == QEvent::Close && !Transferring() && commands_->WaitingForSave())
-        commands_->CancelButton_Click();
-    return QObject::eventFilter(watched, event);
-}
-
-CalibrationMenu* ConnectCalibrationCommands(Session& session, QtWaitClock& clock, QWidget& mainWindow,
-                                            const std::function<QAction*(const QString&)>& action,
-                                            const std::function<void(QAction*, std::function<void()>)>& registerCommand)
-{
-    auto* menu = new CalibrationMenu(session, clock, mainWindow, session.ProgramFolder() / "cal");
-    menu->Connect(action, registerCommand);
+    auto* menu = new CalibrationMenu(session, main, session.ProgramFolder() / "cal");
+    menu->Connect(action);
     return menu;
 }
 

@@ -9,8 +9,11 @@
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
+#include <chrono>
 
+#include "core/base/WaitClock.h"
 #include "gui/app/Text1252.h"
 
 using kalmio::gui::From1252;
@@ -163,19 +166,58 @@ void frmKoraCal1::TakeFocus()
     else if (OKButton1->isVisible()) CalText2Box->setFocus();
 }
 
-void frmKoraCal1::SetBusy(bool busy)
+void frmKoraCal1::LockInput(bool locked)
 {
-    busy_ = busy;
-    for (QPushButton* button : {OKButton1, OKButton2, CancelButton}) button->setEnabled(!busy);
-    for (QLineEdit* box : {CalText2Box, CalText3Box, CalText4Box}) box->setReadOnly(busy);
+    for (QPushButton* button : {OKButton1, OKButton2, CancelButton}) button->setEnabled(!locked);
+    for (QLineEdit* box : {CalText2Box, CalText3Box, CalText4Box}) box->setReadOnly(locked);
     // The keyboard comes back to the button that closes a finished load.
-    if (!busy && OKButton2->isVisible() && isActiveWindow()) OKButton2->setFocus();
+    if (!locked && OKButton2->isVisible() && isActiveWindow()) OKButton2->setFocus();
 }
 
 void frmKoraCal1::ShowForSave()
 {
+    {
+        // From now on a click answers the save (even one before the command waits).
+        std::lock_guard<std::mutex> lock(answerMutex_);
+        answerOpen_ = true;
+        answer_.reset();
+    }
     ShowSaveButtons();
     ShowModeless();
+}
+
+bool frmKoraCal1::AnswerSave(kalmio::SaveAnswer answer)
+{
+    {
+        std::lock_guard<std::mutex> lock(answerMutex_);
+        if (!answerOpen_) return false;
+        answerOpen_ = false;
+        answer_ = answer;
+    }
+    answerGiven_.notify_all();
+    return true;
+}
+
+bool frmKoraCal1::AwaitingSaveAnswer() const
+{
+    std::lock_guard<std::mutex> lock(answerMutex_);
+    return answerAwaited_;
+}
+
+kalmio::SaveAnswer frmKoraCal1::WaitForSaveAnswer(kalmio::StopToken& stop)
+{
+    Q_ASSERT(QThread::currentThread() != thread());
+    std::unique_lock<std::mutex> lock(answerMutex_);
+    answerAwaited_ = true;
+    // A stop request has no wake-up of its own: it is looked at as often as the command
+    // thread's waits look at it.
+    while (!answer_ && !stop.Requested())
+        answerGiven_.wait_for(lock, std::chrono::milliseconds(kalmio::SystemWaitClock::kStopCheckMs));
+    answerAwaited_ = false;
+    answerOpen_ = false;
+    const kalmio::SaveAnswer answer = answer_.value_or(kalmio::SaveAnswer::Cancel);
+    answer_.reset();
+    return answer;
 }
 
 void frmKoraCal1::ShowForLoad()

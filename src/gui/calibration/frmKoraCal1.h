@@ -3,10 +3,17 @@
 // of the save (OKButton1, CancelButton) or the load (OKButton2) command. Modeless; a view:
 // the commands that drive it belong to the session. Escape and the frame's close box are
 // handed to whoever drives the dialog (Cancel when saving, OK when loading).
+//
+// The save command waits for the dialog's answer on the command thread
+// (WaitForSaveAnswer); the window thread gives it (AnswerSave). Every other call is the
+// window thread's.
 #pragma once
 
 #include <QDialog>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "core/calibration/CalibrationCommands.h"
@@ -38,8 +45,13 @@ public:
     void TakeFocus();
 
     // While a transfer runs the buttons are disabled and the texts cannot be changed.
-    void SetBusy(bool busy);
-    bool Busy() const { return busy_; }
+    void LockInput(bool locked);
+
+    // The answer to the save dialog, from the time it is shown for saving until it is
+    // answered once: false (nothing given) when no save waits for one. Window thread.
+    bool AnswerSave(kalmio::SaveAnswer answer);
+    // The save command is waiting for the answer (the dialog is set up and shown).
+    bool AwaitingSaveAnswer() const;
 
     // CalibrationDialog
     void ShowForSave() override;
@@ -55,6 +67,9 @@ public:
     void SetCalText2(const std::string& text) override;
     void SetCalText3(const std::string& text) override;
     void SetCalText4(const std::string& text) override;
+    // Blocks the calling command (never the window thread) until AnswerSave gives the
+    // answer or a stop is requested on `stop` (Cancel).
+    kalmio::SaveAnswer WaitForSaveAnswer(kalmio::StopToken& stop) override;
 
     // Handlers of the buttons and of a close by Escape or the frame. Without a close handler
     // the dialog just hides.
@@ -82,5 +97,10 @@ protected:
 private:
     void FrameClosed();
 
-    bool busy_ = false;
+    // The answer the save command waits for: open from ShowForSave until answered.
+    mutable std::mutex answerMutex_;
+    std::condition_variable answerGiven_;
+    bool answerOpen_ = false;
+    bool answerAwaited_ = false;
+    std::optional<kalmio::SaveAnswer> answer_;
 };

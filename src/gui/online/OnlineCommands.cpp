@@ -9,8 +9,8 @@
 #include <algorithm>
 
 #include "core/app/Session.h"
+#include "gui/app/CommandThread.h"
 #include "gui/app/MDIMain.h"
-#include "gui/app/QtWaitClock.h"
 #include "gui/app/Text1252.h"
 #include "gui/data/stat1.h"
 #include "gui/help/HelpCommands.h"
@@ -32,19 +32,16 @@ std::string RestoreQuestion(std::size_t readings)
 
 }  // namespace
 
-OnlineCommands::OnlineCommands(MDIMain& main, Session& session, QtWaitClock& clock)
-    : QObject(&main), main_(main), session_(session), clock_(clock), measurement_(session, *this)
+OnlineCommands::OnlineCommands(MDIMain& main, Session& session)
+    : QObject(&main), main_(main), session_(session), measurement_(session, shownView_)
 {
     setObjectName(QStringLiteral("OnlineCommands"));
     window_ = new Online1(&main);
     window_->hide();
-    // END and closing the window only ask the run to stop; it ends at its next pass.
-    connect(window_, &Online1::endClicked, this, [this] {
-        if (measurement_.Running()) measurement_.Ende1_Click();
-    });
-    connect(window_, &Online1::closing, this, [this] {
-        if (measurement_.Running()) measurement_.Form_QueryUnload();
-    });
+    // END and closing the window are requests to the running measurement: they ask it to
+    // stop, and it ends at its next pass. (Online1 shows only while a run goes on.)
+    connect(window_, &Online1::endClicked, this, [this] { measurement_.Ende1_Click(); });
+    connect(window_, &Online1::closing, this, [this] { measurement_.Form_QueryUnload(); });
     restoredWatch_.setInterval(250);
     connect(&restoredWatch_, &QTimer::timeout, this, [this] { WatchRestoredSet(); });
     // F1 on the window: the instructions, at their online section.
@@ -58,32 +55,25 @@ OnlineCommands::OnlineCommands(MDIMain& main, Session& session, QtWaitClock& clo
 
 OnlineCommands::~OnlineCommands() = default;
 
-int OnlineCommands::Connect(const std::function<QAction*(const QString&)>& action,
-                            const std::function<void(QAction*, std::function<void()>)>& registerCommand)
+int OnlineCommands::Connect(const std::function<QAction*(const QString&)>& action)
 {
     int connected = 0;
     for (const InstrumentFamily& entry : OnlineEntries()) {
         QAction* item = action(QString::fromLatin1(entry.MenuItem.data(), static_cast<int>(entry.MenuItem.size())));
         if (!item) continue;
         const InstrumentFamily* e = &entry;
-        registerCommand(item, [this, e] { Run(*e); });
+        // Escape in any window (and on X11 in other applications' windows) ends the run.
+        main_.RegisterThreadCommand(item, CommandSpec{"online", true}, [this, e] { Measure(*e); });
         ++connected;
     }
     return connected;
 }
 
-bool OnlineCommands::Run(const InstrumentFamily& entry)
+void OnlineCommands::Measure(const InstrumentFamily& entry)
 {
-    if (measurement_.Running()) return false;
     // A new run keeps a journal of its own.
-    restoredWatch_.stop();
-    CommandGuard::Scope command(session_.Guard());
-    // Escape in any window (and on X11 in other applications' windows) ends the run.
-    const bool watched = clock_.Watching();
-    if (!watched) clock_.BeginEscapeWatch();
+    Shown([this] { restoredWatch_.stop(); });
     measurement_.Run(entry);
-    if (!watched) clock_.EndEscapeWatch();
-    return true;
 }
 
 bool OnlineCommands::OfferJournalRestore()
@@ -113,8 +103,9 @@ void OnlineCommands::WatchRestoredSet()
 {
     // Saved (Save as, or Yes to a save question), or given up after the save question:
     // either way the set is no longer an unsaved one, and the journal has done its work.
-    // (The workspace's save does not remove it by itself.)
-    if (session_.Guard().Running() || session_.Work().Set().Modified) return;
+    // (The workspace's save does not remove it by itself.) Not while a command has the
+    // session: the next tick looks again.
+    if (!CommandThread::SessionReadable() || session_.Guard().Running() || session_.Work().Set().Modified) return;
     restoredWatch_.stop();
     Journal::Remove(session_.ProgramFolder());
 }

@@ -1,7 +1,8 @@
 // The "&Online Measurement with" entries and the four buttons of the second toolbar: each
-// runs its online measurement on the session's serial link, with Online1 and the data
-// window as its view. Also the offer, at start-up, to restore the readings of a run that
-// did not end.
+// starts its online measurement as a command on the command thread, on the session's serial
+// link, with Online1 and the data window as its view (reached on the window thread). END
+// and closing Online1 are requests to the running measurement, not commands. Also the
+// offer, at start-up, to restore the readings of a run that did not end.
 #pragma once
 
 #include <QObject>
@@ -12,10 +13,10 @@
 #include <optional>
 
 #include "core/online/OnlineMeasurement.h"
+#include "gui/app/WindowThreadSeams.h"
 
 class MDIMain;
 class QAction;
-class QtWaitClock;
 class Online1;
 
 namespace kalmio {
@@ -28,16 +29,13 @@ class OnlineCommands : public QObject, private OnlineView {
     Q_OBJECT
 public:
     // Lives as long as `main` (its child); Online1 is a window of `main`.
-    OnlineCommands(MDIMain& main, Session& session, QtWaitClock& clock);
+    OnlineCommands(MDIMain& main, Session& session);
     ~OnlineCommands() override;
 
-    // Gives the six entries found by `action` their handlers through `registerCommand`
-    // (the toolbar buttons that target them follow). Returns the number connected.
-    int Connect(const std::function<QAction*(const QString&)>& action,
-                const std::function<void(QAction*, std::function<void()>)>& registerCommand);
-
-    // Runs one entry; returns when its run has ended. False when another run is going on.
-    bool Run(const InstrumentFamily& entry);
+    // Makes the six entries found by `action` commands of the main window (the toolbar
+    // buttons that target them follow): a click starts the run on the command thread and
+    // returns at once. Returns the number connected.
+    int Connect(const std::function<QAction*(const QString&)>& action);
 
     // At start-up: when the program folder holds the journal of a run that did not end,
     // asks whether to restore its readings. Yes puts them into the data window as an
@@ -45,8 +43,8 @@ public:
     bool OfferJournalRestore();
 
     Online1& Window() const { return *window_; }
+    // The measurement the entries run (its settings may be changed while no run goes on).
     OnlineMeasurement& Measurement() { return measurement_; }
-    bool Measuring() const { return measurement_.Running(); }
 
 private:
     // OnlineView
@@ -58,14 +56,16 @@ private:
     void RowAppended(std::size_t index, const std::string& row) override;
     std::optional<std::size_t> SelectedRow(std::optional<std::size_t> selectedByRun) override;
 
+    // The procedure of an entry, on the command thread.
+    void Measure(const InstrumentFamily& entry);
     void PlaceWindow();
     // The journal of restored readings goes once they are saved or given up by the user.
     void WatchRestoredSet();
 
     MDIMain& main_;
     Session& session_;
-    QtWaitClock& clock_;
     Online1* window_ = nullptr;
+    WindowThreadOnlineView shownView_{*this};   // this view as the run reaches it
     OnlineMeasurement measurement_;
     QTimer restoredWatch_;
 };

@@ -364,13 +364,14 @@ bool PrintCommands::Print(Job job)
 }
 
 void ConnectPrintCommands(const PrintCommandHost& host, const std::function<QAction*(const QString&)>& find,
-                          const std::function<void(QAction*, std::function<void()>)>& reg)
+                          const RegisterWindowCommand& reg)
 {
     auto commands = std::make_shared<PrintCommands>(host);
-    reg(find(QStringLiteral("mnuFilePrintFullPage")), [commands] { commands->mnuFilePrintFullPage_Click(); });
-    reg(find(QStringLiteral("mnuFilePrint")), [commands] { commands->mnuFilePrint_Click(); });
-    reg(find(QStringLiteral("mnuLinePrint")), [commands] { commands->mnuLinePrint_Click(); });
-    reg(find(QStringLiteral("mnuBarPrint")), [commands] { commands->mnuBarPrint_Click(); });
+    const CommandSpec print{"print", false};
+    reg(find(QStringLiteral("mnuFilePrintFullPage")), print, [commands] { commands->mnuFilePrintFullPage_Click(); });
+    reg(find(QStringLiteral("mnuFilePrint")), print, [commands] { commands->mnuFilePrint_Click(); });
+    reg(find(QStringLiteral("mnuLinePrint")), print, [commands] { commands->mnuLinePrint_Click(); });
+    reg(find(QStringLiteral("mnuBarPrint")), print, [commands] { commands->mnuBarPrint_Click(); });
 }
 
 }  // namespace kalmio::gui

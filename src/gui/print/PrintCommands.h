@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "core/base/CommandRunner.h"
+
 class QAction;
 class QPainter;
 class QPrinter;
@@ -80,9 +82,15 @@ private:
     std::unique_ptr<QPrinter> printer_;
 };
 
+// Registers a menu item's command that runs on the window thread through the command
+// runner under `spec`.
+using RegisterWindowCommand = std::function<void(QAction*, CommandSpec, std::function<void()>)>;
+
 // Gives "mnuFilePrintFullPage", "mnuFilePrint", "mnuLinePrint" and "mnuBarPrint" their
-// commands (the toolbar's "Print all" follows the first).
+// commands (the toolbar's "Print all" follows the first): each a command "print" on the
+// window thread, where the painter and the printer live; it does not start while another
+// command runs, and no other command starts until it has ended.
 void ConnectPrintCommands(const PrintCommandHost& host, const std::function<QAction*(const QString&)>& find,
-                          const std::function<void(QAction*, std::function<void()>)>& reg);
+                          const RegisterWindowCommand& reg);
 
 }  // namespace kalmio::gui

@@ -59,7 +59,7 @@ void mnuWord_Click(MDIMain& main, WordForm1& form)
 WordForm1* ConnectWordCommands(MDIMain& main, const std::function<QAction*(const QString&)>& action,
                                const std::function<void(QAction*, std::function<void()>)>& registerCommand)
 {
-    auto* form = new WordForm1(main.Host(), main.Session().Guard(), &main);
+    auto* form = new WordForm1(main, &main);
     form->hide();
     MDIMain* m = &main;
     registerCommand(action(QStringLiteral("mnuWord")), [m, form] { mnuWord_Click(*m, *form); });

@@ -10,12 +10,14 @@
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 
 #include "core/ProgramFolder.h"
-#include "core/base/CommandGuard.h"
+#include "core/app/Session.h"
 #include "core/files/FileWriter.h"
+#include "gui/app/CommandThread.h"
 #include "gui/app/MDIMain.h"
 #include "gui/app/QtHost.h"
 
@@ -44,8 +46,22 @@ QString WhatIsMissing(Status status, const kalmio::gui::WriterSetup& setup)
 
 }  // namespace
 
-WordForm1::WordForm1(QtHost& host, kalmio::CommandGuard& guard, QWidget* parent)
-    : QWidget(parent), host_(host), guard_(guard)
+namespace {
+
+// The link's bridge is ended where the link was made, once that thread comes to it (or as
+// it ends).
+class LinkRemains final : public QObject {
+public:
+    explicit LinkRemains(std::unique_ptr<WriterLink> link) : link_(std::move(link)) {}
+
+private:
+    std::unique_ptr<WriterLink> link_;
+};
+
+}  // namespace
+
+WordForm1::WordForm1(MDIMain& main, QWidget* parent)
+    : QWidget(parent), main_(main), host_(main.Host()), commandThread_(main.Commands().Thread())
 {
     setWindowFlags(windowFlags() | Qt::Window);
     setObjectName(QStringLiteral("WordForm1"));
@@ -67,7 +83,13 @@ WordForm1::WordForm1(QtHost& host, kalmio::CommandGuard& guard, QWidget* parent)
     Form_Resize();
 }
 
-WordForm1::~WordForm1() = default;
+WordForm1::~WordForm1()
+{
+    if (!link_) return;
+    auto* remains = new LinkRemains(std::move(link_));
+    remains->moveToThread(commandThread_);
+    remains->deleteLater();
+}
 
 void WordForm1::SetPreviewText(const QString& text)
 {
@@ -83,14 +105,9 @@ void WordForm1::Command2_Click() { hide(); }
 
 void WordForm1::closeEvent(QCloseEvent* event)
 {
-    // Not while the insert waits for Writer.
-    if (busy_) {
-        event->ignore();
-        return;
-    }
     // Closed by its frame, the window lets go of its document: the next insert starts a
     // new one. ("End" only hides it and keeps the document.)
-    document_ = 0;
+    forgetDocument_ = true;
     event->accept();
 }
 
@@ -120,34 +137,33 @@ void WordForm1::Form_Resize()
 
 bool WordForm1::Command1_Click()
 {
-    if (busy_) return false;
-    bool inserted = false;
-    guard_.RunExclusive([this, &inserted] {
-        busy_ = true;
-        host_.MenueGesperrt();
-        inserted = Insert(PreviewText());
-        host_.MenueFrei();
-        busy_ = false;
-    });
-    return inserted;
+    // The text as the user left it when clicking.
+    const QString text = PreviewText();
+    return main_.StartThreadCommand(kalmio::CommandSpec{"office export", false},
+                                    [this, text] { inserted_ = Insert(text); });
 }
 
 bool WordForm1::Insert(const QString& text)
 {
+    using kalmio::gui::CommandThread;
+    inserted_ = false;
     // The clipboard holds the text first (the user's edits included, with the line ends
     // of the program's clipboard text), whatever becomes of the insert.
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
-    QString clipboardText = text;
-    clipboardText.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    clipboard->setText(clipboardText);
+    CommandThread::OnWindowThread([&] {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+        QString clipboardText = text;
+        clipboardText.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        clipboard->setText(clipboardText);
+    });
+    if (forgetDocument_.exchange(false)) document_ = 0;
 
     if (!setup_) setup_ = kalmio::gui::WriterSetup::FromEnvironment();
     Status status = Status::Failed;
     // A closed document, or an office the user ended, is replaced once: a new document,
     // in an office started again where needed.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!link_) link_ = std::make_unique<WriterLink>(*setup_, this);
+        if (!link_) link_ = std::make_unique<WriterLink>(*setup_, this, &main_.Session().Clock().Stop());
         status = link_->Connect();
         if (status == Status::Ok && document_ == 0) status = link_->NewDocument(document_);
         if (status == Status::Ok) status = link_->Insert(document_, text);
@@ -197,9 +213,11 @@ bool WordForm1::Insert(const QString& text)
 
 void WordForm1::OfferOpenDocument(const QString& message)
 {
-    if (host_.ShowBox(message, MDIMain::AppTitle(), kalmio::MsgIcon::Exclamation, kalmio::MsgButtons::YesNo) ==
-        kalmio::MsgAnswer::Yes)
-        SaveAsOpenDocument();
+    kalmio::gui::CommandThread::OnWindowThread([&] {
+        if (host_.ShowBox(message, MDIMain::AppTitle(), kalmio::MsgIcon::Exclamation, kalmio::MsgButtons::YesNo) ==
+            kalmio::MsgAnswer::Yes)
+            SaveAsOpenDocument();
+    });
 }
 
 bool WordForm1::SaveAsOpenDocument()

@@ -1,9 +1,7 @@
 #include "gui/word/WriterLink.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -11,11 +9,14 @@
 #include <QProgressDialog>
 #include <QStandardPaths>
 #include <QTemporaryFile>
-#include <QTimer>
 #include <QUrl>
 #include <QWidget>
+#include <algorithm>
 
 #include <unistd.h>
+
+#include "core/base/StopToken.h"
+#include "gui/app/CommandThread.h"
 
 // The bridge script is compiled into the program; a static library needs its resources
 // named once before they are used.
@@ -24,6 +25,9 @@ static void WriterInitResources() { Q_INIT_RESOURCE(word); }
 namespace kalmio::gui {
 
 namespace {
+
+// The longest single wait for the bridge's next output.
+constexpr qint64 kWaitSliceMs = 100;
 
 QString Env(const char* name) { return qEnvironmentVariable(name); }
 
@@ -113,8 +117,8 @@ QString StatusName(WriterLink::Status status)
     return QStringLiteral("failed");
 }
 
-WriterLink::WriterLink(WriterSetup setup, QWidget* progressParent)
-    : setup_(std::move(setup)), progressParent_(progressParent)
+WriterLink::WriterLink(WriterSetup setup, QWidget* progressParent, StopToken* stop)
+    : setup_(std::move(setup)), progressParent_(progressParent), stop_(stop)
 {
 }
 
@@ -155,8 +159,7 @@ bool WriterLink::StartBridge()
 
 void WriterLink::EndBridge()
 {
-    delete progress_;
-    progress_ = nullptr;
+    HideProgress();
     connected_ = false;
     if (!bridge_) return;
     if (bridge_->state() != QProcess::NotRunning) {
@@ -173,19 +176,35 @@ void WriterLink::EndBridge()
 
 void WriterLink::ShowProgress(const QString& text, int seconds, double elapsed)
 {
-    if (!progress_) {
-        // Not modal: the program's windows keep being drawn; the command guard keeps other
-        // commands out meanwhile.
-        // How long the office takes is not known: a busy bar, and the seconds waited.
-        progress_ = new QProgressDialog(text, QStringLiteral("Cancel"), 0, 0, progressParent_);
-        progress_->setWindowTitle(QStringLiteral("KALMIO"));
-        progress_->setWindowModality(Qt::NonModal);
-        progress_->setAutoClose(false);
-        progress_->setAutoReset(false);
-        progress_->setMinimumDuration(0);
-        progress_->show();
-    }
-    progress_->setLabelText(QStringLiteral("%1\n%2 of at most %3 seconds").arg(text).arg(static_cast<int>(elapsed)).arg(seconds));
+    CommandThread::OnWindowThread([&] {
+        if (!progress_) {
+            // Not modal: the program's windows keep being drawn; the running command keeps
+            // other commands out meanwhile.
+            // How long the office takes is not known: a busy bar, and the seconds waited.
+            progress_ = new QProgressDialog(text, QStringLiteral("Cancel"), 0, 0, progressParent_);
+            progress_->setWindowTitle(QStringLiteral("KALMIO"));
+            progress_->setWindowModality(Qt::NonModal);
+            progress_->setAutoClose(false);
+            progress_->setAutoReset(false);
+            progress_->setMinimumDuration(0);
+            // Cancel asks the waiting request to end.
+            if (StopToken* stop = stop_) QObject::connect(progress_, &QProgressDialog::canceled, [stop] { stop->Request(); });
+            progress_->show();
+        }
+        progress_->setLabelText(
+            QStringLiteral("%1\n%2 of at most %3 seconds").arg(text).arg(static_cast<int>(elapsed)).arg(seconds));
+    });
+}
+
+void WriterLink::HideProgress()
+{
+    // Only a wait that showed it has one; nothing crosses to the window thread otherwise
+    // (the link may end while the program ends).
+    if (!progress_) return;
+    CommandThread::OnWindowThread([&] {
+        delete progress_;
+        progress_ = nullptr;
+    });
 }
 
 WriterLink::Status WriterLink::Request(const QJsonObject& request, int seconds, const QString& waitText,
@@ -199,8 +218,7 @@ WriterLink::Status WriterLink::Request(const QJsonObject& request, int seconds, 
     clock.start();
     QByteArray errors;
     auto finish = [this](Status status) {
-        delete progress_;
-        progress_ = nullptr;
+        HideProgress();
         return status;
     };
     for (;;) {
@@ -232,26 +250,21 @@ WriterLink::Status WriterLink::Request(const QJsonObject& request, int seconds, 
             EndBridge();
             return status;
         }
-        if (progress_ && progress_->wasCanceled()) {
+        if (stop_ && stop_->Requested()) {
             EndBridge();
             return Status::Cancelled;
         }
-        const double elapsed = clock.elapsed() / 1000.0;
-        if (elapsed >= seconds) {
+        const qint64 waited = clock.elapsed();
+        if (waited >= qint64{seconds} * 1000) {
             detail_ = QStringLiteral("no answer within %1 seconds").arg(seconds);
             EndBridge();
             return Status::TimedOut;
         }
-        if (elapsed >= 0.7) ShowProgress(waitText, seconds, elapsed);
-        // Window messages run while the answer is awaited.
-        QEventLoop loop;
-        QTimer tick;
-        tick.setSingleShot(true);
-        QObject::connect(&tick, &QTimer::timeout, &loop, &QEventLoop::quit);
-        QObject::connect(bridge_.get(), &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
-        QObject::connect(bridge_.get(), &QProcess::finished, &loop, &QEventLoop::quit);
-        tick.start(100);
-        if (bridge_->bytesAvailable() == 0 && bridge_->state() != QProcess::NotRunning) loop.exec();
+        if (waited >= 700) ShowProgress(waitText, seconds, waited / 1000.0);
+        // The answer is awaited on the bridge's output, in slices short enough that a stop
+        // request (Cancel) ends the wait soon and the seconds shown move on.
+        if (bridge_->bytesAvailable() == 0 && bridge_->state() != QProcess::NotRunning)
+            bridge_->waitForReadyRead(static_cast<int>(std::min<qint64>(kWaitSliceMs, qint64{seconds} * 1000 - waited)));
     }
 }
 

@@ -6,8 +6,11 @@
 // soffice is started on it, and keeps running when the program ends, with the user's
 // documents in it.
 //
-// Every request waits a bounded time; while it waits, window messages run and, after a
-// moment, a progress window with a Cancel button shows what is being waited for.
+// The link lives on the thread that made it (the window program's command thread): the
+// bridge is started, spoken to and ended there. Every request waits a bounded time on the
+// bridge's output; after a moment a progress window (shown on the window thread) with a
+// Cancel button tells what is being waited for. Cancel is a stop request, as is any other
+// stop of the running command: the wait ends at once.
 #pragma once
 
 #include <QJsonObject>
@@ -19,6 +22,10 @@ class QProcess;
 class QProgressDialog;
 class QTemporaryFile;
 class QWidget;
+
+namespace kalmio {
+class StopToken;
+}
 
 namespace kalmio::gui {
 
@@ -60,9 +67,10 @@ public:
         Failed,       // anything else; see Detail()
     };
 
-    // `progressParent` is the window the progress window belongs to.
-    WriterLink(WriterSetup setup, QWidget* progressParent);
-    ~WriterLink();   // ends the bridge; the office keeps running
+    // `progressParent` is the window the progress window belongs to; a request on `stop`
+    // (also what the progress window's Cancel makes) ends a wait as Cancelled.
+    WriterLink(WriterSetup setup, QWidget* progressParent, StopToken* stop = nullptr);
+    ~WriterLink();   // ends the bridge; the office keeps running. On the link's thread.
     WriterLink(const WriterLink&) = delete;
     WriterLink& operator=(const WriterLink&) = delete;
 
@@ -87,14 +95,17 @@ public:
 private:
     bool StartBridge();
     Status Request(const QJsonObject& request, int seconds, const QString& waitText, QJsonObject& reply);
+    // The progress window, on the window thread.
     void ShowProgress(const QString& text, int seconds, double elapsed);
+    void HideProgress();
     void EndBridge();
 
     WriterSetup setup_;
     QPointer<QWidget> progressParent_;
+    StopToken* stop_ = nullptr;
     std::unique_ptr<QTemporaryFile> script_;
     std::unique_ptr<QProcess> bridge_;
-    QProgressDialog* progress_ = nullptr;
+    QProgressDialog* progress_ = nullptr;   // window thread only
     QByteArray pending_;
     bool connected_ = false;
     qint64 startedPid_ = 0;
