@@ -99,6 +99,8 @@ public:
     bool StartThreadCommand(kalmio::CommandSpec spec, std::function<void()> procedure,
                             std::function<void()> finished = {});
     kalmio::gui::CommandThread& Commands() { return commands_; }
+    // The running command watches Escape from now on (window thread).
+    void WatchEscapeFromNow() { surroundings_.WatchEscape(); }
     QAction* MenuAction(const QString& name) const;   // by menu-item name, e.g. "mnuKora1"
 
     // Views follow the set.
