@@ -1,5 +1,6 @@
-// The port chooser left open: CPU time of the whole program over 10 s of rescans, the cost
-// of one rescan, and the time from a port appearing to its entry being shown.
+// The port chooser left open: CPU time of the whole program over 10 s of rescans (they run
+// on the command thread), the cost of one scan, and the time from a port appearing to its
+// entry being shown.
 // Two pseudo-terminals are linked in as COM 3 and COM 9; the other numbers point at absent
 // paths (KALMIO_PORTS_BENCH_SYSTEM=1 keeps the machine's own table instead).
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -18,7 +20,6 @@
 #include <memory>
 
 #include "core/ProgramFolder.h"
-#include "core/base/WaitClock.h"
 #include "gui/app/Application.h"
 #include "gui/app/MDIMain.h"
 #include "gui/app/ProgramSetup.h"
@@ -57,6 +58,15 @@ ComboPort1* OpenChooser()
     return nullptr;
 }
 
+// Lets the window thread run until the command started last has ended (nothing polls).
+void WaitForCommandEnd(KalmioApplication& app)
+{
+    if (!app.Commands().Busy()) return;
+    QEventLoop loop;
+    QObject::connect(&app.Commands(), &kalmio::gui::CommandThread::Idle, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // "Select interface" left open for 10 s, then closed; CPU time of the process meanwhile.
 void BM_ChooserOpen10s(benchmark::State& state)
 {
@@ -70,18 +80,18 @@ void BM_ChooserOpen10s(benchmark::State& state)
             if (ComboPort1* c = OpenChooser()) c->close();
         });
         app.Main().MenuAction(QStringLiteral("mnuInterface1"))->trigger();
+        WaitForCommandEnd(app);
         state.SetIterationTime(wall.elapsed() / 1000.0);
         state.counters["cpu_s"] = ProcessCpuSeconds() - before;
     }
 }
 BENCHMARK(BM_ChooserOpen10s)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
-// One rescan of COM 1..16.
+// One scan of COM 1..16, as the chooser's procedure makes it every 500 ms.
 void BM_Rescan(benchmark::State& state)
 {
-    ComboPort1 chooser;
-    chooser.show();
-    for (auto _ : state) chooser.Rescan();
+    PortSurveyor surveyor;
+    for (auto _ : state) benchmark::DoNotOptimize(surveyor.Survey());
 }
 BENCHMARK(BM_Rescan)->Unit(benchmark::kMicrosecond);
 
@@ -90,8 +100,8 @@ void BM_PlugToShown(benchmark::State& state)
 {
     Pty pty;
     const fs::path link = g_ports / "com12";
-    ComboPort1 chooser;
-    kalmio::SystemWaitClock clock;
+    KalmioApplication app;
+    app.Main().Begin(MDIMain::Options{false});
     QElapsedTimer since;
     for (auto _ : state) {
         std::error_code ec;
@@ -105,18 +115,22 @@ void BM_PlugToShown(benchmark::State& state)
         });
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (since.isValid() && chooser.PortText->text() == QStringLiteral("COM 12")) {
+            ComboPort1* chooser = OpenChooser();
+            if (!chooser) return;
+            if (!plug.isActive() && !since.isValid()) {
+                // Plug in at a different moment of the rescan period each time.
+                plug.start(300 + 97 * static_cast<int>(state.iterations() % 5));
+            } else if (since.isValid() && chooser->PortText->text() == QStringLiteral("COM 12")) {
                 seconds = since.nsecsElapsed() / 1e9;
-                chooser.close();
+                chooser->close();
             } else if (since.isValid() && since.elapsed() > 3000) {
-                chooser.close();
+                chooser->close();
             }
         });
-        // Plug in at a different moment of the rescan period each time.
-        plug.start(300 + 97 * static_cast<int>(state.iterations() % 5));
         watch.start(1);
         since.invalidate();
-        chooser.Form_Load(2, clock);
+        app.Main().MenuAction(QStringLiteral("mnuInterface1"))->trigger();
+        WaitForCommandEnd(app);
         watch.stop();
         if (seconds < 0) state.SkipWithError("the port was not shown");
         state.SetIterationTime(seconds);

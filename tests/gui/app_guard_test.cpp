@@ -155,6 +155,7 @@ private slots:
             app.Session().Clock().RequestStop();
         });
         main.MenuAction(QStringLiteral("mnuKora1"))->trigger();
+        QVERIFY(WaitForCommandEnd());
         QVERIFY(lockedMeanwhile);
         QVERIFY2(started.isEmpty(), qPrintable(started.join(QStringLiteral(", "))));
         QVERIFY2(answers.unexpected.isEmpty(), qPrintable(answers.unexpected.join(QStringLiteral(" / "))));
@@ -193,16 +194,17 @@ private slots:
         KalmioApplication& app = rig.app;
         MDIMain& main = rig.main;
         DialogAnswerer& answers = rig.answers;
-        bool portOpenAfterClose = false, visibleAfterClose = false;
+        bool runningAfterClose = false, visibleAfterClose = false;
         QTimer::singleShot(800, &main, [&] {
             main.close();
-            // The transfer is asked to end; the port stays open under its loop.
-            portOpenAfterClose = app.Session().Link().IsOpen();
+            // The transfer is asked to end; it still has the port until it has.
+            runningAfterClose = app.Commands().Busy() && app.Session().Guard().Running();
             visibleAfterClose = main.isVisible();
         });
         answers.Box(QMessageBox::Cancel);
         main.MenuAction(QStringLiteral("mnuKora1"))->trigger();
-        QVERIFY(portOpenAfterClose);
+        QVERIFY(WaitForCommandEnd());
+        QVERIFY(runningAfterClose);
         QVERIFY(visibleAfterClose);
         QVERIFY(!app.Session().Link().IsOpen());
         QCOMPARE(main.Workspace().Set().Lines.size(), std::size_t{3});
@@ -284,6 +286,59 @@ private slots:
         const QByteArray bytes = recovered.readAll();
         QVERIFY(bytes.contains("1: 5.0 \xB5m"));
         QVERIFY(bytes.contains("2: 6.5 \xB5m"));
+        QVERIFY(!main.Workspace().Set().Modified);
+    }
+
+    void terminationSignalDuringATransferKeepsTheReadings_data()
+    {
+        QTest::addColumn<bool>("unsavedBefore");   // the transfer asks to save them first
+        QTest::newRow("while receiving") << false;
+        QTest::newRow("while its save question is open") << true;
+    }
+    // A logout or a kill while a transfer runs on the command thread: the transfer is
+    // stopped, or its question cancelled; once it has ended, the unsaved readings go to a
+    // recovery file and the window closes without asking.
+    void terminationSignalDuringATransferKeepsTheReadings()
+    {
+        QFETCH(bool, unsavedBefore);
+        kalmio::test::PtyInstrument instrument;
+        PlaySilentAfterThree(instrument);
+        qputenv("KALMIO_COM4", QByteArray::fromStdString(instrument.SlavePath()));
+        KalmioApplication app;
+        MDIMain& main = app.Main();
+        main.Begin(MDIMain::Options{false});
+        main.show();
+        TerminationWatch watch(app);
+        QSignalSpy ended(&watch, &TerminationWatch::ended);
+        if (unsavedBefore) {
+            main.Workspace().SetTransferText("HOLTAR-SENSOR\r\n   1:  5.0 ym\r\n   2:  6.5 ym\r\n");
+            main.Workspace().Auswerten();
+            main.Workspace().SetModified(true);
+        }
+        bool questionOpen = false, runningAtSignal = false;
+        QTimer::singleShot(unsavedBefore ? 300 : 800, &main, [&] {
+            questionOpen = QApplication::activeModalWidget() != nullptr;
+            runningAtSignal = app.Commands().Busy();
+            ::raise(SIGTERM);
+        });
+        main.MenuAction(QStringLiteral("mnuKora1"))->trigger();
+        QVERIFY(ended.count() == 1 || ended.wait(10000));
+        QVERIFY(runningAtSignal);
+        QCOMPARE(questionOpen, unsavedBefore);
+        QVERIFY(!app.Commands().Busy());
+        QVERIFY(!main.isVisible());
+        QFile recovered(watch.RecoveredFile());
+        QVERIFY2(recovered.open(QIODevice::ReadOnly), qPrintable(watch.RecoveredFile()));
+        const QByteArray bytes = recovered.readAll();
+        if (unsavedBefore) {
+            // Cancelled, the transfer took nothing: the readings there were are kept.
+            QVERIFY2(bytes.contains("1: 5.0 \xB5m") && bytes.contains("2: 6.5 \xB5m"), bytes.constData());
+            QVERIFY(!bytes.contains("3: "));
+        } else {
+            // What arrived before the stop was evaluated and kept.
+            QVERIFY2(bytes.contains("1: 0.8 \xB5m") && bytes.contains("2: 0.9 \xB5m") && bytes.contains("3: 1.3 \xB5m"),
+                     bytes.constData());
+        }
         QVERIFY(!main.Workspace().Set().Modified);
     }
 

@@ -739,8 +739,24 @@ private slots:
         answers_ = std::make_unique<DialogAnswerer>();
         QElapsedTimer clock;
         clock.start();
+        // A key pressed while the picture shows starts its command only once it has gone.
+        qint64 dialogAt = -1;
+        answers_->File(QString());
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            if (dialogAt < 0 && !answers_->fileDialogs.isEmpty()) dialogAt = clock.elapsed();
+        });
+        watch.start(5);
+        QTimer::singleShot(500, main_, [this] { QTest::keyClick(main_, Qt::Key_O, Qt::ControlModifier); });
         main_->Begin();
+        // The picture shows while the program runs on.
+        QVERIFY(main_->TransferWindow()->isVisible());
+        QVERIFY(main_->TransferWindow()->ShowingStartupPicture());
+        QTRY_VERIFY_WITH_TIMEOUT(!main_->TransferWindow()->ShowingStartupPicture(), 5000);
         QVERIFY(clock.elapsed() >= 2400);
+        QTRY_VERIFY(dialogAt >= 0);
+        QVERIFY2(dialogAt >= 2400, qPrintable(QString::number(dialogAt)));
+        QVERIFY(answers_->unexpected.isEmpty());
         QVERIFY(main_->isVisible());
         QVERIFY(main_->windowState() & Qt::WindowMaximized);
         QVERIFY(ResultWindowsHidden(*main_));

@@ -72,6 +72,7 @@ private slots:
         QAction* entry = main.MenuAction(item);
         QVERIFY(entry && entry->isEnabled());
         entry->trigger();
+        QVERIFY(WaitForCommandEnd());
         QCOMPARE(main.Workspace().Set().Lines.size(), std::size_t{3});
         QVERIFY(!main.Locked());
         QVERIFY(main.DataSub()->isVisible());

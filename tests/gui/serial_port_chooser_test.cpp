@@ -54,8 +54,8 @@ private:
     std::string slavePath_;
 };
 
-// Steps run one after the other while the chooser's own loop runs: each waits until its
-// condition holds (polled every 10 ms), then acts. A step that waits longer than 5 s fails
+// Steps run one after the other while the chooser is open (its scans run on the command
+// thread): each waits until its condition holds (polled every 10 ms), then acts. A step that waits longer than 5 s fails
 // the script, and the chooser is closed.
 class Script : public QObject {
 public:
@@ -133,6 +133,7 @@ class SerialPortChooserTest : public QObject {
         QAction* item = Main().MenuAction(QStringLiteral("mnuInterface1"));
         if (!item || !item->isEnabled()) return QStringLiteral("Select interface is not enabled");
         item->trigger();
+        if (!WaitForCommandEnd()) return QStringLiteral("the chooser's command did not end");
         if (!script.failure.isEmpty()) return script.failure;
         if (!script.Done()) return QStringLiteral("the chooser ended before the script");
         if (Script::Chooser()) return QStringLiteral("the chooser is still shown");

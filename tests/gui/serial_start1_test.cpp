@@ -12,10 +12,14 @@
 #include <filesystem>
 
 #include "PtyInstrument.h"
+#include "app_test_support.h"
 #include "core/app/Session.h"
 #include "core/serial/BatchTransfer.h"
 #include "core/serial/InstrumentFamily.h"
+#include "gui/app/CommandSurroundings.h"
+#include "gui/app/CommandThread.h"
 #include "gui/app/QtWaitClock.h"
+#include "gui/app/WindowThreadSeams.h"
 #include "gui/serial/Start1.h"
 #include "gui/serial/TransferCommands.h"
 #include "platform/QtSerialLink.h"
@@ -43,17 +47,43 @@ public:
     std::string Today() override { return "12.12.26"; }
 };
 
-// A session on the serial port over QSerialPort, with the transfer window as the view.
+// A session on the serial port over QSerialPort, with the transfer window as the view; the
+// transfers run on a command thread, as in the program.
 struct Rig {
     RecordingHost host;
+    kalmio::gui::WindowThreadHost shownHost{host};
     QtWaitClock clock;
-    kalmio::Session session{host, clock, std::make_unique<kalmio::QtSerialLink>(),
+    kalmio::gui::QtCommandSurroundings surroundings{clock.Stop()};
+    kalmio::Session session{shownHost, clock, std::make_unique<kalmio::QtSerialLink>(),
                             std::filesystem::temp_directory_path()};
     Start1 window;
-    kalmio::gui::TransferCommands transfers{session, window, clock};
+    kalmio::gui::TransferCommands transfers{
+        session, window, [this](kalmio::CommandSpec spec, std::function<void()> procedure, std::function<void()> finished) {
+            return Launch(spec, std::move(procedure), std::move(finished));
+        }};
     kalmio::Workspace& ws = session.Work();
+    // Last: a procedure still running ends before the rest goes.
+    kalmio::gui::CommandThread commands;
 
     explicit Rig(int port) { session.SetComPortNumber(port); }
+
+    // As the main window starts a command: under the guard, and the serial port goes with
+    // the procedure to the command thread and comes back after it.
+    bool Launch(kalmio::CommandSpec spec, std::function<void()> procedure, std::function<void()> finished)
+    {
+        auto command = kalmio::RunningCommand::TryStart(session.Guard(), clock.Stop(), &surroundings, spec);
+        if (!command) return false;
+        auto* port = static_cast<kalmio::QtSerialLink*>(&session.Link());
+        port->MoveToThread(commands.Thread());
+        QThread* windowThread = QThread::currentThread();
+        return commands.Start(
+            std::move(command),
+            [port, windowThread, procedure = std::move(procedure)] {
+                procedure();
+                port->MoveToThread(windowThread);
+            },
+            std::move(finished));
+    }
 };
 
 }  // namespace
@@ -79,13 +109,19 @@ private slots:
             if (!window.WarnText2->toPlainText().isEmpty()) shown << window.WarnText2->toPlainText();
         });
 
-        QVERIFY(rig.transfers.Run(QStringLiteral("mnuKora1")));
+        QVERIFY(rig.transfers.Start(QStringLiteral("mnuKora1")));
+        QVERIFY(WaitForCommandEnd());
+        QVERIFY(rig.transfers.LastTransferRan());
         QCOMPARE(ws.Set().Lines.size(), std::size_t{3});
         QCOMPARE(instrument.Heard(), std::string("$lima0i$\r\n"));
         QCOMPARE(shown, QStringList({QString::fromLatin1(kalmio::kTextRequest.data()),
                                      QString::fromLatin1(kalmio::kTextKora1After.data())}));
         QVERIFY(window.isHidden());
         QVERIFY(window.DatenScroll1->isHidden());
+        // The progress the procedure reported last is what the bar shows: one step for each
+        // of the five lines before "End".
+        QCOMPARE(window.DatenScroll1->maximum(), 300);
+        QCOMPARE(window.DatenScroll1->value(), 5);
         QVERIFY(window.Picture2->isHidden());
         QCOMPARE(window.WarnText2->toPlainText(), QString());
         QCOMPARE(window.TransferHelpTopic(), 1);
@@ -105,7 +141,8 @@ private slots:
         QTimer::singleShot(400, [&] { QTest::keyClick(&other, Qt::Key_Escape); });
         QElapsedTimer timer;
         timer.start();
-        QVERIFY(rig.transfers.Run(QStringLiteral("mnuKora2FN")));
+        QVERIFY(rig.transfers.Start(QStringLiteral("mnuKora2FN")));
+        QVERIFY(WaitForCommandEnd());
         QVERIFY(timer.elapsed() < 5000);
         QVERIFY(host.messages.contains(QStringLiteral("The read-in data is faulty !")));
         QVERIFY(!rig.session.Link().IsOpen());
@@ -123,7 +160,9 @@ private slots:
         ws.Auswerten();
         QCOMPARE(ws.Set().Lines.size(), std::size_t{2});
         host.unlocks = 0;
-        QVERIFY(!rig.transfers.Run(QStringLiteral("mnuFluxio3")));
+        QVERIFY(rig.transfers.Start(QStringLiteral("mnuFluxio3")));
+        QVERIFY(WaitForCommandEnd());
+        QVERIFY(!rig.transfers.LastTransferRan());
         QCOMPARE(host.messages.size(), 1);
         QVERIFY(host.messages[0].contains(QStringLiteral("COM5 (/nonexistent/ttyX)")));
         QCOMPARE(ws.Set().Lines.size(), std::size_t{2});
@@ -146,14 +185,22 @@ private slots:
             a->setObjectName(QString::fromLatin1(f.MenuItem.data(), int(f.MenuItem.size())));
             a->setEnabled(false);
         }
-        const int n = rig.transfers.Connect([&](const QString& name) { return menu.findChild<QAction*>(name); },
-                                            [&](QAction* a, std::function<void()> h) {
-                                                a->setEnabled(true);
-                                                handlers[a->objectName()] = std::move(h);
-                                            });
+        QStringList specs;
+        const int n = rig.transfers.Connect(
+            [&](const QString& name) { return menu.findChild<QAction*>(name); },
+            [&](QAction* a, kalmio::CommandSpec spec, std::function<void()> procedure, std::function<void()> finished) {
+                a->setEnabled(true);
+                specs << QStringLiteral("%1 %2").arg(QString::fromLatin1(spec.Name.data(), int(spec.Name.size()))).arg(spec.WatchEscape);
+                handlers[a->objectName()] = [&rig, spec, procedure, finished] { QVERIFY(rig.Launch(spec, procedure, finished)); };
+            });
         QCOMPARE(n, 10);
         for (QAction* a : menu.actions()) QVERIFY(a->isEnabled());
+        // Every entry is a transfer command that Escape stops.
+        QCOMPARE(specs, QStringList(10, QStringLiteral("transfer 1")));
         handlers.at(QStringLiteral("mnuKora1"))();
+        // A second transfer does not start while one runs.
+        QVERIFY(!rig.transfers.Start(QStringLiteral("mnuKora2FN")));
+        QVERIFY(WaitForCommandEnd());
         QCOMPARE(rig.session.Link().Port(), 7);
         QCOMPARE(ws.Set().Lines.size(), std::size_t{3});
     }

@@ -21,6 +21,7 @@
 
 #include "core/data/Workspace.h"
 #include "gui/acceptance/AcceptanceHistogram.h"
+#include "gui/app/DeferredSync.h"
 #include "gui/app/Text1252.h"
 
 namespace kalmio::gui {
@@ -69,7 +70,7 @@ AcceptanceWindow::AcceptanceWindow(QWidget* parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Acceptance"));
     timer_.setSingleShot(true);
     timer_.setInterval(kDelayMs);
-    connect(&timer_, &QTimer::timeout, this, [this] { Recompute(); });
+    connect(&timer_, &QTimer::timeout, this, [this] { RecomputeWhereReadable(); });
     BuildForm();
     BuildChart();
     LoadSettings();
@@ -240,7 +241,17 @@ void AcceptanceWindow::MarkDirty()
 void AcceptanceWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (dirty_) Recompute();
+    if (dirty_) RecomputeWhereReadable();
+}
+
+void AcceptanceWindow::RecomputeWhereReadable()
+{
+    // While a procedure has the set, the judging waits for it (tried again a little later).
+    if (!DeferredSync::Readable()) {
+        timer_.start();
+        return;
+    }
+    Recompute();
 }
 
 bool AcceptanceWindow::eventFilter(QObject* watched, QEvent* event)

@@ -2,7 +2,8 @@
 // over the readings of the set in large type with the sampling-plan warning beside it, the
 // reasons, and a histogram of the readings with the rule's lines and the failing readings
 // coloured. It follows the set: change notices only mark it out of date, and it judges the
-// set again at most every 100 ms, and only while it is shown.
+// set again at most every 100 ms, only while it is shown, and only where the set is the
+// window thread's (not while a procedure on the command thread has it).
 #pragma once
 
 #include <QTimer>
@@ -73,6 +74,8 @@ private:
     void BuildForm();
     void BuildChart();
     void FormChanged();
+    // Recompute, where the set may be read now; else again after kDelayMs.
+    void RecomputeWhereReadable();
     void LoadSettings();
     void SaveSettings() const;
     void ShowResult();

@@ -26,9 +26,22 @@ struct PendingCall {
 std::mutex g_mutex;
 std::condition_variable g_changed;
 std::deque<std::shared_ptr<PendingCall>> g_calls;
+// Calls carried out whose views are still catching up in parts (the procedure waits on).
+std::deque<std::shared_ptr<PendingCall>> g_catchingUp;
 CommandThread* g_instance = nullptr;
 // Procedures waiting for a window-thread call (0 or 1: there is one command thread).
 std::atomic<int> g_parked{0};
+
+// The procedure waiting for `call` goes on.
+void Complete(const std::shared_ptr<PendingCall>& call)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        --g_parked;
+        call->done = true;
+    }
+    g_changed.notify_all();
+}
 
 void Queue(std::shared_ptr<PendingCall> call)
 {
@@ -65,6 +78,11 @@ CommandThread* CommandThread::Instance() { return g_instance; }
 bool CommandThread::OnCommandThread()
 {
     return g_instance && QThread::currentThread() == &g_instance->thread_;
+}
+
+bool CommandThread::ProcedureWaiting()
+{
+    return g_instance && !OnCommandThread() && g_instance->procedureRunning_.load() && g_parked.load() > 0;
 }
 
 bool CommandThread::SessionReadable()
@@ -111,6 +129,19 @@ bool CommandThread::Start(std::unique_ptr<RunningCommand> command, std::function
     return true;
 }
 
+void CommandThread::OnWindowThreadLater(std::function<void()> f)
+{
+    if (!OnCommandThread()) {
+        f();
+        return;
+    }
+    auto call = std::make_shared<PendingCall>();
+    call->run = std::move(f);
+    call->waited = false;
+    Queue(std::move(call));
+    QMetaObject::invokeMethod(g_instance, &CommandThread::RunWaiting, Qt::QueuedConnection);
+}
+
 void CommandThread::CallAndWait(const std::function<void()>& f)
 {
     auto call = std::make_shared<PendingCall>();
@@ -127,7 +158,15 @@ void CommandThread::CallAndWait(const std::function<void()>& f)
 
 void CommandThread::RunWaiting()
 {
-    for (;;) {
+    // The calls waiting now. One that a procedure queues meanwhile (its next call, as soon
+    // as this one has answered) waits for its own turn of the event loop: a procedure that
+    // makes call after call does not keep the windows' other events waiting.
+    std::size_t waiting = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        waiting = g_calls.size();
+    }
+    for (; waiting > 0; --waiting) {
         std::shared_ptr<PendingCall> call;
         {
             std::lock_guard<std::mutex> lock(g_mutex);
@@ -141,24 +180,49 @@ void CommandThread::RunWaiting()
             if (!call->waited) throw;
             call->error = std::current_exception();
         }
-        // Views marked out of date by the call catch up while the session is still theirs.
-        DeferredSync::UpdateAllNow();
+        // Views marked out of date by the call catch up while the session is still theirs; a
+        // view that catches up in parts (a long list) keeps the procedure waiting until it
+        // has, while the windows' other events go on between the parts.
+        const bool upToDate = DeferredSync::UpdateAllNow();
         if (!call->waited) continue;
+        if (upToDate) {
+            Complete(call);
+            continue;
+        }
         {
             std::lock_guard<std::mutex> lock(g_mutex);
-            --g_parked;
-            call->done = true;
+            g_catchingUp.push_back(call);
         }
-        g_changed.notify_all();
+        QMetaObject::invokeMethod(this, &CommandThread::CatchUp, Qt::QueuedConnection);
     }
+}
+
+void CommandThread::CatchUp()
+{
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (g_catchingUp.empty()) return;
+    }
+    if (!DeferredSync::UpdateAllNow()) {
+        QMetaObject::invokeMethod(this, &CommandThread::CatchUp, Qt::QueuedConnection);
+        return;
+    }
+    std::deque<std::shared_ptr<PendingCall>> caughtUp;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        caughtUp.swap(g_catchingUp);
+    }
+    for (const auto& call : caughtUp) Complete(call);
 }
 
 void CommandThread::WaitUntilIdle()
 {
     while (busy_.load()) {
         RunWaiting();
+        CatchUp();
         std::unique_lock<std::mutex> lock(g_mutex);
-        g_changed.wait_for(lock, std::chrono::milliseconds(10), [&] { return !g_calls.empty() || !busy_.load(); });
+        g_changed.wait_for(lock, std::chrono::milliseconds(10),
+                           [&] { return !g_calls.empty() || !g_catchingUp.empty() || !busy_.load(); });
     }
     RunWaiting();
 }

@@ -53,6 +53,9 @@ public:
     // True where the session may be read: on the window thread while no procedure runs,
     // or while the running procedure waits for a window-thread call.
     static bool SessionReadable();
+    // True on the window thread while the running procedure waits for a call there: a view
+    // may then catch up in parts (DeferredSync), and the procedure waits until it has.
+    static bool ProcedureWaiting();
 
     // Runs `f` on the window thread and returns its result; the calling procedure waits.
     // Called on the window thread, `f` simply runs.
@@ -70,6 +73,11 @@ public:
         }
     }
 
+    // Runs `f` on the window thread after the calls queued before it, without waiting for
+    // it: for what only shows and reads nothing of the session (a progress figure). Called
+    // on the window thread, `f` simply runs.
+    static void OnWindowThreadLater(std::function<void()> f);
+
 signals:
     // A procedure's end has been carried out (window thread).
     void Idle();
@@ -78,6 +86,9 @@ private:
     static void CallAndWait(const std::function<void()>& f);
     // Window thread: runs the calls and ends that are waiting.
     void RunWaiting();
+    // Window thread: lets the procedure go on once the views its call left out of date have
+    // caught up.
+    void CatchUp();
 
     QThread thread_;
     QObject* worker_ = nullptr;   // lives on the command thread; procedures are queued to it

@@ -441,9 +441,15 @@ void MDIMain::ConnectCommands()
     acceptance_ = kalmio::gui::ConnectAcceptanceCommands(*this, find, reg);
     // The "Data-&Transfer from.." entries run their transfers on the session's serial link,
     // with the transfer window as their view.
-    transfers_ = std::make_unique<kalmio::gui::TransferCommands>(session_, *start1_, clock_);
-    transfers_->Connect(find, reg);
-    kalmio::gui::ConnectPortCommands(*this, find, reg);
+    transfers_ = std::make_unique<kalmio::gui::TransferCommands>(
+        session_, *start1_, [this](kalmio::CommandSpec spec, std::function<void()> procedure, std::function<void()> finished) {
+            return StartThreadCommand(spec, std::move(procedure), std::move(finished));
+        });
+    transfers_->Connect(find, [this](QAction* item, kalmio::CommandSpec spec, std::function<void()> procedure,
+                                     std::function<void()> finished) {
+        RegisterThreadCommand(item, spec, std::move(procedure), std::move(finished));
+    });
+    kalmio::gui::ConnectPortCommands(*this, find);
     kalmio::gui::ConnectCalibrationCommands(session_, *this, find);
     kalmio::gui::ConnectWordCommands(*this, find, reg);
     (new kalmio::gui::OnlineCommands(*this, session_))->Connect(find);
@@ -510,7 +516,8 @@ void MDIMain::ViewSwitch(QAction* item, QMdiSubWindow* window, bool checked)
         }
         item->setChecked(true);
     }
-    QCoreApplication::processEvents();
+    // A change of the active window that follows later updates the menu too
+    // (subWindowActivated).
     UpdateMenu();
 }
 
@@ -626,8 +633,8 @@ void MDIMain::Begin(const Options& options)
     Form_Resize();
     // Without a window manager "maximised" means nothing: take the work area itself.
     if (QScreen* scr = screen()) setGeometry(scr->availableGeometry());
+    // The frame's final size reaches the layout through resizeEvent.
     showMaximized();
-    QCoreApplication::processEvents();
     Lese_ComPort();
     MenueGesperrt();
 
@@ -636,9 +643,15 @@ void MDIMain::Begin(const Options& options)
     if (QAction* help = MenuAction(QStringLiteral("mnuHelp"))) help->setEnabled(true);
     if (options.startupPicture) {
         start1_->Picture3->setPixmap(QPixmap(QStringLiteral(":/kalmio/splash.png")));
-        start1_->Starten();   // 2.5 s in which no command is taken
-        start1_->hide();
+        // 2.5 s in which no command is taken; then the start goes on.
+        start1_->Starten([this] { BeginIdle(); });
+        return;
     }
+    BeginIdle();
+}
+
+void MDIMain::BeginIdle()
+{
     activateWindow();
     setFocus();
     Workspace().SetOnlineActive(false);

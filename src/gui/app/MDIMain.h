@@ -58,7 +58,8 @@ public:
     static QString PortCaption(int port);    // " KALMIO version V17.2.0 / Instrument connected to COMn"
     static QString VersionText();            // "17.2.0"
 
-    // Start-up sequence: window set, layout, stored port, start-up picture, idle.
+    // Start-up sequence: window set, layout, stored port, start-up picture, idle. With the
+    // picture, the idle part follows once it has gone (Begin returns while it is shown).
     void Begin(const Options& options);
     void Begin() { Begin(Options{}); }
     void Init_Forms();
@@ -154,6 +155,8 @@ private:
     void SetViewSwitches(bool checked);
     void ViewSwitch(QAction* item, QMdiSubWindow* window, bool checked);
     void CommandEnded();
+    // The end of the start-up sequence, after the start-up picture.
+    void BeginIdle();
     bool HasActiveChild() const;
     bool Unload();
     frmInfo1* InfoWindow();

@@ -144,10 +144,9 @@ std::optional<std::string> QtHost::OpenFileDialog(const kalmio::FileDialogReques
 
 void QtHost::ClipboardClear() { QGuiApplication::clipboard()->clear(); }
 
-void QtHost::ClipboardSetText(const std::string& text)
-{
-    QGuiApplication::clipboard()->setText(From1252(text));
-}
+void QtHost::ClipboardSetText(const std::string& text) { SetClipboardText(From1252(text)); }
+
+void QtHost::SetClipboardText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
 
 std::string QtHost::ClipboardGetText() { return To1252(QGuiApplication::clipboard()->text()); }
 

@@ -23,6 +23,8 @@ public:
 
     void ClipboardClear() override;
     void ClipboardSetText(const std::string& text) override;
+    // The same with the text already converted (a procedure converts a long text where it runs).
+    void SetClipboardText(const QString& text);
     std::string ClipboardGetText() override;
 
     void MenueGesperrt() override;

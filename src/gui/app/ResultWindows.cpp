@@ -93,7 +93,7 @@ void ResultWindows::Place(const LayoutPlan& plan, const QRect& client)
 
 void ResultWindows::Show()
 {
-    stat1_->Sync();
+    stat1_->SyncIfTouched();
     statistic1_->Sync();
     for (QMdiSubWindow* w : {subStat1_, subStatistic1_, subLine_, subBar_}) {
         w->show();

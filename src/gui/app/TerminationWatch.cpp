@@ -15,6 +15,7 @@
 #include "core/app/Session.h"
 #include "core/files/FileWriter.h"
 #include "gui/app/Application.h"
+#include "gui/app/CommandThread.h"
 #include "gui/app/Text1252.h"
 
 namespace {
@@ -81,7 +82,11 @@ void TerminationWatch::Step()
     }
     poll_->stop();
     kalmio::Workspace& work = session.Work();
-    if (work.Set().Modified) {
+    if (!kalmio::gui::CommandThread::SessionReadable()) {
+        // A procedure that did not end in time still has the readings: nothing is read
+        // from under it.
+        std::fprintf(stderr, "kalmio: ended by a signal; a command did not end, the unsaved readings could not be saved\n");
+    } else if (work.Set().Modified) {
         const QString name = QStringLiteral("recovered-%1.mes")
                                  .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
         const std::filesystem::path path = session.ProgramFolder() / "mes" / QFile::encodeName(name).toStdString();

@@ -1,7 +1,8 @@
 // SIGTERM and SIGHUP (a logout, a shutdown, a kill) end the program without a question
-// nobody could answer, and without losing readings: a running command is stopped as by
-// Escape, an open dialog is cancelled, unsaved readings are saved in the program folder's
-// "mes" folder as "recovered-<date>-<time>.mes", and then the program ends.
+// nobody could answer, and without losing readings: a running command (on the window
+// thread or the command thread) is stopped as by Escape, an open dialog is cancelled,
+// unsaved readings are saved in the program folder's "mes" folder as
+// "recovered-<date>-<time>.mes" once the command has ended, and then the program ends.
 #pragma once
 
 #include <QObject>

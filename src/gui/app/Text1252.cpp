@@ -18,16 +18,14 @@ constexpr std::array<char16_t, 32> kHigh = {
 
 QString From1252(const std::string& bytes)
 {
-    QString out;
-    out.reserve(static_cast<qsizetype>(bytes.size()));
+    // One character per byte, written in place (a whole evaluation text is megabytes).
+    QString out(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar* to = out.data();
     for (unsigned char b : bytes) {
-        if (b >= 0x80 && b <= 0x9F) {
-            char16_t u = kHigh[b - 0x80];
-            // Undefined bytes map to the control characters of the same value.
-            out.append(QChar(u ? u : char16_t(b)));
-        } else {
-            out.append(QChar(char16_t(b)));
-        }
+        char16_t u = b;
+        // Undefined bytes map to the control characters of the same value.
+        if (b >= 0x80 && b <= 0x9F && kHigh[b - 0x80]) u = kHigh[b - 0x80];
+        *to++ = QChar(u);
     }
     return out;
 }

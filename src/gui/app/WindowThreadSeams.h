@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/calibration/CalibrationCommands.h"
 #include "core/data/ChartFeed.h"
@@ -15,6 +17,8 @@
 #include "core/online/OnlineView.h"
 #include "core/serial/TransferHost.h"
 #include "gui/app/CommandThread.h"
+#include "gui/app/QtHost.h"
+#include "gui/app/Text1252.h"
 
 namespace kalmio::gui {
 
@@ -41,7 +45,17 @@ public:
         return Shown([&] { return inner_.OpenFileDialog(request); });
     }
     void ClipboardClear() override { Shown([&] { inner_.ClipboardClear(); }); }
-    void ClipboardSetText(const std::string& text) override { Shown([&] { inner_.ClipboardSetText(text); }); }
+    void ClipboardSetText(const std::string& text) override
+    {
+        // The evaluation's text is megabytes for a large set: it is converted here, where
+        // the procedure runs, not on the window thread.
+        if (auto* qt = dynamic_cast<QtHost*>(&inner_)) {
+            const QString converted = From1252(text);
+            Shown([&] { qt->SetClipboardText(converted); });
+            return;
+        }
+        Shown([&] { inner_.ClipboardSetText(text); });
+    }
     std::string ClipboardGetText() override { return Shown([&] { return inner_.ClipboardGetText(); }); }
     void MenueGesperrt() override { Shown([&] { inner_.MenueGesperrt(); }); }
     void MenueFrei() override { Shown([&] { inner_.MenueFrei(); }); }
@@ -71,10 +85,32 @@ public:
     void SetHelpTopic(int topic) override { Shown([&] { inner_.SetHelpTopic(topic); }); }
     void ShowProgress(bool visible) override { Shown([&] { inner_.ShowProgress(visible); }); }
     void ShowPicture(bool visible) override { Shown([&] { inner_.ShowPicture(visible); }); }
-    void SetProgress(float value, float maximum) override { Shown([&] { inner_.SetProgress(value, maximum); }); }
+    // The procedure reports progress line after line; only the latest figure is shown, and
+    // the procedure does not wait for it to be drawn.
+    void SetProgress(float value, float maximum) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(progressMutex_);
+            progress_ = {value, maximum};
+            if (progressPosted_) return;
+            progressPosted_ = true;
+        }
+        CommandThread::OnWindowThreadLater([this] {
+            std::pair<float, float> latest;
+            {
+                std::lock_guard<std::mutex> lock(progressMutex_);
+                latest = progress_;
+                progressPosted_ = false;
+            }
+            inner_.SetProgress(latest.first, latest.second);
+        });
+    }
 
 private:
     TransferHost& inner_;
+    std::mutex progressMutex_;
+    std::pair<float, float> progress_;
+    bool progressPosted_ = false;
 };
 
 class WindowThreadOnlineView final : public OnlineView {

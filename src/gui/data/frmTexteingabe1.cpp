@@ -10,6 +10,7 @@
 
 #include "core/base/CommandGuard.h"
 #include "core/data/Workspace.h"
+#include "gui/app/DeferredSync.h"
 #include "gui/app/Text1252.h"
 
 using kalmio::gui::From1252;
@@ -45,7 +46,8 @@ frmTexteingabe1::frmTexteingabe1(QWidget* parent) : QDialog(parent)
             grid->addWidget(units_[i - 6], i, 2);
         }
         connect(fields_[i], &QLineEdit::textEdited, this, [this, i](const QString& text) {
-            if (workspace_) workspace_->SetHeaderField(i, To1252(text));
+            // Not while a procedure has the set: OK and Cancel store every field anyway.
+            if (workspace_ && DeferredSync::Readable()) workspace_->SetHeaderField(i, To1252(text));
         });
     }
     ok_ = new QPushButton(QStringLiteral("&OK"), this);

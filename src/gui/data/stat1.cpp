@@ -1,11 +1,13 @@
 #include "gui/data/stat1.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QListWidget>
 #include <QMenu>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <limits>
 
 #include "core/base/CommandGuard.h"
@@ -44,6 +46,19 @@ stat1::stat1(QWidget* parent) : QWidget(parent)
     connect(copy_, &QAction::triggered, this, [this] { RunCommand(&stat1::mnuCopy_Click); });
     connect(insert_, &QAction::triggered, this, [this] { RunCommand(&stat1::mnuInsert_Click); });
 
+    // Anything that changes the list after a Sync: rows, their texts, the selection (Sync
+    // keeps the scrolling as it is).
+    const auto touched = [this] { fresh_ = false; };
+    QAbstractItemModel* model = list_->model();
+    for (auto rowsSignal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(model, rowsSignal, this, touched);
+    connect(model, &QAbstractItemModel::dataChanged, this, touched);
+    connect(model, &QAbstractItemModel::modelReset, this, touched);
+    connect(model, &QAbstractItemModel::layoutChanged, this, touched);
+    connect(model, &QAbstractItemModel::rowsMoved, this, touched);
+    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, touched);
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, touched);
+
     connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         if (guard_ && guard_->Running()) return;   // no popup while a command runs
         // The right button selects the line under the pointer before the menu opens.
@@ -64,6 +79,7 @@ void stat1::MarkDirty() { sync_.Mark(); }
 void stat1::Sync()
 {
     sync_.Clear();
+    filling_ = false;
     if (!workspace_) return;
     const auto& lines = workspace_->Set().Lines;
     QStringList texts;
@@ -72,10 +88,68 @@ void stat1::Sync()
     list_->setUpdatesEnabled(false);
     list_->clear();
     list_->addItems(texts);
+    filled_ = lines.size();
+    FinishSync();
+}
+
+void stat1::FinishSync()
+{
     list_->setCurrentRow(-1);
     list_->clearSelection();
     list_->setUpdatesEnabled(true);
     UpdateInsert();
+    fresh_ = true;
+}
+
+void stat1::SyncIfTouched()
+{
+    if (!fresh_ || sync_.Dirty()) Sync();
+}
+
+bool stat1::SyncPart()
+{
+    // A part takes about this long; rows are taken out and put in this many at a time.
+    constexpr qint64 kPartMs = 4;
+    constexpr int kRowsAtATime = 2000;
+    const std::size_t rows = workspace_ ? workspace_->Set().Lines.size() : 0;
+    // In parts only while nobody sees the list (the result windows are hidden while a
+    // transfer evaluates), and only where a procedure waits for it to be whole.
+    if (!kalmio::gui::CommandThread::ProcedureWaiting() || list_->isVisible() ||
+        (!filling_ && rows + static_cast<std::size_t>(list_->count()) <= std::size_t{kRowsAtATime})) {
+        Sync();
+        return true;
+    }
+    if (!filling_) {
+        filling_ = true;
+        filled_ = 0;
+        fresh_ = false;
+        list_->setUpdatesEnabled(false);
+        list_->clearSelection();
+    }
+    QElapsedTimer part;
+    part.start();
+    do {
+        if (const int left = list_->count() - static_cast<int>(filled_); left > 0) {
+            // The former rows go first, from the end.
+            const int take = std::min(left, kRowsAtATime);
+            list_->model()->removeRows(list_->count() - take, take);
+            continue;
+        }
+        if (filled_ == rows) {
+            filling_ = false;
+            sync_.Clear();
+            FinishSync();
+            return true;
+        }
+        const auto& lines = workspace_->Set().Lines;
+        const std::size_t end = std::min(rows, filled_ + kRowsAtATime);
+        QStringList texts;
+        texts.reserve(static_cast<qsizetype>(end - filled_));
+        for (std::size_t i = filled_; i < end; ++i) texts << kalmio::gui::From1252(lines[i]);
+        list_->addItems(texts);
+        filled_ = end;
+    } while (part.elapsed() < kPartMs);
+    return false;
 }
 
 void stat1::AppendLine(const QString& line)

@@ -28,8 +28,11 @@ public:
     }
     // The set's lines changed; shown now or when the window is next shown.
     void MarkDirty();
-    // Shows the set's lines.
+    // Shows the set's lines: every row anew, nothing selected, at the top.
     void Sync();
+    // The same, unless the list shows the set so already and nothing has changed it since
+    // (no row, text or selection): a list of many rows is not built twice.
+    void SyncIfTouched();
     // The set got `line` as its new last row: adds that one row and selects it, unless
     // the list is to be rebuilt anyway.
     void AppendLine(const QString& line);
@@ -54,6 +57,14 @@ private:
     std::size_t Selected() const;
     void UpdateInsert();
 
+    // One part of Sync, where a procedure waits for the window thread and the list is not
+    // shown: a long list is rebuilt a few thousand rows at a time, so that the windows'
+    // other events go on in between; the procedure goes on once the list is whole. True
+    // when it is.
+    bool SyncPart();
+    // The list has been emptied and `filled_` rows of the set are in it again.
+    void FinishSync();
+
     kalmio::Workspace* workspace_ = nullptr;
     kalmio::CommandGuard* guard_ = nullptr;
     QListWidget* list_ = nullptr;
@@ -61,5 +72,8 @@ private:
     QAction* delete_ = nullptr;
     QAction* copy_ = nullptr;
     QAction* insert_ = nullptr;
-    DeferredSync sync_{this, [this] { Sync(); }};
+    bool filling_ = false;   // a Sync in parts is under way
+    std::size_t filled_ = 0;
+    bool fresh_ = false;     // as Sync left it
+    DeferredSync sync_{this, DeferredSync::InParts{[this] { return SyncPart(); }}};
 };

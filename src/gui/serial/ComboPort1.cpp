@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,7 +12,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "core/base/WaitClock.h"
+#include "core/serial/ComPorts.h"
 
 namespace {
 
@@ -29,11 +27,32 @@ QLabel* Picture(const QString& name, QWidget* parent, int height)
 
 }  // namespace
 
-ComboPort1::ComboPort1(QWidget* parent, Probe probe, Describe describe)
-    : QDialog(parent),
-      probe_(probe ? std::move(probe) : Probe(kalmio::CanOpenComPort)),
-      describe_(describe ? std::move(describe) : Describe(kalmio::DescribeComPorts)),
-      run_([this](int port) { return Test_ComPort(port); })
+PortSurveyor::PortSurveyor(Probe probe, Describe describe)
+    : probe_(probe ? std::move(probe) : Probe(kalmio::CanOpenComPort)),
+      describe_(describe ? std::move(describe) : Describe(kalmio::DescribeComPorts))
+{
+}
+
+PortSurvey PortSurveyor::Survey()
+{
+    PortSurvey survey;
+    for (int n = kalmio::kFirstComPort; n <= kalmio::kLastComPort; ++n)
+        if (probe_(n)) survey.Open.push_back(n);
+    // What is behind a port is asked once, when it comes.
+    std::erase_if(details_, [&](const auto& entry) {
+        return !std::binary_search(survey.Open.begin(), survey.Open.end(), entry.first);
+    });
+    std::vector<int> fresh;
+    for (int port : survey.Open)
+        if (!details_.count(port)) fresh.push_back(port);
+    if (!fresh.empty())
+        for (const kalmio::ComPortDetails& d : describe_(fresh))
+            details_[d.Port] = QString::fromStdString(kalmio::DetailsText(d));
+    for (int port : survey.Open) survey.Details[port] = details_[port];
+    return survey;
+}
+
+ComboPort1::ComboPort1(QWidget* parent) : QDialog(parent), run_([this](int port) { return Probe(port); })
 {
     setObjectName(QStringLiteral("ComboPort1"));
     setWindowTitle(QStringLiteral("USB+Serial Port Connection"));
@@ -110,80 +129,60 @@ ComboPort1::ComboPort1(QWidget* parent, Probe probe, Describe describe)
     connect(ComboPort, &QComboBox::activated, this, [this](int position) { ComboPort_Click(position); });
     connect(ComboPort, &QComboBox::currentIndexChanged, this, [this] { ShowDetails(); });
     connect(OK1, &QPushButton::clicked, this, [this] { OK1_Click(); });
-    rescan_.setInterval(kRescanMs);
-    connect(&rescan_, &QTimer::timeout, this, [this] { Rescan(); });
+    connect(this, &QDialog::finished, this, [this] { open_ = false; });
 }
 
 ComboPort1::~ComboPort1() = default;
 
-bool ComboPort1::Test_ComPort(int port) { return probe_(port); }
-
-std::optional<int> ComboPort1::Form_Load(int kept, kalmio::WaitClock& clock)
+bool ComboPort1::Probe(int port) const
 {
-    portChosen_ = false;
-    run_ = kalmio::PortChooserRun([this](int port) { return Test_ComPort(port); });
+    return std::binary_search(latest_.Open.begin(), latest_.Open.end(), port);
+}
+
+void ComboPort1::Begin(int kept)
+{
+    kept_ = kept;
+    open_ = true;
+    scanned_ = false;
+    chosen_.reset();
+    latest_ = {};
+    run_ = kalmio::PortChooserRun([this](int port) { return Probe(port); });
     model_->removeRows(0, model_->rowCount());
-    details_.clear();
     PortText->clear();
     PortText->hide();
     PortDetails->clear();
     show();
     raise();
     activateWindow();
-    QCoreApplication::processEvents();
-
-    run_.FirstScan();
-    ShowRun();
-    PortText->show();
-    ComboPort->setFocus();
-
-    // Between rescans the program waits for window events; nothing spins.
-    bool ended = false;
-    QEventLoop loop;
-    const auto end = connect(this, &QDialog::finished, &loop, [&] {
-        ended = true;
-        loop.quit();
-    });
-    QTimer stopWatch;
-    stopWatch.setInterval(kRescanMs / 5);
-    connect(&stopWatch, &QTimer::timeout, this, [&] {
-        if (clock.StopRequested()) reject();
-    });
-    rescan_.start();
-    stopWatch.start();
-    if (isVisible() && !ended) loop.exec();
-    rescan_.stop();
-    disconnect(end);
-    hide();
-    if (!portChosen_) return std::nullopt;
-    return run_.PortOnOk(kept);
 }
 
-void ComboPort1::Rescan()
+void ComboPort1::ShowSurvey(const PortSurvey& survey)
 {
+    if (!open_) return;   // closed: what O.K. took stays
+    latest_ = survey;
+    if (!scanned_) {
+        scanned_ = true;
+        run_.FirstScan();
+        ShowRun();
+        PortText->show();
+        ComboPort->setFocus();
+        return;
+    }
     const kalmio::PortScanChange change = run_.Rescan();
     if (!change.Added.empty() || !change.Removed.empty()) ShowRun();
 }
 
 void ComboPort1::ShowRun()
 {
-    // What is behind a port is asked once, when it comes into the list.
-    std::vector<int> fresh;
-    for (int port : run_.Entries())
-        if (!details_.count(port)) fresh.push_back(port);
-    for (const kalmio::ComPortDetails& d : describe_(fresh))
-        details_[d.Port] = QString::fromStdString(kalmio::DetailsText(d));
-    std::erase_if(details_, [&](const auto& entry) {
-        return std::find(run_.Entries().begin(), run_.Entries().end(), entry.first) == run_.Entries().end();
-    });
-
     const QSignalBlocker quiet(ComboPort);
     model_->removeRows(0, model_->rowCount());
     for (int port : run_.Entries()) {
+        const auto found = latest_.Details.find(port);
+        const QString details = found != latest_.Details.end() ? found->second : QString();
         QList<QStandardItem*> row{new QStandardItem(QString::fromStdString(kalmio::PortEntryText(port))),
-                                  new QStandardItem(details_[port])};
+                                  new QStandardItem(details)};
         row[1]->setForeground(palette().color(QPalette::PlaceholderText));
-        row[0]->setToolTip(details_[port]);
+        row[0]->setToolTip(details);
         model_->appendRow(row);
     }
     const auto selected = run_.Selected();
@@ -208,6 +207,7 @@ void ComboPort1::ComboPort_Click(int position)
 
 void ComboPort1::OK1_Click()
 {
-    portChosen_ = true;
+    // The port is taken as shown now; a scan that is under way changes nothing any more.
+    chosen_ = run_.PortOnOk(kept_);
     accept();
 }

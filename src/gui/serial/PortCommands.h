@@ -4,17 +4,24 @@
 #include <QString>
 #include <functional>
 
+#include "core/base/CommandRunner.h"
+
 class MDIMain;
 class QAction;
 
 namespace kalmio::gui {
 
-// Closes the port if it is open, runs the chooser and stores the port it gives (O.K.):
-// ComPortNumber, Port.txt and the caption. Closing the chooser without O.K. keeps the port.
-void mnuInterface1_Click(MDIMain& main);
+// The chooser is a command of its own: nothing else starts while it is open. Escape is
+// the chooser's own key (it closes the window).
+inline constexpr CommandSpec kPortChooserCommand{"port chooser", false};
 
-// Gives "mnuInterface1", found by `action`, its handler through `registerCommand`.
-void ConnectPortCommands(MDIMain& main, const std::function<QAction*(const QString&)>& action,
-                         const std::function<void(QAction*, std::function<void()>)>& registerCommand);
+// Starts "Select interface": closes the port if it is open, runs the chooser and stores the
+// port it gives (O.K.): ComPortNumber, Port.txt and the caption. Closing the chooser without
+// O.K., or a stop request (the main window closing), keeps the port. The scans run on the
+// command thread; this returns at once. False when another command runs.
+bool mnuInterface1_Click(MDIMain& main);
+
+// Gives "mnuInterface1", found by `action`, its command.
+void ConnectPortCommands(MDIMain& main, const std::function<QAction*(const QString&)>& action);
 
 }  // namespace kalmio::gui

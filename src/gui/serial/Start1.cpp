@@ -2,20 +2,23 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
+#include <QPointer>
 #include <QTextDocument>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "core/app/Session.h"
 #include "gui/app/Text1252.h"
@@ -66,6 +69,71 @@ QPixmap StartupPicture()
 
 }  // namespace
 
+// While the start-up picture is shown the program takes no command: the user's key presses
+// and clicks are held back and reach the program, in their order, once the picture has gone.
+class Start1::HeldInput final : public QObject {
+public:
+    HeldInput() { qApp->installEventFilter(this); }
+    ~HeldInput() override { qApp->removeEventFilter(this); }
+
+    // Stops holding; what was held is handed on at the next turn of the event loop, after
+    // the window events that are waiting (the main window becoming the active one).
+    void Release()
+    {
+        qApp->removeEventFilter(this);
+        QTimer::singleShot(0, qApp, [held = std::make_shared<Held>(std::move(held_))] {
+            for (auto& [receiver, event] : *held)
+                if (receiver) QCoreApplication::postEvent(receiver, event.release());
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // Taken by nobody's shortcut now: the key press itself is held.
+            event->accept();
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            if (!watched->isWindowType() && !watched->isWidgetType()) return false;
+            held_.emplace_back(QPointer<QObject>(watched), Again(*event));
+
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    // The same input, to be delivered as the program's own event: a key reaches the
+    // shortcuts then as it would have at once.
+    static std::unique_ptr<QEvent> Again(const QEvent& event)
+    {
+        if (event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease) {
+            const auto& k = static_cast<const QKeyEvent&>(event);
+            return std::make_unique<QKeyEvent>(k.type(), k.key(), k.modifiers(), k.nativeScanCode(), k.nativeVirtualKey(),
+                                               k.nativeModifiers(), k.text(), k.isAutoRepeat(), k.count(), k.device());
+        }
+        if (event.type() == QEvent::Wheel) {
+            const auto& w = static_cast<const QWheelEvent&>(event);
+            return std::make_unique<QWheelEvent>(w.position(), w.globalPosition(), w.pixelDelta(), w.angleDelta(), w.buttons(),
+                                                 w.modifiers(), w.phase(), w.inverted(), w.source(), w.pointingDevice());
+        }
+        const auto& m = static_cast<const QMouseEvent&>(event);
+        return std::make_unique<QMouseEvent>(m.type(), m.position(), m.scenePosition(), m.globalPosition(), m.button(),
+                                             m.buttons(), m.modifiers(), m.pointingDevice());
+    }
+
+    using Held = std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>>;
+    Held held_;
+};
+
 Start1::Start1(QWidget* parent) : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("K A L M I O Data-Transfer"));
@@ -111,25 +179,29 @@ Start1::Start1(QWidget* parent) : QWidget(parent)
 
 Start1::~Start1() = default;
 
-void Start1::Starten()
+void Start1::Starten(std::function<void()> shown)
 {
     Picture3->show();
     WarnText2->hide();
     EscHint->hide();
     show();
     FitOnScreen();
-    // Painted, but no commands are taken meanwhile.
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 2500) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::msleep(20);
-    }
-    hide();
-    Picture3->hide();
-    WarnText2->show();
-    EscHint->show();
+    // Painted while the program runs on, but no commands are taken meanwhile.
+    held_ = std::make_unique<HeldInput>();
+    QTimer::singleShot(kStartupPictureMs, this, [this, shown = std::move(shown)] {
+        hide();
+        Picture3->hide();
+        WarnText2->show();
+        EscHint->show();
+        // What the user did meanwhile is handed on once the start has gone on (or in a
+        // question the start asks).
+        held_->Release();
+        held_.reset();
+        if (shown) shown();
+    });
 }
+
+bool Start1::ShowingStartupPicture() const { return held_ != nullptr; }
 
 void Start1::FitOnScreen()
 {

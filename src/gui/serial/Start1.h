@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+#include <memory>
 
 #include "core/serial/TransferHost.h"
 
@@ -20,8 +22,12 @@ class Start1 : public QWidget, public kalmio::TransferHost {
 public:
     explicit Start1(QWidget* parent = nullptr);
     ~Start1() override;
-    // The start-up picture phase: shown for 2.5 s, then hidden.
-    void Starten();
+    // The start-up picture phase: shown for kStartupPictureMs, then hidden, and `shown` runs.
+    // The program runs on meanwhile but takes no input: key presses and clicks reach it
+    // after `shown`.
+    void Starten(std::function<void()> shown = {});
+    bool ShowingStartupPicture() const;
+    static constexpr int kStartupPictureMs = 2500;
 
     // Closing the window while a command runs asks that command to stop, as Escape does.
     void Bind(kalmio::Session& session) { session_ = &session; }
@@ -53,8 +59,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    class HeldInput;
     // Sized to what it shows and placed fully on the screen.
     void FitOnScreen();
+
+    std::unique_ptr<HeldInput> held_;   // while the start-up picture is shown
 
     kalmio::Session* session_ = nullptr;
     int helpTopic_ = 1;

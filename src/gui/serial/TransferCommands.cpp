@@ -4,44 +4,40 @@
 
 #include "core/app/Session.h"
 #include "core/serial/InstrumentFamily.h"
-#include "gui/app/QtWaitClock.h"
 #include "gui/serial/Start1.h"
 
 namespace kalmio::gui {
 
-TransferCommands::TransferCommands(Session& session, Start1& window, QtWaitClock& clock)
-    : session_(session), clock_(clock), transfer_(session, window)
+TransferCommands::TransferCommands(Session& session, Start1& window, Launcher launch)
+    : launch_(std::move(launch)), shownWindow_(window), transfer_(session, shownWindow_)
 {
     window.Bind(session);
 }
 
-bool TransferCommands::Run(const QString& menuItem)
+std::function<void()> TransferCommands::Procedure(const InstrumentFamily& family)
+{
+    const InstrumentFamily* f = &family;
+    return [this, f] { lastRan_ = transfer_.Run(*f); };
+}
+
+bool TransferCommands::Start(const QString& menuItem)
 {
     const InstrumentFamily* f = FindInstrumentFamily(menuItem.toStdString());
-    return f && Run(*f);
+    return f && Start(*f);
 }
 
-bool TransferCommands::Run(const InstrumentFamily& family)
+bool TransferCommands::Start(const InstrumentFamily& family)
 {
-    if (running_) return false;
-    running_ = true;
-    CommandGuard::Scope command(session_.Guard());
-    clock_.BeginEscapeWatch();
-    const bool ok = transfer_.Run(family);
-    clock_.EndEscapeWatch();
-    running_ = false;
-    return ok;
+    return launch_ && launch_(kCommand, Procedure(family), {});
 }
 
-int TransferCommands::Connect(const std::function<QAction*(const QString&)>& action,
-                              const std::function<void(QAction*, std::function<void()>)>& registerCommand)
+int TransferCommands::Connect(const std::function<QAction*(const QString&)>& action, const Registrar& registerCommand)
 {
     int connected = 0;
     for (const InstrumentFamily& family : InstrumentFamilies()) {
         QAction* item = action(QString::fromLatin1(family.MenuItem.data(), static_cast<int>(family.MenuItem.size())));
         if (!item) continue;
-        const InstrumentFamily* f = &family;
-        registerCommand(item, [this, f] { Run(*f); });
+        registerCommand(item, kCommand, Procedure(family), {});
         ++connected;
     }
     return connected;
