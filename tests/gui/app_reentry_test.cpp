@@ -138,9 +138,9 @@ private slots:
         main.show();
         DialogAnswerer answers;
         main.MenuAction(QStringLiteral("mnuKora1"))->trigger();
-        QTRY_VERIFY(app.Session().Link().IsOpen() || !app.Commands().Busy());
+        // The menus lock once the port is open and the transfer waits for the printout.
+        QTRY_VERIFY(main.Locked() || !app.Commands().Busy());
         QVERIFY(app.Commands().Busy());
-        QVERIFY(main.Locked());
 
         int tried = 0;
         const QStringList started = TryEverything(app, answers, tried);
@@ -151,7 +151,7 @@ private slots:
         app.Session().Clock().RequestStop();   // as Escape does
         QVERIFY(WaitForCommandEnd());
         QVERIFY(!main.Locked());
-        QVERIFY(!app.Session().Link().IsOpen());
+        QVERIFY(!app.Session().Link().IsOpen());   // the command has ended: the session is the window's
     }
 
     void nothingStartsWhileAnOnlineRunRuns()
