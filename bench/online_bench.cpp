@@ -4,6 +4,7 @@
 // silent instrument. The two kalmio-cli figures need kalmio-cli and kalmio-sim built in
 // the same build folder (with the serial link).
 #include "FakeHost.h"
+#include "Process.h"
 #include "VirtualClock.h"
 #include <benchmark/benchmark.h>
 
@@ -122,20 +123,13 @@ bool HaveTools()
     return fs::exists(BuildFolder() / "kalmio-cli") && fs::exists(BuildFolder() / "kalmio-sim");
 }
 
-pid_t Spawn(const std::vector<std::string>& args, int stdoutFd)
+// A program in the background; its standard output captured or thrown away.
+kalmio::test::Command Program(std::vector<std::string> args, bool captureOutput)
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (stdoutFd >= 0) dup2(stdoutFd, 1);
-        else freopen("/dev/null", "w", stdout);
-        freopen("/dev/null", "w", stderr);
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
+    kalmio::test::Command command(std::move(args));
+    if (!captureOutput) command.out = kalmio::test::Stream::Null();
+    command.err = kalmio::test::Stream::Null();
+    return command;
 }
 
 // From the carriage return written on the line to the row on kalmio-cli's stdout.
@@ -153,10 +147,8 @@ void BM_CliLatencyCrToRow(benchmark::State& state)
     fs::create_symlink(ptsname(master), tty);
     setenv("KALMIO_HOME", dir.c_str(), 1);
     setenv("KALMIO_COM3", tty.c_str(), 1);
-    int out[2];
-    if (pipe(out) != 0) return;
-    const pid_t cli = Spawn({(BuildFolder() / "kalmio-cli").string(), "online", "kora2-vantage", "--port", "3"}, out[1]);
-    close(out[1]);
+    kalmio::test::Process cli(
+        Program({(BuildFolder() / "kalmio-cli").string(), "online", "kora2-vantage", "--port", "3"}, true));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the run listens after 1 s
 
     std::vector<double> ms;
@@ -165,17 +157,11 @@ void BM_CliLatencyCrToRow(benchmark::State& state)
         const std::string line = "    " + std::to_string(100 + n++ % 50) + ".5 ym FE";
         if (write(master, line.data(), line.size()) < 0) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const std::size_t shown = cli.Out().size();
         const auto start = SteadyClock::now();
         if (write(master, "\r\n", 2) != 2) break;
-        char buf[256];
-        bool row = false;
-        while (!row) {
-            pollfd p{out[0], POLLIN, 0};
-            if (poll(&p, 1, 2000) <= 0) break;
-            const ssize_t got = read(out[0], buf, sizeof buf);
-            if (got <= 0) break;
-            row = std::find(buf, buf + got, '\n') != buf + got;
-        }
+        const bool row = cli.WaitForOutput(
+            [&](const std::string& out) { return out.find('\n', shown) != std::string::npos; }, 2000);
         const double took = std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
         if (!row) {
             state.SkipWithError("no row arrived");
@@ -184,9 +170,8 @@ void BM_CliLatencyCrToRow(benchmark::State& state)
         ms.push_back(took);
         state.SetIterationTime(took / 1000);
     }
-    kill(cli, SIGINT);
-    waitpid(cli, nullptr, 0);
-    close(out[0]);
+    cli.Signal(SIGINT);
+    cli.Wait();
     close(master);
     fs::remove_all(dir);
     if (ms.empty()) return;
@@ -209,21 +194,18 @@ void BM_SilentRunCpu(benchmark::State& state)
     setenv("KALMIO_HOME", dir.c_str(), 1);
     setenv("KALMIO_COM3", link.c_str(), 1);
     for (auto _ : state) {
-        const pid_t sim = Spawn({(BuildFolder() / "kalmio-sim").string(), "kora2-vantage", "--link", link, "--silent"}, -1);
-        while (!fs::is_symlink(link)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        kalmio::test::Process sim(
+            Program({(BuildFolder() / "kalmio-sim").string(), "kora2-vantage", "--link", link, "--silent"}, false));
+        sim.WaitUntil([&] { return fs::is_symlink(link); }, 10000);
         const auto start = SteadyClock::now();
-        const pid_t cli =
-            Spawn({(BuildFolder() / "kalmio-cli").string(), "online", "kora2-vantage", "--port", "3"}, -1);
-        std::this_thread::sleep_for(std::chrono::seconds(10));
-        kill(cli, SIGINT);
-        int status = 0;
-        rusage usage{};
-        wait4(cli, &status, 0, &usage);
+        kalmio::test::Process cli(
+            Program({(BuildFolder() / "kalmio-cli").string(), "online", "kora2-vantage", "--port", "3"}, false));
+        std::this_thread::sleep_for(std::chrono::seconds(10));  // the wait being measured
+        cli.Signal(SIGINT);
+        const double cpu = cli.Wait().cpuSeconds;
         const double wall = std::chrono::duration<double>(SteadyClock::now() - start).count();
-        kill(sim, SIGTERM);
-        waitpid(sim, &status, 0);
-        const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        sim.Signal(SIGTERM);
+        sim.Wait();
         state.SetIterationTime(wall);
         state.counters["cpu_seconds"] = cpu;
         state.counters["wall_seconds"] = wall;

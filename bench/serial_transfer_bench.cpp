@@ -1,12 +1,14 @@
 // Receive loop throughput on an in-memory link, and the processor time kalmio-cli spends
 // while a transfer waits on a silent instrument (needs the serial build).
 #include "FakeHost.h"
+#include "Process.h"
 #include "VirtualClock.h"
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
+#include "core/app/Session.h"
 #include "core/serial/BatchTransfer.h"
 
 #if defined(KALMIO_CLI_PATH) && defined(KALMIO_SIM_PATH)
@@ -88,26 +90,19 @@ void BM_ReceivePrintout10k(benchmark::State& state)
         BatchTransfer transfer(session, window);
         transfer.ProgressMaximum = 300;
         transfer.Receive_Printout(0);
-        benchmark::DoNotOptimize(session.Work().Set().TransferBuffer.size());
+        benchmark::DoNotOptimize(session.Work().Parser().TransferBuffer.size());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(printout.size()));
 }
 BENCHMARK(BM_ReceivePrintout10k)->Unit(benchmark::kMillisecond);
 
 #if defined(KALMIO_CLI_PATH) && defined(KALMIO_SIM_PATH)
-pid_t Spawn(std::vector<std::string> args)
+// A program in the background with its output thrown away.
+kalmio::test::Command Quiet(std::vector<std::string> args)
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        freopen("/dev/null", "w", stdout);
-        freopen("/dev/null", "w", stderr);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
+    kalmio::test::Command command(std::move(args));
+    command.out = command.err = kalmio::test::Stream::Null();
+    return command;
 }
 
 // kalmio-cli waits 10 s for a KORA-2 FE-S / FN that never sends; Ctrl+C then ends it.
@@ -120,20 +115,16 @@ void BM_SilentInstrumentCpu(benchmark::State& state)
     setenv("KALMIO_HOME", (dir / "home").c_str(), 1);
     setenv("KALMIO_COM3", link.c_str(), 1);
     for (auto _ : state) {
-        const pid_t sim = Spawn({KALMIO_SIM_PATH, "kora2-fn", "--link", link, "--silent"});
-        while (!fs::is_symlink(link)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        kalmio::test::Process sim(Quiet({KALMIO_SIM_PATH, "kora2-fn", "--link", link, "--silent"}));
+        sim.WaitUntil([&] { return fs::is_symlink(link); }, 10000);
         const auto start = std::chrono::steady_clock::now();
-        const pid_t cli = Spawn({KALMIO_CLI_PATH, "transfer", "kora2-fn", "--port", "3"});
-        std::this_thread::sleep_for(std::chrono::seconds(10));
-        kill(cli, SIGINT);
-        int status = 0;
-        rusage usage{};
-        wait4(cli, &status, 0, &usage);
+        kalmio::test::Process cli(Quiet({KALMIO_CLI_PATH, "transfer", "kora2-fn", "--port", "3"}));
+        std::this_thread::sleep_for(std::chrono::seconds(10));  // the wait being measured
+        cli.Signal(SIGINT);
+        const double cpu = cli.Wait().cpuSeconds;
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        kill(sim, SIGTERM);
-        waitpid(sim, &status, 0);
-        const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        sim.Signal(SIGTERM);
+        sim.Wait();
         state.SetIterationTime(wall);
         state.counters["cpu_seconds"] = cpu;
         state.counters["wall_seconds"] = wall;

@@ -11,11 +11,11 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "Process.h"
 #include "core/ProgramFolder.h"
 #include "core/serial/PortFile.h"
 #include "gui/app/Application.h"
@@ -30,23 +30,25 @@ namespace {
 // kalmio-sim's KORA-2 QX on `link`, at the pace of its line.
 class Simulator {
 public:
-    explicit Simulator(const QString& link)
+    explicit Simulator(const QString& link) : sim_(SimCommand(link))
     {
-        sim_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        sim_.start(QStringLiteral(KALMIO_SIM_PATH), {QStringLiteral("kora2-qx"), QStringLiteral("--link"), link,
-                                                       QStringLiteral("--log"), QStringLiteral("/dev/null")});
-        QElapsedTimer waited;
-        waited.start();
-        while (!QFile::exists(link) && waited.elapsed() < 10000) sim_.waitForFinished(10);
+        sim_.WaitUntil([&] { return QFile::exists(link); }, 10000);
     }
     ~Simulator()
     {
-        sim_.terminate();
-        if (!sim_.waitForFinished(5000)) sim_.kill();
-        sim_.waitForFinished(5000);
+        sim_.Signal(SIGTERM);
+        sim_.Wait(5000);
     }
+
 private:
-    QProcess sim_;
+    static kalmio::test::Command SimCommand(const QString& link)
+    {
+        kalmio::test::Command command({KALMIO_SIM_PATH, "kora2-qx", "--link", link.toStdString(), "--log", "/dev/null"});
+        command.out = kalmio::test::Stream::Null();
+        command.err = kalmio::test::Stream::Inherit();
+        return command;
+    }
+    kalmio::test::Process sim_;
 };
 
 struct Folder {
@@ -67,16 +69,15 @@ void BM_CalibrationSaveCommandLine(benchmark::State& state)
     Folder folder;
     for (auto _ : state) {
         Simulator sim(folder.link);
-        QProcess cli;
+        kalmio::test::Command cli({KALMIO_CLI_PATH, "calibration", "save",
+                                   folder.home.filePath(QStringLiteral("cli.cal")).toStdString(), "--master", "M",
+                                   "--number", "1", "--port", "3"});
+        cli.timeoutMs = 60000;
         QElapsedTimer clock;
         clock.start();
-        cli.start(QStringLiteral(KALMIO_CLI_PATH),
-                  {QStringLiteral("calibration"), QStringLiteral("save"), folder.home.filePath(QStringLiteral("cli.cal")),
-                   QStringLiteral("--master"), QStringLiteral("M"), QStringLiteral("--number"), QStringLiteral("1"),
-                   QStringLiteral("--port"), QStringLiteral("3")});
-        const bool ended = cli.waitForFinished(60000);
+        const kalmio::test::ProcessResult ended = kalmio::test::Run(std::move(cli));
         const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-        if (!ended || cli.exitCode() != 0) {
+        if (!ended.Exited(0)) {
             state.SkipWithError("kalmio-cli calibration save failed");
             break;
         }

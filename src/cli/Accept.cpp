@@ -1,6 +1,6 @@
 #include "cli/Accept.h"
 
-#include "core/data/Encoding.h"
+#include "core/base/Encoding.h"
 
 namespace kalmio::cli {
 

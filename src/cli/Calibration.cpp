@@ -21,7 +21,7 @@
 #include "core/app/Session.h"
 #include "core/base/WaitClock.h"
 #include "core/calibration/CalibrationCommands.h"
-#include "core/data/Encoding.h"
+#include "core/base/Encoding.h"
 #include "core/serial/ComPorts.h"
 #include "core/serial/PortFile.h"
 #include "platform/QtSerialLink.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "core/data/Encoding.h"
+#include "core/base/Encoding.h"
 
 namespace kalmio::cli {
 

@@ -10,7 +10,7 @@
 #include "core/ProgramFolder.h"
 #include "core/base/WaitClock.h"
 #include "core/data/ChartFeed.h"
-#include "core/data/Encoding.h"
+#include "core/base/Encoding.h"
 #include "core/data/Workspace.h"
 #include "core/files/FileWriter.h"
 

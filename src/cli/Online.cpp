@@ -17,7 +17,7 @@
 #include "core/ProgramFolder.h"
 #include "core/app/Session.h"
 #include "core/base/WaitClock.h"
-#include "core/data/Encoding.h"
+#include "core/base/Encoding.h"
 #include "core/online/Journal.h"
 #include "core/online/OnlineMeasurement.h"
 #include "core/serial/ComPorts.h"

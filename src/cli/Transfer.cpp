@@ -18,7 +18,7 @@
 #include "core/ProgramFolder.h"
 #include "core/app/Session.h"
 #include "core/base/WaitClock.h"
-#include "core/data/Encoding.h"
+#include "core/base/Encoding.h"
 #include "core/serial/BatchTransfer.h"
 #include "core/serial/ComPorts.h"
 #include "core/serial/InstrumentFamily.h"

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FileText.h"
-
-#include <sys/wait.h>
-#include <unistd.h>
+#include "Process.h"
 
 #include <filesystem>
 #include <string>
@@ -22,26 +20,13 @@ struct CliRun {
     std::string out, err;
 };
 
+// Runs kalmio-cli with `args` (shell words).
 CliRun RunCli(const std::string& args)
 {
-    static int counter = 0;
-    const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    const fs::path outFile = fs::temp_directory_path() / ("kalmio-accept-out-" + tag);
-    const fs::path errFile = fs::temp_directory_path() / ("kalmio-accept-err-" + tag);
-    const std::string cmd =
-        std::string("exec ") + KALMIO_CLI + " " + args + " >'" + outFile.string() + "' 2>'" + errFile.string() + "'";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("KALMIO_HOME", "/nonexistent-kalmio", 1);
-        execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int st = 0;
-    waitpid(pid, &st, 0);
-    CliRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, ReadAll(outFile), ReadAll(errFile)};
-    fs::remove(outFile);
-    fs::remove(errFile);
-    return r;
+    kalmio::test::Command command = kalmio::test::Command::Shell(std::string("exec ") + KALMIO_CLI + " " + args);
+    command.env["KALMIO_HOME"] = "/nonexistent-kalmio";
+    const kalmio::test::ProcessResult r = kalmio::test::Run(command);
+    return {r.status, r.out, r.err};
 }
 
 // A .mes file of the readings (Windows-1252, CR LF), in µm unless told.

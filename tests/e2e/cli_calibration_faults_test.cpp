@@ -3,6 +3,8 @@
 // line is very long or holds control characters.
 #include <gtest/gtest.h>
 
+#include "Process.h"
+
 #include "FileText.h"
 
 #ifdef KALMIO_HAVE_SERIAL
@@ -131,8 +133,8 @@ protected:
         const std::string cmd = "KALMIO_HOME=" + (dir / "home").string() + " KALMIO_COM3=" + (dir / "tty").string() +
                                 " timeout 120 " + KALMIO_CLI + " calibration load " + (dir / "in.cal").string() +
                                 " --port 3 >" + (dir / "out").string() + " 2>" + (dir / "err").string();
-        const int rc = std::system(cmd.c_str());
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        const int rc = kalmio::test::RunShell(cmd);
+        return rc < 128 ? rc : -1;
     }
     std::string Err() { return ReadAll(dir / "err"); }
 };

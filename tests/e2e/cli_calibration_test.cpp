@@ -2,8 +2,9 @@
 // bytes, the instrument's memory after a load, the exit statuses.
 #include <gtest/gtest.h>
 
+#include "Process.h"
+
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -49,7 +51,7 @@ std::string Fields(int first, int slot)
 class CliCalibration : public ::testing::Test {
 protected:
     fs::path dir;
-    pid_t sim = -1;
+    std::unique_ptr<kalmio::test::Process> sim;
 
     void SetUp() override
     {
@@ -69,20 +71,17 @@ protected:
         const std::string cmd = std::string("exec ") + KALMIO_BIN_DIR + "/" + KALMIO_SIM + " kora2-qx --fast --link " +
                                 (dir / "tty").string() + " --memory " + (dir / "mem.json").string() + " --dump " +
                                 (dir / "dump.json").string() + " --log " + (dir / "log").string() + " " + extra;
-        sim = fork();
-        if (sim == 0) {
-            execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 200 && !fs::exists(dir / "tty"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_TRUE(fs::exists(dir / "tty"));
+        kalmio::test::Command command = kalmio::test::Command::Shell(cmd);
+        command.out = command.err = kalmio::test::Stream::Inherit();
+        sim = std::make_unique<kalmio::test::Process>(std::move(command));
+        ASSERT_TRUE(sim->WaitUntil([&] { return fs::exists(dir / "tty"); }, 2000));
     }
     void StopSim()
     {
-        if (sim > 0) {
-            kill(sim, SIGTERM);
-            waitpid(sim, nullptr, 0);
-            sim = -1;
+        if (sim) {
+            sim->Signal(SIGTERM);
+            sim->Wait();
+            sim.reset();
         }
     }
     std::string env;  // variables set for the command, "NAME=value "
@@ -91,9 +90,9 @@ protected:
         const std::string cmd = env + "KALMIO_HOME=" + (dir / "home").string() + " KALMIO_COM3=" + (dir / "tty").string() +
                                 " " + KALMIO_CLI + " calibration " + args + " --port 3 >" +
                                 (dir / "out").string() + " 2>" + (dir / "err").string();
-        const int rc = std::system(cmd.c_str());
+        const int rc = kalmio::test::RunShell(cmd);
         if (out) *out = Read(dir / "out");
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        return rc < 128 ? rc : -1;
     }
 };
 

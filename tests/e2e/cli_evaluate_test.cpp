@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "FileText.h"
+#include "Process.h"
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -34,29 +33,15 @@ struct CliRun {
     long maxRssKb;  // the largest the program's memory grew
 };
 
-// Runs kalmio-cli with `args` (shell words). `redirect` follows the program's own
-// redirections of stdout and stderr to files, so "> /dev/full" replaces the first.
+// Runs kalmio-cli with `args` (shell words). `redirect` follows the captured stdout and
+// stderr, so "> /dev/full" replaces the first.
 CliRun RunCli(const std::string& args, const std::string& redirect = "")
 {
-    static int counter = 0;
-    const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    const fs::path outFile = fs::temp_directory_path() / ("kalmio-cli-out-" + tag);
-    const fs::path errFile = fs::temp_directory_path() / ("kalmio-cli-err-" + tag);
-    const std::string cmd = std::string("exec ") + KALMIO_CLI + " " + args + " >'" + outFile.string() + "' 2>'" +
-                            errFile.string() + "' " + redirect;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("KALMIO_HOME", "/nonexistent-kalmio", 1);
-        execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int st = 0;
-    rusage usage{};
-    wait4(pid, &st, 0, &usage);
-    CliRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, ReadAll(outFile), ReadAll(errFile), usage.ru_maxrss};
-    fs::remove(outFile);
-    fs::remove(errFile);
-    return r;
+    kalmio::test::Command command =
+        kalmio::test::Command::Shell(std::string("exec ") + KALMIO_CLI + " " + args + " " + redirect);
+    command.env["KALMIO_HOME"] = "/nonexistent-kalmio";
+    const kalmio::test::ProcessResult r = kalmio::test::Run(command);
+    return {r.status, r.out, r.err, r.maxRssKb};
 }
 
 std::size_t Count(const std::string& text, const std::string& what)

@@ -2,6 +2,8 @@
 // statistics, the exit status of the verdict, and bad rules refused before anything is written.
 #include <gtest/gtest.h>
 
+#include "Process.h"
+
 #include "FileText.h"
 
 #include <sys/wait.h>
@@ -21,8 +23,7 @@ namespace {
 
 int Shell(const std::string& cmd)
 {
-    const int st = std::system(cmd.c_str());
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return kalmio::test::RunShell(cmd);
 }
 
 class ExportAccept : public ::testing::Test {

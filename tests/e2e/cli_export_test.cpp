@@ -2,6 +2,8 @@
 // report read back with pdftotext, and the exit statuses.
 #include <gtest/gtest.h>
 
+#include "Process.h"
+
 #include "FileText.h"
 
 #include <sys/wait.h>
@@ -30,8 +32,7 @@ const std::string kMicroUtf8 = "\xC2\xB5m";
 
 int Shell(const std::string& cmd)
 {
-    const int st = std::system(cmd.c_str());
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return kalmio::test::RunShell(cmd);
 }
 
 bool Have(const std::string& tool) { return Shell("command -v " + tool + " >/dev/null 2>&1") == 0; }

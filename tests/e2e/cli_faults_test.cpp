@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FileText.h"
+#include "Process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -56,67 +57,27 @@ protected:
         fs::remove_all(dir, ec);
     }
 
-    // Starts `args` (the program first) with KALMIO_HOME, LC_ALL=C and `env` set.
-    pid_t Start(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-                Stdout how = Stdout::File, rlim_t fileSizeLimit = RLIM_INFINITY, const std::string& tag = "cli")
-    {
-        const fs::path out = dir / (tag + ".out"), err = dir / (tag + ".err");
-        const pid_t pid = fork();
-        if (pid == 0) {
-            setenv("KALMIO_HOME", (dir / "home").c_str(), 1);
-            setenv("LC_ALL", "C", 1);
-            for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-            if (how == Stdout::ClosedPipe) {
-                int fds[2];
-                if (pipe(fds) != 0) _exit(126);
-                close(fds[0]);  // the reader has gone (| head -c1 after its byte)
-                dup2(fds[1], 1);
-            } else if (how == Stdout::Null) {
-                dup2(open("/dev/null", O_WRONLY), 1);
-            } else {
-                dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-            }
-            dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-            dup2(open("/dev/null", O_RDONLY), 0);
-            signal(SIGPIPE, SIG_DFL);
-            signal(SIGXFSZ, SIG_DFL);
-            const rlimit limit{fileSizeLimit, fileSizeLimit};
-            setrlimit(RLIMIT_FSIZE, &limit);
-            std::vector<char*> argv;
-            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        return pid;
-    }
-
-    static int Wait(pid_t pid, std::chrono::milliseconds limit = 60s)
-    {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        int st = 0;
-        while (waitpid(pid, &st, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > end) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &st, 0);
-                ADD_FAILURE() << "process did not end in time";
-                return -1;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    }
-
+    // Runs kalmio-cli with `args`, KALMIO_HOME, LC_ALL=C and `env` set, its standard output
+    // as `how` says, a file size limit, and at most `limit` long.
     CliResult Cli(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {},
             Stdout how = Stdout::File, rlim_t fileSizeLimit = RLIM_INFINITY, std::chrono::milliseconds limit = 60s)
     {
-        std::vector<std::string> all = {KALMIO_CLI};
-        all.insert(all.end(), args.begin(), args.end());
-        CliResult r;
-        r.status = Wait(Start(all, env, how, fileSizeLimit), limit);
-        r.out = ReadAll(dir / "cli.out");
-        r.err = ReadAll(dir / "cli.err");
-        return r;
+        kalmio::test::Command command({KALMIO_CLI});
+        command.argv.insert(command.argv.end(), args.begin(), args.end());
+        command.env = env;
+        command.env["KALMIO_HOME"] = (dir / "home").string();
+        command.env["LC_ALL"] = "C";
+        command.out = how == Stdout::ClosedPipe ? kalmio::test::Stream::ClosedPipe()
+                      : how == Stdout::Null     ? kalmio::test::Stream::Null()
+                                                : kalmio::test::Stream::Capture();
+        command.inChild = [fileSizeLimit] {
+            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        };
+        command.timeoutMs = static_cast<int>(limit.count());
+        const kalmio::test::ProcessResult r = kalmio::test::Run(std::move(command));
+        if (r.timedOut) ADD_FAILURE() << "process did not end in time";
+        return {r.timedOut ? -1 : r.status, r.out, r.err};
     }
 
     std::vector<std::string> TemporaryFiles() const

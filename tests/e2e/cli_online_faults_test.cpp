@@ -1,12 +1,11 @@
 // Online runs under hostile conditions: a journal left without readings, a journal that
-// stops taking records in the middle of a run (a full disk), an instrument that sends an
-// endless line.
+// stops taking records in the middle of a run (a full disk).
 #include <gtest/gtest.h>
 
-#include <poll.h>
+#include "Process.h"
+
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,7 +17,6 @@
 #include <thread>
 
 #include "FileText.h"
-#include "core/online/LineAssembler.h"
 
 namespace {
 
@@ -39,8 +37,7 @@ struct TempDir {
 // Runs a shell command line; its exit status.
 [[maybe_unused]] int Shell(const std::string& cmd)
 {
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return kalmio::test::RunShell(cmd);
 }
 
 #ifdef KALMIO_HAVE_SERIAL
@@ -72,50 +69,30 @@ TEST(CliOnlineJournal, AJournalThatFillsUpDuringARunIsReportedAndDoesNotBlockThe
     const std::string simCmd = std::string("exec ") + KALMIO_BIN_DIR + "/" + KALMIO_SIM +
                                " kora2-vantage --online --gap 0 --start-delay 1200 --count 400 --link " + tty.string() +
                                " --log " + (d.path / "simlog").string();
-    const pid_t sim = fork();
-    if (sim == 0) {
-        execl("/bin/sh", "sh", "-c", simCmd.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    for (int i = 0; i < 200 && !fs::exists(tty); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(fs::exists(tty));
+    kalmio::test::Command simCommand = kalmio::test::Command::Shell(simCmd);
+    simCommand.out = simCommand.err = kalmio::test::Stream::Inherit();
+    kalmio::test::Process sim(std::move(simCommand));
+    ASSERT_TRUE(sim.WaitUntil([&] { return fs::exists(tty); }, 2000));
 
     const std::string cli = "exec env KALMIO_HOME=" + (d.path / "home").string() + " KALMIO_COM3=" + tty.string() +
                             " " + KALMIO_CLI + " online kora2-vantage --port 3 2>" + (d.path / "err").string();
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    const pid_t run = fork();
-    if (run == 0) {
-        dup2(pipeFds[1], 1);
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        // Files of this process may grow to 2 KiB: the journal takes some 60 readings.
+    kalmio::test::Command runCommand = kalmio::test::Command::Shell(cli);
+    runCommand.err = kalmio::test::Stream::Inherit();
+    // Files of this process may grow to 2 KiB: the journal takes some 60 readings.
+    runCommand.inChild = [] {
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit{2048, 2048};
         setrlimit(RLIMIT_FSIZE, &limit);
-        execl("/bin/sh", "sh", "-c", cli.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipeFds[1]);
+    };
+    kalmio::test::Process run(std::move(runCommand));
     // The 400 readings arrive within a few seconds.
-    std::string out;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (std::chrono::steady_clock::now() < deadline && out.find("\n400: ") == std::string::npos) {
-        pollfd p{pipeFds[0], POLLIN, 0};
-        if (poll(&p, 1, 50) > 0) {
-            char buf[4096];
-            const ssize_t n = read(pipeFds[0], buf, sizeof buf);
-            if (n <= 0) break;
-            out.append(buf, static_cast<std::size_t>(n));
-        }
-    }
-    kill(run, SIGTERM);  // ends the run in order
-    int status = 0;
-    waitpid(run, &status, 0);
-    close(pipeFds[0]);
-    kill(sim, SIGTERM);
-    waitpid(sim, nullptr, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << ": " << ReadAll(d.path / "err");
+    run.WaitForOutput([](const std::string& out) { return out.find("\n400: ") != std::string::npos; }, 15000);
+    run.Signal(SIGTERM);  // ends the run in order
+    const kalmio::test::ProcessResult ended = run.Wait();
+    const std::string& out = ended.out;
+    sim.Signal(SIGTERM);
+    sim.Wait();
+    ASSERT_EQ(ended.status, 0) << ReadAll(d.path / "err");
     ASSERT_NE(out.find("\n400: "), std::string::npos) << out.size() << " bytes: " << ReadAll(d.path / "err");
 
     EXPECT_NE(ReadAll(d.path / "err").find("journal"), std::string::npos)
@@ -127,20 +104,5 @@ TEST(CliOnlineJournal, AJournalThatFillsUpDuringARunIsReportedAndDoesNotBlockThe
     EXPECT_NE(Shell(next), 7) << ReadAll(d.path / "err2");
 }
 #endif
-
-// An instrument that sends text without ever a carriage return (a faulty cable, a wrong
-// baud rate) must not make the line collected so far grow without bound: an instrument
-// line is a few dozen characters. A good line after the junk is still taken.
-TEST(OnlineLines, AnEndlessLineDoesNotGrowWithoutBound)
-{
-    kalmio::LineAssembler lines;
-    const std::string junk(4096, '7');
-    for (int i = 0; i < 64; ++i) lines.FeedCharacters(junk, [](std::string) {});  // 256 KiB, no CR
-    EXPECT_LE(lines.Pending().size(), 64u * 1024u);
-    std::string last;
-    lines.FeedCharacters("\r\n   12.5 ym FE\r\n", [&](std::string l) { last = std::move(l); });
-    EXPECT_EQ(kalmio::ClassifyLine(last, "\xB5m", false).kind, kalmio::LineAction::Reading);
-    EXPECT_NE(last.find("12.5 ym FE"), std::string::npos);
-}
 
 }  // namespace

@@ -3,11 +3,13 @@
 // the exit statuses.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
+#include "Process.h"
+
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <memory>
 
 #include <chrono>
 #include <cstdlib>
@@ -23,7 +25,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 std::string Read(const fs::path& p)
 {
@@ -41,59 +42,41 @@ std::vector<std::string> Split(const std::string& text)
     return lines;
 }
 
-// A child process with its stdout on a pipe.
+// A child process (a shell command line) with its stdout captured.
 struct Child {
+    std::unique_ptr<kalmio::test::Process> process;
     pid_t pid = -1;
-    int out = -1;
-    std::string text;
+    std::string text;  // its stdout so far
 
     void Start(const std::string& cmd)
     {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid = fork();
-        if (pid == 0) {
-            dup2(fds[1], 1);
-            close(fds[0]);
-            close(fds[1]);
-            execl("/bin/sh", "sh", "-c", ("exec " + cmd).c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        out = fds[0];
+        kalmio::test::Command command = kalmio::test::Command::Shell("exec " + cmd);
+        command.err = kalmio::test::Stream::Inherit();
+        process = std::make_unique<kalmio::test::Process>(std::move(command));
+        pid = process->Pid();
     }
     // Reads stdout until it holds `lines` lines or `ms` have passed.
     bool WaitForLines(std::size_t lines, int ms)
     {
-        const auto end = Clock::now() + std::chrono::milliseconds(ms);
-        while (Clock::now() < end) {
-            if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= lines) return true;
-            pollfd p{out, POLLIN, 0};
-            if (poll(&p, 1, 50) > 0) {
-                char buf[4096];
-                const ssize_t n = read(out, buf, sizeof buf);
-                if (n <= 0) return false;
-                text.append(buf, static_cast<std::size_t>(n));
-            }
-        }
-        return false;
+        const bool got = process->WaitForOutput(
+            [&](const std::string& out) { return static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')) >= lines; },
+            ms);
+        text = process->Out();
+        return got;
     }
     int Wait()
     {
-        char buf[4096];
-        for (ssize_t n; (n = read(out, buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
-        close(out);
-        int status = 0;
-        waitpid(pid, &status, 0);
+        const kalmio::test::ProcessResult r = process->Wait();
+        text = r.out;
         pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return r.status;
     }
 };
 
 class CliOnline : public ::testing::Test {
 protected:
     fs::path dir;
-    pid_t sim = -1;
+    std::unique_ptr<kalmio::test::Process> sim;
 
     void SetUp() override
     {
@@ -112,21 +95,17 @@ protected:
         fs::remove(dir / "tty");
         const std::string cmd = std::string("exec ") + KALMIO_BIN_DIR + "/" + KALMIO_SIM + " " + args + " --link " +
                                 (dir / "tty").string() + " --log " + (dir / "simlog").string();
-        sim = fork();
-        if (sim == 0) {
-            execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 200 && !fs::exists(dir / "tty"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_TRUE(fs::exists(dir / "tty"));
+        kalmio::test::Command command = kalmio::test::Command::Shell(cmd);
+        command.out = command.err = kalmio::test::Stream::Inherit();
+        sim = std::make_unique<kalmio::test::Process>(std::move(command));
+        ASSERT_TRUE(sim->WaitUntil([&] { return fs::exists(dir / "tty"); }, 2000));
     }
     void StopSim()
     {
-        if (sim > 0) {
-            kill(sim, SIGTERM);
-            waitpid(sim, nullptr, 0);
-            sim = -1;
+        if (sim) {
+            sim->Signal(SIGTERM);
+            sim->Wait();
+            sim.reset();
         }
     }
     std::string Cli(const std::string& args) const

@@ -1,6 +1,8 @@
 // Port.txt that is not a plain file: the commands that read or store it must not wait on it.
 #include <gtest/gtest.h>
 
+#include "Process.h"
+
 #ifdef KALMIO_HAVE_SERIAL
 
 #include <sys/stat.h>
@@ -31,10 +33,10 @@ TEST(PortFileNotPlain, ANamedPipeIsNoPortAndNothingWaitsOnIt)
         SCOPED_TRACE(c.args);
         const std::string cmd = "KALMIO_HOME=" + dir.string() + " timeout 10 " + KALMIO_CLI + " " + c.args +
                                 " >/dev/null 2>" + (dir / "err").string();
-        const int rc = std::system(cmd.c_str());
-        ASSERT_TRUE(WIFEXITED(rc));
-        EXPECT_NE(WEXITSTATUS(rc), 124) << "still waiting on the pipe after 10 s";
-        EXPECT_EQ(WEXITSTATUS(rc), c.status);
+        const int rc = kalmio::test::RunShell(cmd);
+        ASSERT_LT(rc, 128);
+        EXPECT_NE(rc, 124) << "still waiting on the pipe after 10 s";
+        EXPECT_EQ(rc, c.status);
         EXPECT_NE(kalmio::test::ReadAll(dir / "err").find(c.message), std::string::npos)
             << kalmio::test::ReadAll(dir / "err");
     }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "FileText.h"
+#include "Process.h"
 
 #ifdef KALMIO_HAVE_SERIAL
 
@@ -61,26 +62,11 @@ protected:
 
     Result Run(const std::vector<std::string>& args)
     {
-        const fs::path out = dir / "out", err = dir / "err";
-        const pid_t pid = fork();
-        if (pid == 0) {
-            for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(o, 1);
-            dup2(e, 2);
-            std::vector<char*> argv{const_cast<char*>(KALMIO_CLI)};
-            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        Result r;
-        waitpid(pid, &r.status, 0);
-        r.status = WIFEXITED(r.status) ? WEXITSTATUS(r.status) : -1;
-        r.out = ReadAll(out);
-        r.err = ReadAll(err);
-        return r;
+        kalmio::test::Command command({KALMIO_CLI});
+        command.argv.insert(command.argv.end(), args.begin(), args.end());
+        command.env = env;
+        const kalmio::test::ProcessResult r = kalmio::test::Run(std::move(command));
+        return {r.status < 128 ? r.status : -1, r.out, r.err};
     }
 };
 

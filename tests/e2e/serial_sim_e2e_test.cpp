@@ -1,10 +1,11 @@
 // kalmio-sim on its own, driven through its pseudo-terminal like a program would.
 #include <gtest/gtest.h>
 
+#include "Process.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,7 +27,7 @@ using namespace std::chrono_literals;
 class SimOnly : public ::testing::Test {
 protected:
     fs::path dir;
-    pid_t sim = -1;
+    std::unique_ptr<kalmio::test::Process> sim;
 
     void SetUp() override
     {
@@ -35,9 +37,9 @@ protected:
     }
     void TearDown() override
     {
-        if (sim > 0) {
-            kill(sim, SIGTERM);
-            waitpid(sim, nullptr, 0);
+        if (sim) {
+            sim->Signal(SIGTERM);
+            sim->Wait();
         }
         fs::remove_all(dir);
     }
@@ -45,16 +47,10 @@ protected:
     {
         args.insert(args.begin(), std::string(KALMIO_BIN_DIR) + "/" + KALMIO_SIM);
         args.insert(args.end(), {"--link", (dir / "tty").string(), "--log", (dir / "log").string()});
-        sim = fork();
-        if (sim == 0) {
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        for (int i = 0; i < 300 && !fs::is_symlink(dir / "tty"); ++i) std::this_thread::sleep_for(10ms);
-        ASSERT_TRUE(fs::is_symlink(dir / "tty"));
+        kalmio::test::Command command(args);
+        command.out = command.err = kalmio::test::Stream::Inherit();
+        sim = std::make_unique<kalmio::test::Process>(std::move(command));
+        ASSERT_TRUE(sim->WaitUntil([&] { return fs::is_symlink(dir / "tty"); }, 3000));
     }
     // Opens the instrument's line raw, as the program would.
     int OpenLine(speed_t speed)

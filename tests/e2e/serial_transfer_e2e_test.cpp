@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "FileText.h"
+#include "Process.h"
 #include "core/serial/RawCapture.h"
 
 #ifdef KALMIO_HAVE_SERIAL
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -63,63 +65,41 @@ using namespace std::chrono_literals;
 const std::string kCli = KALMIO_CLI;
 const std::string kSim = std::string(KALMIO_BIN_DIR) + "/" + KALMIO_SIM;
 
+// A program in the background with stdout and stderr in files (the test support's Process).
 struct Process {
-    pid_t pid = -1;
-    int status = -1;
-    rusage usage{};
+    std::unique_ptr<kalmio::test::Process> process;
+    kalmio::test::ProcessResult result;
 
     // Runs `args` with stdout and stderr in files and the extra environment set.
     static Process Start(const std::vector<std::string>& args, const fs::path& out,
                          const fs::path& err, const std::map<std::string, std::string>& env)
     {
+        kalmio::test::Command command(args);
+        command.env = env;
+        command.out = kalmio::test::Stream::ToFile(out.string());
+        command.err = kalmio::test::Stream::ToFile(err.string());
         Process p;
-        p.pid = fork();
-        if (p.pid == 0) {
-            for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(o, 1);
-            dup2(e, 2);
-            const int devnull = open("/dev/null", O_RDONLY);
-            dup2(devnull, 0);
-            std::vector<char*> argv;
-            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
+        p.process = std::make_unique<kalmio::test::Process>(std::move(command));
         return p;
     }
+    bool Running() const { return process != nullptr; }
 
     // Waits for the end; kills the process after `limit`. Returns the exit status.
     int Wait(std::chrono::milliseconds limit = 60s)
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (pid > 0) {
-            const pid_t r = wait4(pid, &status, WNOHANG, &usage);
-            if (r == pid) {
-                pid = -1;
-                break;
-            }
-            if (std::chrono::steady_clock::now() > end) {
-                kill(pid, SIGKILL);
-                wait4(pid, &status, 0, &usage);
-                pid = -1;
-                ADD_FAILURE() << "process did not end in time";
-                return -1;
-            }
-            std::this_thread::sleep_for(10ms);
+        if (!process) return -1;
+        result = process->Wait(static_cast<int>(limit.count()));
+        process.reset();
+        if (result.timedOut) {
+            ADD_FAILURE() << "process did not end in time";
+            return -1;
         }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result.status < 128 ? result.status : -1;
     }
-    double CpuSeconds() const
-    {
-        return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    }
+    double CpuSeconds() const { return result.cpuSeconds; }
     void Signal(int sig) const
     {
-        if (pid > 0) kill(pid, sig);
+        if (process) process->Signal(sig);
     }
 };
 
@@ -150,12 +130,11 @@ protected:
                                          (dir / "sim.log").string()};
         args.insert(args.end(), extra.begin(), extra.end());
         sim = Process::Start(args, dir / "sim.out", dir / "sim.err", {});
-        for (int i = 0; i < 300 && !fs::is_symlink(Link()); ++i) std::this_thread::sleep_for(10ms);
-        ASSERT_TRUE(fs::is_symlink(Link())) << ReadAll(dir / "sim.err");
+        ASSERT_TRUE(sim.process->WaitUntil([&] { return fs::is_symlink(Link()); }, 3000)) << ReadAll(dir / "sim.err");
     }
     void StopSim()
     {
-        if (sim.pid > 0) {
+        if (sim.Running()) {
             sim.Signal(SIGTERM);
             sim.Wait(5s);
         }
@@ -533,7 +512,7 @@ TEST_F(SerialE2E, BabblingAfterAWholePrintoutStillEvaluatesThatPrintout)
     EXPECT_NE(Err().find("The instrument sent more than 16 MB without the closing \"End\"."), std::string::npos)
         << Err();
     EXPECT_NE(Out().find("No:        2000\n"), std::string::npos) << Out().substr(0, 200);
-    EXPECT_LT(cli.usage.ru_maxrss, 300 * 1024) << "kB";
+    EXPECT_LT(cli.result.maxRssKb, 300 * 1024) << "kB";
 }
 
 }  // namespace

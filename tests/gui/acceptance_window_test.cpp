@@ -13,7 +13,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QStackedWidget>
@@ -23,6 +22,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "Process.h"
 #include "app_test_support.h"
 #include "core/ProgramFolder.h"
 #include "gui/acceptance/AcceptanceHistogram.h"
@@ -262,10 +262,9 @@ private slots:
             answers_->File(pdf);
             main_->MenuAction(QStringLiteral("mnuExportPdf"))->trigger();
             [&] { QTRY_VERIFY(answers_->Done()); }();
-            QProcess p;
-            p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-            p.waitForFinished(30000);
-            return QString::fromUtf8(p.readAllStandardOutput());
+            kalmio::test::Command pdftotext({"pdftotext", "-layout", pdf.toStdString(), "-"});
+            pdftotext.timeoutMs = 30000;
+            return QString::fromStdString(kalmio::test::Run(std::move(pdftotext)).out);
         };
         QVERIFY(!pdfText(Home() + QStringLiteral("/mes/closed.pdf")).contains(QStringLiteral("Acceptance")));
         Item()->trigger();

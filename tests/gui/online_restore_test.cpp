@@ -7,11 +7,11 @@
 #include <QFile>
 #include <QListWidget>
 #include <QMdiSubWindow>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <string>
 
+#include "Process.h"
 #include "PtyInstrument.h"
 #include "app_test_support.h"
 #include "core/online/Journal.h"
@@ -68,23 +68,21 @@ private slots:
         QVERIFY2(UseProgramFolder(home, &error, 3), qPrintable(error));
         kalmio::test::PtyInstrument instrument;
 
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("KALMIO_HOME"), home.path());
-        env.insert(QStringLiteral("KALMIO_COM3"), QString::fromStdString(instrument.SlavePath()));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kChildArgument)});
-        QVERIFY(child.waitForStarted());
+        kalmio::test::Command command({QCoreApplication::applicationFilePath().toStdString(), kChildArgument});
+        command.env["QT_QPA_PLATFORM"] = "offscreen";
+        command.env["KALMIO_HOME"] = home.path().toStdString();
+        command.env["KALMIO_COM3"] = instrument.SlavePath();
+        command.out = kalmio::test::Stream::Null();
+        command.err = kalmio::test::Stream::Inherit();
+        kalmio::test::Process child(std::move(command));
+        QVERIFY(child.Pid() > 0);
         const QString journal = JournalPath(home);
         QTRY_VERIFY_WITH_TIMEOUT(JournalReadings(journal) == 0, 20000);
         instrument.Send("      21.5 ym FE\r      22.0 ym FE\r      23.5 ym FE\r");
         QTRY_COMPARE_WITH_TIMEOUT(JournalReadings(journal), 3, 10000);
-        QCOMPARE(child.state(), QProcess::Running);
-        child.kill();
-        QVERIFY(child.waitForFinished());
-        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QVERIFY(child.Running());
+        child.Signal(SIGKILL);
+        QCOMPARE(child.Wait().status, 128 + SIGKILL);
 
         DialogAnswerer answers;
         answers.Box(QMessageBox::Yes);

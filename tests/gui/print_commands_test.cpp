@@ -12,7 +12,6 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -22,6 +21,7 @@
 #include <future>
 #include <memory>
 
+#include "Process.h"
 #include "app_test_support.h"
 #include "core/ProgramFolder.h"
 #include "gui/app/Application.h"
@@ -37,10 +37,12 @@ const QByteArray kMesFile =
 
 QString Run(const QString& program, const QStringList& arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000)) return QStringLiteral("<%1 did not finish>").arg(program);
-    return QString::fromUtf8(process.readAllStandardOutput());
+    kalmio::test::Command command({program.toStdString()});
+    for (const QString& a : arguments) command.argv.push_back(a.toStdString());
+    command.timeoutMs = 30000;
+    const kalmio::test::ProcessResult r = kalmio::test::Run(std::move(command));
+    if (r.timedOut) return QStringLiteral("<%1 did not finish>").arg(program);
+    return QString::fromStdString(r.out);
 }
 
 // The pages of a PDF file as pdftotext reads them.

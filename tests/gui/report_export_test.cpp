@@ -4,12 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
+#include "Process.h"
 #include "FakeHost.h"
 #include "app_test_support.h"
 #include "core/ProgramFolder.h"
@@ -117,10 +117,11 @@ private slots:
         QVERIFY(ReadFile(pdf).startsWith("%PDF"));
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("pdftotext (poppler-utils) is not installed");
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        QVERIFY(p.waitForFinished(30000));
-        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        kalmio::test::Command pdftotext({"pdftotext", "-layout", pdf.toStdString(), "-"});
+        pdftotext.timeoutMs = 30000;
+        const kalmio::test::ProcessResult read = kalmio::test::Run(std::move(pdftotext));
+        QVERIFY(!read.timedOut);
+        const QString text = QString::fromStdString(read.out);
         for (const char* s : {"Measurement Report", "ACME GmbH", "Hull 4", "B-17", "J. Doe", "01.02.2026", "Shipyard",
                               "hull.mes", "Number of readings", "Page 1 of 2", "Page 2 of 2", "Line chart",
                               "Bar chart"})

@@ -18,7 +18,7 @@
 #include "core/serial/InstrumentFamily.h"
 #include "gui/app/CommandSurroundings.h"
 #include "gui/app/CommandThread.h"
-#include "gui/app/QtWaitClock.h"
+#include "core/base/WaitClock.h"
 #include "gui/app/WindowThreadSeams.h"
 #include "gui/serial/Start1.h"
 #include "gui/serial/TransferCommands.h"
@@ -52,7 +52,7 @@ public:
 struct Rig {
     RecordingHost host;
     kalmio::gui::WindowThreadHost shownHost{host};
-    QtWaitClock clock;
+    kalmio::SystemWaitClock clock;
     kalmio::gui::QtCommandSurroundings surroundings{clock.Stop()};
     kalmio::Session session{shownHost, clock, std::make_unique<kalmio::QtSerialLink>(),
                             std::filesystem::temp_directory_path()};

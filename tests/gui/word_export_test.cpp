@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QToolBar>
@@ -19,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "Process.h"
 #include "app_test_support.h"
 #include "core/ProgramFolder.h"
 #include "gui/app/Application.h"
@@ -39,9 +39,9 @@ const QByteArray kMes = "\r\n\r\n\r\n1: 12.0 \xB5m\r\n2: 14.5 \xB5m\r\n3: 13.0 \
 bool OfficeAvailable()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()) return false;
-    QProcess python;
-    python.start(WriterSetup::FromEnvironment().python, {QStringLiteral("-c"), QStringLiteral("import uno")});
-    return python.waitForFinished(30000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+    kalmio::test::Command python({WriterSetup::FromEnvironment().python.toStdString(), "-c", "import uno"});
+    python.timeoutMs = 30000;
+    return kalmio::test::Run(std::move(python)).Exited(0);
 }
 
 // Processes whose command line names `marker` (the test's own office profile).
@@ -306,14 +306,14 @@ private slots:
         answers_->File(path);
         QVERIFY(!Insert(form));
         QVERIFY(answers_->Done());
-        QProcess unzip;
-        unzip.start(QStringLiteral("/usr/bin/python3"),
-                    {QStringLiteral("-c"),
-                     QStringLiteral("import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
-                                    "sys.stdout.write(z.read('mimetype').decode() + '|' + z.read('content.xml').decode())"),
-                     path});
-        QVERIFY(unzip.waitForFinished(30000));
-        const QString content = QString::fromUtf8(unzip.readAllStandardOutput());
+        kalmio::test::Command unzip({"/usr/bin/python3", "-c",
+                                     "import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+                                     "sys.stdout.write(z.read('mimetype').decode() + '|' + z.read('content.xml').decode())",
+                                     path.toStdString()});
+        unzip.timeoutMs = 30000;
+        const kalmio::test::ProcessResult unzipped = kalmio::test::Run(std::move(unzip));
+        QVERIFY(!unzipped.timedOut);
+        const QString content = QString::fromStdString(unzipped.out);
         QVERIFY2(content.startsWith(QStringLiteral("application/vnd.oasis.opendocument.text|")), qPrintable(content.left(200)));
         QVERIFY(content.contains(QStringLiteral("2: 14.5 µm")));
     }

@@ -2,12 +2,12 @@
 // given variables in its environment. The script's exit status names the step that failed.
 #pragma once
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QString>
 
 #include <utility>
 #include <vector>
+
+#include "Process.h"
 
 struct XvfbScriptResult {
     bool finished = false;
@@ -18,17 +18,13 @@ struct XvfbScriptResult {
 inline XvfbScriptResult RunXvfbScript(const QString& script, const std::vector<std::pair<QString, QString>>& vars,
                                       int timeoutMs)
 {
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const auto& [name, value] : vars) env.insert(name, value);
-    run.setProcessEnvironment(env);
-    run.start(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QStringLiteral("-s"),
-                                           QStringLiteral("-screen 0 1280x1024x24"), QStringLiteral("bash"),
-                                           QStringLiteral("-c"), script});
+    kalmio::test::Command run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "bash", "-c", script.toStdString()});
+    for (const auto& [name, value] : vars) run.env[name.toStdString()] = value.toStdString();
+    run.timeoutMs = timeoutMs;
+    const kalmio::test::ProcessResult ended = kalmio::test::Run(std::move(run));
     XvfbScriptResult r;
-    r.finished = run.waitForFinished(timeoutMs);
-    if (!r.finished) run.kill();
-    r.exitCode = run.exitCode();
-    r.errors = QString::fromLocal8Bit(run.readAllStandardError());
+    r.finished = !ended.timedOut;
+    r.exitCode = ended.status;
+    r.errors = QString::fromLocal8Bit(ended.err);
     return r;
 }

@@ -309,10 +309,10 @@ TEST_F(Evaluation, EvaluateLineForOneLiveReading)
     for (const char* v : {"10", "20"}) {
         ws.SetCurrentLine(" " + std::to_string(set.ReadingNumber + 1) + ": " + v + " " + um);
         ws.Evaluate_Line();
-        EXPECT_FALSE(set.TransferBuffer.empty());
+        EXPECT_FALSE(ws.Parser().TransferBuffer.empty());
         ws.ClearTransferBuffer();
     }
-    EXPECT_TRUE(set.CurrentLine.empty());
+    EXPECT_TRUE(ws.Parser().CurrentLine.empty());
     EXPECT_NE(Stat().find("Mean:    15.00 " + um), std::string::npos);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FileText.h"
+#include "Process.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -140,12 +141,12 @@ TEST_F(Files, TerminationSignalsRemoveTheTemporaryFilesOfWritesInProgress)
     const fs::path target = dir / "big.mes";
     const std::string content(16u << 20, 'r');
     for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        test::Process child([&] {
             InstallTempFileCleanup();
             for (;;) WriteFileReplacing(target, content);
-        }
+            return 0;
+        });
+        ASSERT_GT(child.Pid(), 0);
         // Wait for a temporary file, then end the child in the middle of a write.
         bool seen = false;
         for (int i = 0; i < 20000 && !seen; ++i) {
@@ -153,12 +154,10 @@ TEST_F(Files, TerminationSignalsRemoveTheTemporaryFilesOfWritesInProgress)
                 if (e.path().filename().string().rfind(".kalmio-", 0) == 0) seen = true;
             if (!seen) ::usleep(100);
         }
-        ::kill(child, sig);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        child.Signal(sig);
+        const test::ProcessResult ended = child.Wait();
         EXPECT_TRUE(seen);
-        ASSERT_TRUE(WIFSIGNALED(status)) << sig;
-        EXPECT_EQ(WTERMSIG(status), sig);
+        ASSERT_EQ(ended.status, 128 + sig) << "ended by the signal";
         EXPECT_TRUE(Leftovers({"big.mes"}).empty()) << sig;
         if (fs::exists(target)) {
             EXPECT_EQ(fs::file_size(target), content.size());
@@ -168,21 +167,16 @@ TEST_F(Files, TerminationSignalsRemoveTheTemporaryFilesOfWritesInProgress)
 
 TEST_F(Files, SignalsTheProgramHandlesItselfAreLeftToIt)
 {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    test::Process child([&] {
         std::signal(SIGHUP, SIG_IGN);
         InstallTempFileCleanup();
         std::raise(SIGHUP);
         // Nothing in progress: nothing to remove, a finished file stays.
         WriteFileReplacing(dir / "kept.mes", "x");
         RemoveTempFilesNow();
-        ::_exit(fs::exists(dir / "kept.mes") ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return fs::exists(dir / "kept.mes") ? 0 : 1;
+    });
+    EXPECT_EQ(child.Wait().status, 0);
 }
 
 TEST_F(Files, ReadingIsBoundedAndEveryFailureNamesTheFile)
@@ -230,9 +224,7 @@ TEST_F(Files, MemoryThatCannotHoldTheFileCountsAsTooLarge)
         ASSERT_EQ(::ftruncate(::fileno(f), 200 << 20), 0);
         std::fclose(f);
     }
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    test::Process child([&] {
         long pages = 0;
         if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
             if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
@@ -240,14 +232,11 @@ TEST_F(Files, MemoryThatCannotHoldTheFileCountsAsTooLarge)
         }
         const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (16u << 20);
         rlimit rl{limit, limit};
-        if (pages == 0 || ::setrlimit(RLIMIT_AS, &rl) != 0) ::_exit(2);
+        if (pages == 0 || ::setrlimit(RLIMIT_AS, &rl) != 0) return 2;
         std::string out;
         const FileResult r = ReadFileLimited(dir / "sparse.mes", out, std::size_t{256} << 20);
-        ::_exit(!r.ok && r.error.find("is too large") != std::string::npos ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return !r.ok && r.error.find("is too large") != std::string::npos ? 0 : 1;
+    });
+    EXPECT_EQ(child.Wait().status, 0);
 }
 #endif

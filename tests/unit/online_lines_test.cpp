@@ -54,6 +54,21 @@ TEST(OnlineLineAssembler, LongerChunksAreFilteredWhole)
     EXPECT_EQ(a.Pending(), "");
 }
 
+// An instrument that sends text without ever a carriage return (a faulty cable, a wrong
+// baud rate) must not make the line collected so far grow without bound: an instrument
+// line is a few dozen characters. A good line after the junk is still taken.
+TEST(OnlineLineAssembler, AnEndlessLineDoesNotGrowWithoutBound)
+{
+    LineAssembler lines;
+    const std::string junk(4096, '7');
+    for (int i = 0; i < 64; ++i) lines.FeedCharacters(junk, [](std::string) {});  // 256 KiB, no CR
+    EXPECT_LE(lines.Pending().size(), 64u * 1024u);
+    std::string last;
+    lines.FeedCharacters("\r\n   12.5 ym FE\r\n", [&](std::string l) { last = std::move(l); });
+    EXPECT_EQ(ClassifyLine(last, "\xB5m", false).kind, LineAction::Reading);
+    EXPECT_NE(last.find("12.5 ym FE"), std::string::npos);
+}
+
 TEST(OnlineLineClassify, ThresholdsDeletionAndAlignment)
 {
     struct Case {

@@ -16,7 +16,6 @@ namespace kalmio {
 namespace {
 
 using serialtest::Arrival;
-using serialtest::FakeClock;
 using serialtest::FakeLink;
 
 struct RecordingView : OnlineView {
@@ -38,7 +37,8 @@ struct RecordingView : OnlineView {
 struct OnlineRig {
     std::filesystem::path folder;
     FakeLink& link;
-    FakeClock clock;
+    int maxIdleWaits = 40;  // the script has run dry: the user ends the run
+    test::VirtualClock clock;
     test::FakeHost host;
     RecordingView view;
     Session session;
@@ -54,12 +54,11 @@ private:
     explicit OnlineRig(std::unique_ptr<FakeLink> owned)
         : folder(MakeFolder()),
           link(*owned),
-          clock(link),
           session(host, clock, std::move(owned), folder),
           online(session, view)
     {
+        serialtest::RunOnLine(clock, link, maxIdleWaits);
         session.SetComPortNumber(3);
-        clock.maxIdleWaits = 40;  // the script has run dry: the user ends the run
         online.PollWaitMs = 5;
     }
     static std::filesystem::path MakeFolder()
@@ -168,7 +167,7 @@ TEST(OnlineRun, Kora2FnPreparesThePortAndEndsOnEnd)
     r.link.onAdvance = [&](long now) {
         if (now >= 1500) r.online.Ende1_Click();
     };
-    r.clock.maxIdleWaits = 1 << 30;
+    r.maxIdleWaits = 1 << 30;
     r.online.mnuOnlineFN_Click();
     EXPECT_EQ(r.online.Outcome(), OnlineOutcome::Ended);
     EXPECT_EQ(r.link.settings, "1200,n,8,1");
@@ -179,12 +178,12 @@ TEST(OnlineRun, Kora2FnPreparesThePortAndEndsOnEnd)
 TEST(OnlineRun, LinesThatArrivedBeforeTheStopAreTaken)
 {
     OnlineRig r;
-    r.clock.maxIdleWaits = 1 << 30;
+    r.maxIdleWaits = 1 << 30;
     // Escape is pressed while two whole lines and part of a third are waiting.
     r.link.onAdvance = [&](long now) {
         if (now == 1100) r.link.input += "   12 ym\r   13 ym\r   1";
     };
-    r.clock.escapeAtTest = 0;
+    r.clock.stopAtTest = 0;
     r.online.StartDelayMs = 1100;
     r.online.mnuOnlineKora2Vantage_Click();
     EXPECT_EQ(r.Lines(), (std::vector<std::string>{"1: 12.0 " + um, "2: 13.0 " + um}));
@@ -225,7 +224,7 @@ TEST(OnlineDisplayRun, AStalledFrameEndsTheRunWithAMessage)
     r.host.answers = {MsgAnswer::Yes};
     r.link.arrivals.push_back({"\x06", 0, "T)"});
     r.Send(Frame("10", "100").substr(0, 20), 700);  // the frame stops in the middle
-    r.clock.maxIdleWaits = 1 << 30;
+    r.maxIdleWaits = 1 << 30;
     r.online.mnuDisplay_Click();
     EXPECT_EQ(r.online.Outcome(), OnlineOutcome::FrameStalled);
     EXPECT_EQ(r.host.messages.back().title, "INSTRUMENT ERROR");
@@ -274,6 +273,99 @@ TEST(OnlineJournal, AnInterruptedRunIsRestoredAsAnUnsavedSet)
     EXPECT_FALSE(Journal::FindUnfinished(r.folder));
     Journal::Remove(r.folder);
     EXPECT_FALSE(Journal::Read(r.folder));
+}
+
+void WriteUnfinishedJournal(const std::filesystem::path& folder)
+{
+    Journal j(folder);
+    ASSERT_TRUE(j.Begin("mm", true));
+    j.Reading("1: 0.5 mm");
+    j.Reading("2: 0.6 mm");
+}
+
+// Restored at start-up through the session's journal, the journal stays until the
+// restored set has been saved or given up.
+TEST(OnlineJournal, ARestoredJournalGoesOnceItsSetIsSavedOrGivenUp)
+{
+    enum class Then { SaveFailsThenSucceeds, UnloadedWithNo, UnloadedWithYes, UnloadCancelled, ReplacedUnsaved };
+    for (const Then then : {Then::SaveFailsThenSucceeds, Then::UnloadedWithNo, Then::UnloadedWithYes,
+                             Then::UnloadCancelled, Then::ReplacedUnsaved}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        OnlineRig r;
+        WriteUnfinishedJournal(r.folder);
+        const auto found = Journal::FindUnfinished(r.folder);
+        ASSERT_TRUE(found);
+        Workspace& ws = r.session.Work();
+        ASSERT_TRUE(r.session.OnlineJournal().RestoreUntilSaved(ws, *found));
+        const std::filesystem::path journal = Journal::PathIn(r.folder);
+        bool gone = true;
+        switch (then) {
+        case Then::SaveFailsThenSucceeds: {
+            std::FILE* f = std::fopen((r.folder / "file").c_str(), "wb");  // no folder to save into
+            std::fclose(f);
+            EXPECT_FALSE(ws.SaveToFile(r.folder / "file" / "set.mes").ok);
+            EXPECT_TRUE(std::filesystem::exists(journal));
+            EXPECT_TRUE(ws.SaveToFile(r.folder / "set.mes").ok);
+            break;
+        }
+        case Then::UnloadedWithNo:
+            r.host.answers = {MsgAnswer::No};
+            EXPECT_TRUE(ws.UnloadDataWindow());
+            break;
+        case Then::UnloadedWithYes:
+            r.host.answers = {MsgAnswer::Yes};
+            r.host.dialogPaths = {(r.folder / "set.mes").string()};
+            EXPECT_TRUE(ws.UnloadDataWindow());
+            EXPECT_TRUE(std::filesystem::exists(r.folder / "set.mes"));
+            break;
+        case Then::UnloadCancelled:
+            r.host.answers = {MsgAnswer::Cancel};
+            EXPECT_FALSE(ws.UnloadDataWindow());
+            gone = false;
+            break;
+        case Then::ReplacedUnsaved:
+            // No to the question before a transfer or an opened file replaces the set.
+            r.host.answers = {MsgAnswer::No};
+            EXPECT_TRUE(ws.ConfirmDiscard());
+            gone = false;
+            break;
+        }
+        EXPECT_EQ(std::filesystem::exists(journal), !gone);
+    }
+}
+
+// The journal a run writes goes when the set is saved, during the run's end or later; a
+// set given up after the run, or an earlier restore given up, leaves it.
+TEST(OnlineJournal, TheRunsJournalGoesWhenTheSetIsSaved)
+{
+    OnlineRig r;
+    WriteUnfinishedJournal(r.folder);
+    Workspace& ws = r.session.Work();
+    ASSERT_TRUE(r.session.OnlineJournal().RestoreUntilSaved(ws, *Journal::FindUnfinished(r.folder)));
+    r.Send("   12 ym\r   13 ym\r", 1100);
+    r.host.answers = {MsgAnswer::No, MsgAnswer::No};  // the restored set is given up; no save at the end
+    r.online.mnuOnlineKora2Vantage_Click();
+    const std::filesystem::path journal = Journal::PathIn(r.folder);
+    ASSERT_TRUE(Journal::Read(r.folder));
+    EXPECT_EQ(Journal::Read(r.folder)->Rows.size(), 2u);
+    EXPECT_EQ(Journal::Read(r.folder)->Rows[0], "1: 12.0 " + um);
+
+    r.host.answers = {MsgAnswer::Cancel};
+    EXPECT_FALSE(ws.UnloadDataWindow());
+    EXPECT_TRUE(std::filesystem::exists(journal));
+    EXPECT_TRUE(ws.SaveToFile(r.folder / "run.mes").ok);
+    EXPECT_FALSE(std::filesystem::exists(journal));
+
+    // Given up after another run: the run's journal stays (it is not offered again: ended).
+    r.Send("   14 ym\r", r.link.nowMs + 1100);
+    r.host.answers = {MsgAnswer::No};
+    r.maxIdleWaits = r.link.idleWaits + 40;
+    r.online.mnuOnlineKora2Vantage_Click();
+    ASSERT_TRUE(std::filesystem::exists(journal));
+    r.host.answers = {MsgAnswer::No};
+    EXPECT_TRUE(ws.UnloadDataWindow());
+    EXPECT_TRUE(std::filesystem::exists(journal));
+    EXPECT_FALSE(Journal::FindUnfinished(r.folder));
 }
 
 TEST(OnlineJournal, SavingAtTheEndRemovesIt)

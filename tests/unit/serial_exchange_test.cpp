@@ -71,7 +71,8 @@ TEST(Exchange, OkTimedOutAndLinkLost)
     for (const ExchangeCase& c : Cases()) {
         SCOPED_TRACE(c.name);
         FakeLink link;
-        FakeClock clock(link);
+        test::VirtualClock clock;
+        RunOnLine(clock, link);
         if (!c.closedBefore) {
             ASSERT_TRUE(link.Open());
         }
@@ -123,7 +124,8 @@ TEST(Exchange, PollOfAnInstrumentModel)
 TEST(BytePrimitives, SendReceiveAndFlush)
 {
     FakeLink link;
-    FakeClock clock(link);
+    test::VirtualClock clock;
+    RunOnLine(clock, link);
     const LinkStatus closed = Send_Byte(link, 1);  // the port is not open: an error, not a no-op
     EXPECT_EQ(closed, LinkResult::LinkLost);
     EXPECT_NE(closed.Reason(), "");
@@ -154,7 +156,8 @@ TEST(BytePrimitives, SendReceiveAndFlush)
 TEST(BytePrimitives, BoundedReceiveByte)
 {
     FakeLink link;
-    FakeClock clock(link);
+    test::VirtualClock clock;
+    RunOnLine(clock, link);
     ASSERT_TRUE(link.Open());
     link.LastByte = 9;
     EXPECT_EQ(Receive_Byte(link, clock, 1000), LinkResult::TimedOut);

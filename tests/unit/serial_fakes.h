@@ -11,6 +11,7 @@
 #include <memory>
 #include <string_view>
 
+#include "VirtualClock.h"
 #include "core/app/Session.h"
 #include "core/base/WaitClock.h"
 #include "core/data/Host.h"
@@ -173,47 +174,21 @@ private:
     bool inputFull_ = false;
 };
 
-// The clock of the scripted line: sleeping and waiting move the link's virtual time; the
-// Escape key is reported at a chosen test of it, or once the script has run dry.
-class FakeClock final : public WaitClock {
-public:
-    explicit FakeClock(FakeLink& link) : link_(link) {}
-    long slept = 0;
-    int doEvents = 0;
-    int escapeAtTest = -1;   // Escape is reported at this test of the key (0 = first)
-    int escapeTests = 0;
-    int maxIdleWaits = 2000; // a script that has run dry ends the wait like Escape
-    std::int64_t Now() override { return link_.nowMs; }
-    void DoEvents() override
-    {
-        ++doEvents;
-        link_.Advance(0);
-    }
-    void Sleep(int ms) override
-    {
-        slept += ms;
-        link_.Advance(ms);
-    }
-    void WaitForInputOrEvent(InputSource& link, int ms) override { link.WaitForInput(ms); }
-    bool StopRequested() override
-    {
-        if (EscapeNow()) stop_.Request();
-        return stop_.Take();
-    }
-    bool StopPending() override
-    {
-        if (EscapeNow()) stop_.Request();
-        return stop_.Requested();
-    }
+// A script that has run dry ends the wait like Escape once the line has waited idle more
+// than this many times.
+inline constexpr int kMaxIdleWaits = 2000;
 
-private:
-    bool EscapeNow()
-    {
-        const int test = escapeTests++;
-        return test == escapeAtTest || link_.idleWaits > maxIdleWaits;
-    }
-    FakeLink& link_;
-};
+// Puts the test tree's virtual clock on the scripted line's time: the line keeps the time
+// (a wait is handed to it whole, and one chunk arrives per wait), sleeping and letting
+// events run move the line on, and the Escape key is reported once the script has run dry
+// (`maxIdleWaits`, read at every stop test) or at the clock's stopAtTest.
+inline void RunOnLine(test::VirtualClock& clock, FakeLink& link, const int& maxIdleWaits = kMaxIdleWaits)
+{
+    clock.inputWait = test::VirtualClock::InputWait::BySource;
+    clock.now = link.nowMs;
+    clock.onAdvance = [&link](std::int64_t ms) { link.Advance(static_cast<long>(ms)); };
+    clock.stopTest = [&link, &maxIdleWaits] { return link.idleWaits > maxIdleWaits; };
+}
 
 class FakeHost final : public Host {
 public:
@@ -285,7 +260,8 @@ public:
 // transfer window, with a real workspace.
 struct Rig {
     FakeLink& link;
-    FakeClock clock;
+    int maxIdleWaits = kMaxIdleWaits;  // see RunOnLine
+    test::VirtualClock clock;
     FakeHost host;
     FakeWindow window;
     CountingCharts charts;
@@ -312,10 +288,10 @@ struct Rig {
 private:
     explicit Rig(std::unique_ptr<FakeLink> owned)
         : link(*owned),
-          clock(link),
           session(host, clock, std::move(owned), "/nonexistent-kalmio"),
           transfer(session, window)
     {
+        RunOnLine(clock, link, maxIdleWaits);
         session.ChartFeedOfWindows().SetTarget(&charts);
         session.SetComPortNumber(3);
         transfer.ReceivedText = [this](std::string_view t) { received += t; };

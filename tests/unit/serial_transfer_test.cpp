@@ -31,7 +31,7 @@ struct ReceiveLoop : ::testing::Test {
     {
         for (const auto& c : chunks) rig.link.arrivals.push_back({c, 0, ""});
     }
-    const std::string& Buffer() { return rig.set().TransferBuffer; }
+    const std::string& Buffer() { return rig.ws().Parser().TransferBuffer; }
 };
 
 TEST_F(ReceiveLoop, EndSplitOverReadsEndsRightAfterItsLastLetter)
@@ -59,7 +59,7 @@ TEST_F(ReceiveLoop, OnlyTheExactWordEndEndsReception)
         fresh.transfer.ProgressMaximum = 50;
         fresh.link.arrivals.push_back({c.text, 0, ""});
         fresh.transfer.Receive_Printout(0);
-        EXPECT_EQ(fresh.set().TransferBuffer, c.kept) << c.text;
+        EXPECT_EQ(fresh.ws().Parser().TransferBuffer, c.kept) << c.text;
     }
 }
 
@@ -86,12 +86,12 @@ TEST_F(ReceiveLoop, ProgressCountsLinesAndStartsAgainAtTheMaximum)
     std::string lines = "                         ";
     for (int i = 0; i < 49; ++i) lines += "x\r\n";
     Arrive({lines});
-    rig.clock.escapeAtTest = static_cast<int>(lines.size()) + 5;
+    rig.clock.stopAtTest = static_cast<int>(lines.size()) + 5;
     rig.transfer.Receive_Printout(0);
     EXPECT_EQ(rig.transfer.ProgressValue, 49);
 
     rig.link.arrivals.push_back({"y\r\nEnd", 0, ""});
-    rig.clock.escapeAtTest = -1;
+    rig.clock.stopAtTest = -1;
     rig.transfer.Receive_Printout(0);
     EXPECT_EQ(rig.transfer.ProgressValue, 0);  // the 50th line starts the bar again
 }
@@ -100,7 +100,7 @@ TEST_F(ReceiveLoop, EscapeBeforeTheStartEndsAtTheFirstPassAndKeepsTheText)
 {
     Arrive({kPrintout});
     rig.link.Advance(0);
-    rig.clock.escapeAtTest = 0;
+    rig.clock.stopAtTest = 0;
     rig.transfer.Receive_Printout(200);
     EXPECT_EQ(rig.link.reads, 0);
     EXPECT_EQ(rig.clock.slept, 200);  // the pause after the loop
@@ -109,7 +109,7 @@ TEST_F(ReceiveLoop, EscapeBeforeTheStartEndsAtTheFirstPassAndKeepsTheText)
 TEST_F(ReceiveLoop, TextShorterThanTheThresholdWaitsForEscapeWithoutSpinning)
 {
     Arrive({"   1:  12\r\nEnd\r\n"});
-    rig.clock.escapeAtTest = 40;
+    rig.clock.stopAtTest = 40;
     rig.transfer.Receive_Printout(0);
     EXPECT_EQ(rig.link.reads, 0);
     EXPECT_EQ(Buffer(), "");
@@ -129,7 +129,7 @@ TEST_F(ReceiveLoop, TextLeftBeforeTheCallIsTestedWhole)
 TEST_F(ReceiveLoop, SilenceBeyondTheLimitEndsTheWaitWithAMessage)
 {
     rig.transfer.SilenceLimitSeconds = 0.05;
-    rig.clock.maxIdleWaits = 1 << 30;
+    rig.maxIdleWaits = 1 << 30;
     rig.transfer.Receive_Printout(0);
     EXPECT_TRUE(rig.transfer.SilenceTimedOut());
     ASSERT_EQ(rig.host.messages.size(), 1u);
@@ -140,7 +140,7 @@ TEST_F(ReceiveLoop, DefaultSilenceLimitEndsAtExactlyThirtyMinutes)
 {
     ASSERT_EQ(rig.transfer.SilenceLimitSeconds, 1800);
     rig.transfer.PollWaitMs = 70;  // a poll that does not divide the limit
-    rig.clock.maxIdleWaits = 1 << 30;
+    rig.maxIdleWaits = 1 << 30;
     const std::string part = "HOLTAR-SENSOR\r\n   1:     125.0 ym FE\r\n";
     Arrive({part});
     rig.transfer.Receive_Printout(0);
@@ -160,7 +160,7 @@ TEST_F(ReceiveLoop, SilenceMessageNamesTheSpanAsSet)
         Rig fresh;
         ASSERT_TRUE(fresh.link.Open());
         fresh.transfer.SilenceLimitSeconds = limit;
-        fresh.clock.maxIdleWaits = 1 << 30;
+        fresh.maxIdleWaits = 1 << 30;
         fresh.transfer.Receive_Printout(0);
         ASSERT_EQ(fresh.host.messages.size(), 1u) << limit;
         EXPECT_EQ(fresh.host.messages[0],
@@ -332,7 +332,7 @@ TEST(Kora1Flag, KoraOneSetsItAndOnlyTheVantageClearsIt)
 TEST(PolledKind, PollsUntilEscapeAndLeavesTheLineClosed)
 {
     Rig rig;
-    rig.clock.escapeAtTest = 4;
+    rig.clock.stopAtTest = 4;
     ASSERT_TRUE(rig.transfer.Run(*FindInstrumentFamily("kora3-cable")));
     EXPECT_EQ(rig.link.written, kPoll + kPoll + kPoll + kPoll);
     EXPECT_EQ(rig.clock.slept, 4 * 500);
@@ -354,7 +354,7 @@ TEST(KeyKind, EscapeDuringReceptionEvaluatesWhatHasArrived)
     Rig rig;
     const std::string part = "HOLTAR-SENSOR\r\n   1:  125 ym FE\r\n   2:  126 ym FE\r\n";
     rig.link.arrivals = {{part, 1000, ""}};  // arrives during the settling delay
-    rig.clock.escapeAtTest = static_cast<int>(part.size()) + 3;
+    rig.clock.stopAtTest = static_cast<int>(part.size()) + 3;
     ASSERT_TRUE(rig.transfer.Run(*FindInstrumentFamily("kora3-radio")));
     EXPECT_EQ(rig.received, part);
     EXPECT_EQ(rig.link.written, kClose);  // the closing command still goes out
@@ -478,10 +478,10 @@ TEST(CutReception, OnlyACompleteLastLineIsEvaluated)
             const std::string text = head + last;
             Rig rig;
             rig.link.arrivals = {{text, 5000, ""}};
-            rig.clock.maxIdleWaits = 1 << 30;
+            rig.maxIdleWaits = 1 << 30;
             bool lost = false;
             switch (end) {
-            case End::Escape: rig.clock.maxIdleWaits = 5; break;
+            case End::Escape: rig.maxIdleWaits = 5; break;
             case End::Silence: rig.transfer.SilenceLimitSeconds = 10; break;
             case End::LostLink:
                 rig.link.onAdvance = [&](long) {
@@ -500,7 +500,7 @@ TEST(CutReception, OnlyACompleteLastLineIsEvaluated)
             const bool complete = last.back() == '\n';
             ASSERT_EQ(rig.set().Lines.size(), complete ? 3u : 2u);
             EXPECT_EQ(rig.set().ReadingCount, complete ? 3 : 2);
-            EXPECT_EQ(rig.set().TransferBuffer, "");
+            EXPECT_EQ(rig.ws().Parser().TransferBuffer, "");
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "VirtualClock.h"
 #include "core/base/WaitClock.h"
 #include "core/serial/InstrumentFamily.h"
 #include "sim/InstrumentModel.h"
@@ -23,20 +24,6 @@ const InstrumentFamily& Family(std::string_view id)
     EXPECT_NE(f, nullptr) << id;
     return *f;
 }
-
-// A virtual clock: waits only move the time on.
-class StepClock final : public WaitClock {
-public:
-    std::int64_t now = 0;
-    std::int64_t Now() override { return now; }
-    void DoEvents() override {}
-    void Sleep(int ms) override { now += ms; }
-    void WaitForInputOrEvent(InputSource& link, int ms) override
-    {
-        for (int i = 0; i < ms && link.InputCount() == 0; ++i) ++now;
-    }
-    bool StopRequested() override { return false; }
-};
 
 // What one Read / ReadAtMost hands out.
 std::string ReadOnce(SerialLink& link)
@@ -55,7 +42,7 @@ std::string ReadAtMostOnce(SerialLink& link, std::size_t max)
 // The program's side of the line: the port opened with the family's frame, everything
 // received collected, one read per virtual millisecond.
 struct Program {
-    StepClock clock;
+    test::VirtualClock clock;
     InstrumentModel model;
     SimulatedLink link{model, clock};
     std::vector<std::string> log;
@@ -64,6 +51,7 @@ struct Program {
     Program(const InstrumentFamily& family, std::string printout, ModelOptions options = {})
         : model(family, std::move(printout), options)
     {
+        clock.inputWait = test::VirtualClock::InputWait::AnyInput;  // waits end with the next byte
         model.SetLog([this](const std::string& line) { log.push_back(line); });
         EXPECT_TRUE(link.SetSettings(std::string(family.Settings)));
         link.SetReadLength(0);

@@ -8,7 +8,8 @@ Session::Session(Host& host, WaitClock& clock, std::unique_ptr<SerialLink> link,
       clock_(clock),
       link_(std::move(link)),
       programFolder_(std::move(programFolder)),
-      workspace_(host_, clock_, chartFeed_, programFolder_)
+      workspace_(host_, clock_, chartFeed_, programFolder_),
+      journal_(programFolder_)
 {
 }
 

@@ -26,6 +26,9 @@ public:
     virtual ~CommandSurroundings() = default;
     virtual void CommandStarted(const CommandSpec& /*spec*/) {}
     virtual void CommandEnded(const CommandSpec& /*spec*/) {}
+    // From now on, until the command ends, Escape anywhere asks it to stop (a command that
+    // first waits for input in a dialog of its own and then talks to the instrument).
+    virtual void WatchEscape() {}
     // How far the running command has come (`total` 0: unknown).
     virtual void CommandProgress(std::int64_t /*done*/, std::int64_t /*total*/) {}
 };

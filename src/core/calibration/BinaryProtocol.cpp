@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/base/WaitClock.h"
+#include "core/serial/ByteLink.h"
 #include "core/serial/Exchange.h"
 #include "core/serial/SerialLink.h"
 
@@ -62,23 +63,7 @@ bool BinaryProtocol::SendBytes(const std::string& bytes)
 
 bool BinaryProtocol::Open_BinaryLink()
 {
-    // The byte frame is plain 8N1: nothing a port refuses.
-    (void)link_.SetSettings("9600,n,8,1");
-    link_.SetReceiveMode(ReceiveMode::Binary);
-    link_.SetStopAtEof(false);
-    link_.SetDiscardNulls(false);
-    link_.SetReceiveThreshold(0);
-    link_.SetSendThreshold(0);
-    link_.SetReadLength(1);
-    if (!link_.IsOpen()) {
-        // A refusal of the frame or the modem lines is no reason to stop (see above).
-        if (const LinkStatus opened = link_.Open(); opened == LinkResult::LinkLost)
-            return Fail(ProtocolStatus::PortError,
-                        opened.Reason().empty()
-                            ? "The interface COM" + std::to_string(link_.Port()) + " could not be opened."
-                            : opened.Reason());
-    }
-    link_.ClearInput();
+    if (const LinkStatus opened = OpenByteLink(link_); !opened) return Fail(ProtocolStatus::PortError, opened.Reason());
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/calibration/CalibrationRecord.h"
+#include "core/serial/ByteLink.h"
 
 namespace kalmio {
 
@@ -23,7 +24,6 @@ class WaitClock;
 // Bytes on the wire.
 inline constexpr std::uint8_t kWritePrefix = 178;  // the next byte is a data byte
 inline constexpr std::uint8_t kReadRequest = 180;  // the instrument answers one data byte
-inline constexpr std::uint8_t kCommandPrefix = 84; // "T": the next byte is a command byte
 inline constexpr std::uint8_t kReadyPoll = 71;     // "G": the instrument answers 0 when ready
 
 inline constexpr int kExchangeLimitMs = 1000;
@@ -49,8 +49,9 @@ public:
     // A write into the instrument is never stoppable: it runs to its end or its failure.
     bool Stoppable = false;
 
-    // 9600,n,8,1, binary, no events, one byte per read; opens the port when it is not open
-    // and empties the input. False (PortError) when the port cannot be opened.
+    // The byte link (OpenByteLink): 9600,n,8,1, binary, one byte per read, the port opened
+    // when it is not open, the input emptied. False (PortError) when the port cannot be
+    // opened.
     bool Open_BinaryLink();
 
     // One exchange: write direction sends 178 and `data`, read direction 180; returns the

@@ -4,7 +4,6 @@
 #include <system_error>
 #include <vector>
 
-#include "core/app/Session.h"
 #include "core/files/FileWriter.h"
 #include "core/serial/SerialLink.h"
 
@@ -76,7 +75,7 @@ std::string ReadBackDifference(const CalibrationSlots& sent, const CalibrationSl
     return {};
 }
 
-CalibrationCommands::CalibrationCommands(Session& session, CalibrationDialog& dialog,
+CalibrationCommands::CalibrationCommands(CalibrationSession& session, CalibrationDialog& dialog,
                                          std::filesystem::path backupFolder)
     : session_(session), dialog_(dialog), backupFolder_(std::move(backupFolder))
 {
@@ -241,7 +240,7 @@ void CalibrationCommands::SaveFile1()
     if (!protocol.Failed()) Delay(clock, 1000);
     protocol.Wait_Ready();
     if (!protocol.Failed()) Delay(clock, 500);
-    protocol.Read_Calibration(session_.Calibration);
+    protocol.Read_Calibration(session_.CalibrationMemory());
     if (protocol.Failed()) {
         ClosingSteps(protocol, false);
         dialog_.SetTip({});
@@ -251,7 +250,7 @@ void CalibrationCommands::SaveFile1()
         return;
     }
     const std::string content = CalFileBytes({dialog_.CalText2(), dialog_.CalText3(), dialog_.CalText4()},
-                                             session_.Calibration);
+                                             session_.CalibrationMemory());
 
     const std::optional<std::string> chosen =
         session_.UI().SaveFileDialog({kCalibrationFilter, CalFolder(), ProposedFileName});
@@ -325,7 +324,7 @@ void CalibrationCommands::OpenFile1()
         else outcome_ = outcome;
     };
 
-    protocol.Read_Calibration(session_.Calibration);
+    protocol.Read_Calibration(session_.CalibrationMemory());
     if (!protocol.Failed()) Delay(clock, 500);
     if (protocol.Failed())
         return end(CalibrationOutcome::InstrumentFailed,
@@ -343,7 +342,7 @@ void CalibrationCommands::OpenFile1()
     const FileResult read = ReadFileLimited(*chosen, bytes, kMaxCalFileBytes, false, true);
     if (!read.ok) return end(CalibrationOutcome::FileError, read.error + nothing, kOpenTitle);
     CalibrationHeader header{dialog_.CalText2(), dialog_.CalText3(), dialog_.CalText4()};
-    CalibrationSlots load = session_.Calibration;
+    CalibrationSlots load = session_.CalibrationMemory();
     const CalFileApplyResult applied = ApplyCalFile(SplitCalFile(bytes), header, load);
     if (!applied.ok)
         return end(CalibrationOutcome::FileError,
@@ -355,7 +354,7 @@ void CalibrationCommands::OpenFile1()
     dialog_.SetCalText4(header.Date);
 
     std::string backupError;
-    if (!WriteBackup(session_.Calibration, backupError))
+    if (!WriteBackup(session_.CalibrationMemory(), backupError))
         return end(CalibrationOutcome::FileError,
                    "The backup of the KORA-2 QX's calibration could not be kept: " + backupError + nothing,
                    kSaveTitle);
@@ -369,14 +368,14 @@ void CalibrationCommands::OpenFile1()
         return end(CalibrationOutcome::InstrumentFailed, protocol.Error() + (refused ? "" : restore),
                    kInstrumentErrorTitle);
     }
-    session_.Calibration = load;
+    session_.CalibrationMemory() = load;
 
     // The instrument is read back: what it holds now must be what went on the wire.
     protocol.SetActivity("the reading back of the calibration");
-    CalibrationSlots back = session_.Calibration;
+    CalibrationSlots back = session_.CalibrationMemory();
     if (!protocol.Read_Calibration(back))
         return end(CalibrationOutcome::InstrumentFailed, protocol.Error() + restore, kInstrumentErrorTitle);
-    session_.Calibration = back;
+    session_.CalibrationMemory() = back;
     if (const std::string differs = ReadBackDifference(sent, back); !differs.empty())
         return end(CalibrationOutcome::InstrumentFailed, differs + restore, kInstrumentErrorTitle);
 

@@ -31,10 +31,9 @@
 #include "core/base/StopToken.h"
 #include "core/calibration/BinaryProtocol.h"
 #include "core/calibration/CalibrationRecord.h"
+#include "core/calibration/CalibrationSession.h"
 
 namespace kalmio {
-
-class Session;
 
 // What the user answered the save dialog.
 enum class SaveAnswer {
@@ -106,7 +105,7 @@ class CalibrationCommands {
 public:
     // `backupFolder`: where the calibration read before a load is kept (the program
     // folder's cal/). The .cal file dialogs start in the program folder's cal/.
-    CalibrationCommands(Session& session, CalibrationDialog& dialog,
+    CalibrationCommands(CalibrationSession& session, CalibrationDialog& dialog,
                         std::filesystem::path backupFolder);
     ~CalibrationCommands();
     CalibrationCommands(const CalibrationCommands&) = delete;
@@ -152,7 +151,7 @@ private:
     bool WriteBackup(const CalibrationSlots& slots, std::string& error);
     std::string CalFolder() const;
 
-    Session& session_;
+    CalibrationSession& session_;
     CalibrationDialog& dialog_;
     std::filesystem::path backupFolder_;
     CalibrationOutcome outcome_ = CalibrationOutcome::None;

@@ -48,8 +48,7 @@ struct StatisticsSummary {
 
 struct MeasurementSet {
     std::vector<std::string> Lines;  // stat1Mess, in reading order
-    std::string TransferBuffer;
-    std::string Unit;
+    std::string Unit;                // the unit in force (the parser keeps it up to date)
     ReportHeader Header;
     std::string HeaderText;
     StatisticsSummary Statistics;
@@ -58,16 +57,14 @@ struct MeasurementSet {
     bool MillimetreMode = false;
     std::string CopiedLine;
     bool InsertEnabled = false;       // "Insert Measurement" may be used
-    std::int64_t ReadingNumber = 0;
-    std::int64_t ReadingCount = 0;
+    std::int64_t ReadingNumber = 0;   // number of the last numbered line of the evaluation
+    std::int64_t ReadingCount = 0;    // readings recognised (folded into the statistics)
     std::size_t ListPosition = 0;
-    std::size_t UnitPosition = 0;     // 1-based; 0 = no unit in force
-
-    // Parser state of the line being worked on.
-    std::string CurrentLine;
-    std::string ValueText;
+    // The value of the last reading folded in: the line chart draws it as point
+    // ReadingCount.
     double CurrentValue = 0;
-    std::string ToleranceMark;
+    // The texts the parser works on (CurrentLine, TransferBuffer) and what it carries from
+    // line to line are its own: Workspace::Parser().
 };
 
 }  // namespace kalmio

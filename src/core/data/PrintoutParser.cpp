@@ -82,28 +82,30 @@ std::string ReadingLine(std::int64_t number, std::string_view valueText, std::st
     return line;
 }
 
-void NumberLine(std::string_view line, ParserState& state)
+void NumberLine(std::string_view line, ParserState& state, MeasurementSet& set)
 {
-    state.Numbered = ContainsNumber(line, state.ReadingNumber + 1);
-    if (state.Numbered) ++state.ReadingNumber;
+    state.Numbered = ContainsNumber(line, set.ReadingNumber + 1);
+    if (state.Numbered) ++set.ReadingNumber;
 }
 
-void DetectUnit(std::string_view line, ParserState& state)
+void DetectUnit(std::string_view line, ParserState& state, MeasurementSet& set)
 {
     for (const UnitEntry& e : kUnitTable) {
         std::size_t pos = line.find(e.search);
         if (pos != std::string_view::npos) {
-            state.Unit = e.unit;
+            set.Unit = e.unit;
             state.UnitPosition = pos + 1;
             return;
         }
     }
 }
 
-std::optional<Reading> ParseLine(std::string_view line, ParserState& s)
+std::optional<Reading> ParseLine(std::string_view line, ParserState& s, MeasurementSet& set)
 {
+    ReportHeader& header = set.Header;
+    const std::string& unit = set.Unit;
     if (Contains(line, "Date :")) {
-        s.Date = TrimBlanks(Mid(line, 9, 12));
+        header.Date = TrimBlanks(Mid(line, 9, 12));
         s.HeaderChanged |= HeaderDate;
     }
     auto tolerance = [&](std::string& field, unsigned which) {
@@ -112,8 +114,8 @@ std::optional<Reading> ParseLine(std::string_view line, ParserState& s)
         field = std::move(t);
         s.HeaderChanged |= which;
     };
-    if (Contains(line, "Low  :")) tolerance(s.TolMin, HeaderTolMin);
-    if (Contains(line, "High :")) tolerance(s.TolMax, HeaderTolMax);
+    if (Contains(line, "Low  :")) tolerance(header.TolMin, HeaderTolMin);
+    if (Contains(line, "High :")) tolerance(header.TolMax, HeaderTolMax);
     if (Contains(line, "HOLTAR-SENSOR")) s.UnitPosition = 0;
 
     // Only the next numbered reading is a reading.
@@ -125,13 +127,13 @@ std::optional<Reading> ParseLine(std::string_view line, ParserState& s)
     value = line.substr(colon + 1, 20);
     if (value == "0") value.clear();
 
-    const bool thickness = s.Unit == "mm" || s.Unit == kMicron || s.Unit == "mils";
+    const bool thickness = unit == "mm" || unit == kMicron || unit == "mils";
     if (thickness && Contains(value, "-")) value = "0.0";
 
     value = DecimalText(std::fabs(ReadPointNumber(value)));
     if (value == "0") value = "0.0";
 
-    if (s.Unit == "mT" || s.Unit == "kA/m") {
+    if (unit == "mT" || unit == "kA/m") {
         double v = ValueOf(value);
         if (v < 1000) {
             value = FormatFixed(v, 2);
@@ -139,35 +141,35 @@ std::optional<Reading> ParseLine(std::string_view line, ParserState& s)
             if (w >= 100 && w < 1000) value = FormatFixed(w, 1);
         }
     }
-    if (thickness || s.Unit == "A/cm" || s.Unit == "G") {
+    if (thickness || unit == "A/cm" || unit == "G") {
         double v = ValueOf(value);
         if (v < 100) value = FormatFixed(v, 1);
     }
-    if (!s.MillimetreMode && s.Unit == "mm") {
+    if (!set.MillimetreMode && unit == "mm") {
         double v = ValueOf(value);
         if (RoundHalfEven(v) <= 660) {
             value = DecimalText(v * 1000);
-            s.Unit = kMicron;
+            set.Unit = kMicron;
         }
     }
     if (Contains(line, "K")) value = DecimalText(ValueOf(value) * 1000);
 
     if (value == "0") value = "0.0";
     r.Value = ValueOf(value);
-    ++s.ReadingCount;
+    ++set.ReadingCount;
 
-    if (auto lo = s.TolMinNumber.Read(s.TolMin); lo && *lo > r.Value) r.ToleranceMark = "     <";
-    if (auto hi = s.TolMaxNumber.Read(s.TolMax); hi && *hi < r.Value) r.ToleranceMark = "     >";
-    r.Number = s.ReadingNumber;
-    r.Unit = s.Unit;
+    if (auto lo = s.TolMinNumber.Read(header.TolMin); lo && *lo > r.Value) r.ToleranceMark = "     <";
+    if (auto hi = s.TolMaxNumber.Read(header.TolMax); hi && *hi < r.Value) r.ToleranceMark = "     >";
+    r.Number = set.ReadingNumber;
+    r.Unit = set.Unit;
     return r;
 }
 
-std::optional<Reading> ParseReadingLine(std::string_view line, ParserState& state)
+std::optional<Reading> ParseReadingLine(std::string_view line, ParserState& state, MeasurementSet& set)
 {
-    NumberLine(line, state);
-    DetectUnit(line, state);
-    std::optional<Reading> r = ParseLine(line, state);
+    NumberLine(line, state, set);
+    DetectUnit(line, state, set);
+    std::optional<Reading> r = ParseLine(line, state, set);
     if (r) {
         if (Contains(line, "NFE"))
             r->Substrate = " NFE";

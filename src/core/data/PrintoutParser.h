@@ -1,6 +1,8 @@
 // The printout parser: one line of an instrument printout (or of a measurement file, or a
-// live reading) in, at most one reading out. Everything it carries from line to line is in
-// ParserState; it calls nothing and touches nothing else, so the evaluation of a whole
+// live reading) in, at most one reading out. What it carries from line to line is either
+// its own (ParserState) or the set's, which it works on in place: the number of the last
+// numbered line, the count of readings, the unit in force and the header's date and
+// tolerance texts. It calls nothing and touches nothing else, so the evaluation of a whole
 // text and the online runs use the same steps.
 #pragma once
 
@@ -9,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/data/MeasurementSet.h"
 
 namespace kalmio {
 
@@ -23,23 +27,22 @@ private:
     bool valid_ = false;
 };
 
+// The parser's state, held by the workspace: nobody else keeps a copy of it.
 struct ParserState {
+    // The texts of the evaluation. CurrentLine: the line the parser works on next.
+    // TransferBuffer: the text going into an evaluation (a printout as it is received, the
+    // lines of a file) and coming out of one (the data-window row of the last reading,
+    // the lines Save as writes).
+    std::string CurrentLine;
+    std::string TransferBuffer;
+
     // Carried from line to line.
-    std::int64_t ReadingNumber = 0;   // number of the last recognised reading
-    std::int64_t ReadingCount = 0;    // readings recognised (folded into the statistics)
-    std::string Unit;                 // unit text in force
-    std::size_t UnitPosition = 0;     // 1-based position of that unit text; 0 = none in force
-    bool MillimetreMode = false;      // set by the caller before the evaluation
-
-    // The header's tolerance texts: read for the tolerance marks, written by the "Low  :"
-    // and "High :" lines. The date is only written, by the "Date :" line.
-    std::string TolMin, TolMax, Date;
-    // Which header fields the last line wrote (HeaderDate | HeaderTolMin | HeaderTolMax);
-    // the caller takes them over into the header and sets this back to 0.
-    unsigned HeaderChanged = 0;
-
+    std::size_t UnitPosition = 0;     // 1-based position of the unit text in force; 0 = none
     // The line in work carries the next reading number (set by NumberLine).
     bool Numbered = false;
+    // Which header fields the last line wrote (HeaderDate | HeaderTolMin | HeaderTolMax);
+    // the caller takes them over into the header text and sets this back to 0.
+    unsigned HeaderChanged = 0;
 
     CachedNumber TolMinNumber, TolMaxNumber;
 };
@@ -48,7 +51,7 @@ inline constexpr unsigned HeaderDate = 1, HeaderTolMin = 2, HeaderTolMax = 4;
 
 // One reading of a printout.
 struct Reading {
-    std::int64_t Number = 0;          // its running number (ReadingNumber)
+    std::int64_t Number = 0;          // its running number (the set's ReadingNumber)
     std::string ValueText;            // the normalised value text, never empty
     double Value = 0;                 // the value of ValueText (CurrentValue)
     std::string Unit;
@@ -58,16 +61,20 @@ struct Reading {
 
 // The whole per-line step: NumberLine, DetectUnit, ParseLine, the substrate marker.
 // `line` is the line as handed to the parser (transferred and file lines carry one leading
-// blank). Returns the reading when the line is the next numbered reading.
-std::optional<Reading> ParseReadingLine(std::string_view line, ParserState& state);
+// blank). Returns the reading when the line is the next numbered reading (the set's
+// ReadingCount then counts it).
+std::optional<Reading> ParseReadingLine(std::string_view line, ParserState& state, MeasurementSet& set);
 
 // Its parts, in the order ParseReadingLine runs them.
-// The line carries the next reading number: counts it and notes the line as numbered.
-void NumberLine(std::string_view line, ParserState& state);
-// The unit table: the first unit text found in the line decides Unit and UnitPosition.
-void DetectUnit(std::string_view line, ParserState& state);
-// Header keywords, then reading recognition and the value text (Substrate left empty).
-std::optional<Reading> ParseLine(std::string_view line, ParserState& state);
+// The line carries the next reading number: counts it in the set's ReadingNumber and notes
+// the line as numbered.
+void NumberLine(std::string_view line, ParserState& state, MeasurementSet& set);
+// The unit table: the first unit text found in the line decides the set's Unit and the
+// UnitPosition.
+void DetectUnit(std::string_view line, ParserState& state, MeasurementSet& set);
+// Header keywords (the set's header date and tolerances), then reading recognition and
+// the value text (Substrate left empty); the set's MillimetreMode keeps millimetres.
+std::optional<Reading> ParseLine(std::string_view line, ParserState& state, MeasurementSet& set);
 
 // A data-window line: number, ": ", value text, " ", unit, substrate and tolerance marks.
 std::string ReadingLine(std::int64_t number, std::string_view valueText, std::string_view unit,

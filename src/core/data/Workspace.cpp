@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/data/Encoding.h"
+#include "core/base/Encoding.h"
 #include "core/data/MesFile.h"
 #include "core/data/Numbers.h"
 #include "core/data/Statistics.h"
@@ -64,34 +64,9 @@ void Workspace::Auswerten()
     clock_.DoEvents();
 }
 
-void Workspace::LoadParser()
-{
-    ParserState& p = parser_;
-    p.ReadingNumber = set_.ReadingNumber;
-    p.ReadingCount = set_.ReadingCount;
-    p.Unit = set_.Unit;
-    p.UnitPosition = set_.UnitPosition;
-    p.MillimetreMode = set_.MillimetreMode;
-    p.TolMin = set_.Header.TolMin;
-    p.TolMax = set_.Header.TolMax;
-    p.HeaderChanged = 0;
-}
-
-void Workspace::StoreParser()
-{
-    set_.ReadingNumber = parser_.ReadingNumber;
-    set_.ReadingCount = parser_.ReadingCount;
-    set_.Unit = parser_.Unit;
-    set_.UnitPosition = parser_.UnitPosition;
-}
-
 void Workspace::TakeHeaderLines()
 {
-    ParserState& p = parser_;
-    if (p.HeaderChanged & HeaderDate) set_.Header.Date = p.Date;
-    if (p.HeaderChanged & HeaderTolMin) set_.Header.TolMin = p.TolMin;
-    if (p.HeaderChanged & HeaderTolMax) set_.Header.TolMax = p.TolMax;
-    p.HeaderChanged = 0;
+    parser_.HeaderChanged = 0;
     Formular_Texteingabe();
 }
 
@@ -99,56 +74,36 @@ void Workspace::TakeParsedLine(std::optional<Reading>& reading)
 {
     if (parser_.HeaderChanged) TakeHeaderLines();
     if (!reading) {
-        set_.ValueText.clear();
-        set_.CurrentLine.clear();
+        parser_.CurrentLine.clear();
         return;
     }
     Reading& r = *reading;
-    set_.ReadingNumber = parser_.ReadingNumber;
-    set_.ReadingCount = parser_.ReadingCount;
-    set_.Unit = parser_.Unit;
-    set_.ValueText = r.ValueText;
     set_.CurrentValue = r.Value;
-    set_.ToleranceMark = r.ToleranceMark;
     Update_Statistic();
     charts_.Linien_diagramm(set_);
-    set_.TransferBuffer = ReadingLine(r.Number, r.ValueText, r.Unit, r.Substrate, r.ToleranceMark);
-    set_.CurrentLine.clear();
+    parser_.TransferBuffer = ReadingLine(r.Number, r.ValueText, r.Unit, r.Substrate, r.ToleranceMark);
+    parser_.CurrentLine.clear();
 }
 
 void Workspace::Evaluate_Line()
 {
-    LoadParser();
-    std::optional<Reading> r = ParseReadingLine(set_.CurrentLine, parser_);
+    std::optional<Reading> r = ParseReadingLine(parser_.CurrentLine, parser_, set_);
     TakeParsedLine(r);
-    StoreParser();
     RefreshStatisticsText();
 }
 
-void Workspace::Detect_Unit()
-{
-    LoadParser();
-    DetectUnit(set_.CurrentLine, parser_);
-    StoreParser();
-}
+void Workspace::Detect_Unit() { DetectUnit(parser_.CurrentLine, parser_, set_); }
 
 void Workspace::Parse_Line()
 {
     // Whether the line is the next numbered reading was decided by the last Evaluate_Line.
-    LoadParser();
-    std::optional<Reading> r = ParseLine(set_.CurrentLine, parser_);
+    std::optional<Reading> r = ParseLine(parser_.CurrentLine, parser_, set_);
     if (parser_.HeaderChanged) TakeHeaderLines();
-    set_.ValueText.clear();
     if (r) {
-        set_.ReadingCount = parser_.ReadingCount;
-        set_.Unit = parser_.Unit;
-        set_.ValueText = r->ValueText;
         set_.CurrentValue = r->Value;
-        set_.ToleranceMark = r->ToleranceMark;
         Update_Statistic();
         charts_.Linien_diagramm(set_);
     }
-    StoreParser();
 }
 
 void Workspace::Update_Statistic()
@@ -174,39 +129,38 @@ void Workspace::RefreshStatisticsText()
 void Workspace::stat1_Write()
 {
     MeasurementSet& s = set_;
-    std::string text = std::move(s.TransferBuffer);
+    ParserState& p = parser_;
+    std::string text = std::move(p.TransferBuffer);
     text += CRLF;
-    s.TransferBuffer.clear();
+    p.TransferBuffer.clear();
     // The reading lines are collected where the whole evaluation text is then built, so a
     // large set is copied as few times as possible.
     std::string collected;
     collected.reserve(text.size() + s.HeaderText.size() + 1024);
 
     // Lines end at CR or CR LF; a line feed without a carriage return stays in the line.
-    LoadParser();
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t cr = text.find('\r', start);
         if (cr == std::string::npos) cr = text.size();
-        s.CurrentLine.clear();
-        s.CurrentLine.reserve(cr - start + 1);
-        s.CurrentLine += ' ';
-        s.CurrentLine.append(text, start, cr - start);
+        p.CurrentLine.clear();
+        p.CurrentLine.reserve(cr - start + 1);
+        p.CurrentLine += ' ';
+        p.CurrentLine.append(text, start, cr - start);
         start = cr + 1;
         if (start < text.size() && text[start] == '\n') ++start;
 
-        std::optional<Reading> reading = ParseReadingLine(s.CurrentLine, parser_);
+        std::optional<Reading> reading = ParseReadingLine(p.CurrentLine, p, s);
         TakeParsedLine(reading);
-        if (!s.TransferBuffer.empty()) {
+        if (!p.TransferBuffer.empty()) {
             std::size_t at = std::min(s.ListPosition, s.Lines.size());
-            collected += s.TransferBuffer;
+            collected += p.TransferBuffer;
             collected += CRLF;
-            s.Lines.insert(s.Lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(s.TransferBuffer));
+            s.Lines.insert(s.Lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(p.TransferBuffer));
             ++s.ListPosition;
-            s.TransferBuffer.clear();
+            p.TransferBuffer.clear();
         }
     }
-    StoreParser();
     RefreshStatisticsText();
     host_.LinesChanged();
 
@@ -222,8 +176,9 @@ void Workspace::stat1_Write()
 
 void Workspace::stat1_Refresh()
 {
-    MeasurementSet& s = set_;
-    s.TransferBuffer.clear();
+    const MeasurementSet& s = set_;
+    std::string& buffer = parser_.TransferBuffer;
+    buffer.clear();
     std::int64_t counter = 1;
     for (const std::string& line : s.Lines) {
         if (line.empty()) break;
@@ -236,9 +191,9 @@ void Workspace::stat1_Refresh()
         if (!keep) continue;
         std::size_t colon = line.find(':');
         if (colon == std::string::npos) colon = 0;
-        s.TransferBuffer += std::to_string(counter++);
-        s.TransferBuffer.append(line, colon, 20);
-        s.TransferBuffer += CRLF;
+        buffer += std::to_string(counter++);
+        buffer.append(line, colon, 20);
+        buffer += CRLF;
     }
     host_.LinesChanged();
 }
@@ -257,7 +212,7 @@ void Workspace::Reset_Statistic()
     statsDirty_ = false;
     set_.ReadingNumber = 0;
     set_.ReadingCount = 0;
-    set_.UnitPosition = 0;
+    parser_.UnitPosition = 0;
     set_.ListPosition = 0;
     host_.StatisticsChanged();
 }
@@ -271,8 +226,8 @@ void Workspace::Reevaluate()
 
 bool Workspace::AppendReadingRow()
 {
-    if (set_.TransferBuffer.empty()) return false;
-    AppendOnlineRow(set_.TransferBuffer);
+    if (parser_.TransferBuffer.empty()) return false;
+    AppendOnlineRow(parser_.TransferBuffer);
     ++set_.ListPosition;
     return true;
 }
@@ -334,11 +289,13 @@ bool Workspace::UnloadDataWindow()
 {
     if (!ConfirmDiscard()) return false;
     // The four result windows lose their contents; what was not saved is given up.
+    const bool givenUp = set_.Modified;
     stat1_Delete();
     set_.Statistics.StatisticsText.clear();
     charts_.ResetCharts();
     set_.Modified = false;
     host_.StatisticsChanged();
+    if (givenUp) saveObservers_.Notify(SaveEvent::GivenUp);
     return true;
 }
 
@@ -376,7 +333,7 @@ void Workspace::HeaderCancel() { accepted_ = false; }
 
 std::string Workspace::MesFileContent() const
 {
-    return MesFileText(set_.MillimetreMode, set_.HeaderText, set_.TransferBuffer);
+    return MesFileText(set_.MillimetreMode, set_.HeaderText, parser_.TransferBuffer);
 }
 
 FileResult Workspace::SaveRefreshed(const std::filesystem::path& path)
@@ -385,7 +342,7 @@ FileResult Workspace::SaveRefreshed(const std::filesystem::path& path)
     // it may hold the readings of a whole inspection.
     std::error_code ec;
     if (set_.Lines.size() < 2 && std::filesystem::exists(path, ec)) {
-        set_.TransferBuffer.clear();
+        parser_.TransferBuffer.clear();
         FileResult refused;
         refused.error = "The file " + Utf8ToCp1252(path.string()) +
                         " was not replaced: the measurements hold fewer than two readings.";
@@ -393,14 +350,14 @@ FileResult Workspace::SaveRefreshed(const std::filesystem::path& path)
     }
     FileResult r = WriteFileReplacing(path, MesFileContent());
     if (!r.ok) {
-        set_.TransferBuffer.clear();  // the lines are untouched; nothing is lost
+        parser_.TransferBuffer.clear();  // the lines are untouched; nothing is lost
         return r;
     }
     host_.ClipboardClear();
     Reset_Statistic();
     Auswerten();
     set_.Modified = false;
-    if (AfterSave) AfterSave();
+    saveObservers_.Notify(SaveEvent::Saved);
     return r;
 }
 
@@ -423,7 +380,7 @@ void Workspace::mnuSpeichern_Click()
         FileResult r = SaveRefreshed(*chosen);
         if (!r.ok) host_.MessageBox(r.error, "SAVE", MsgIcon::Exclamation, MsgButtons::Ok);
     } else {
-        set_.TransferBuffer.clear();
+        parser_.TransferBuffer.clear();
     }
     host_.MenueFrei();
 }
@@ -434,8 +391,8 @@ void Workspace::BeginOpen()
     host_.MenueGesperrt();
     Reset_Statistic();
     set_.HeaderText.clear();
-    set_.CurrentLine.clear();
-    set_.TransferBuffer.clear();
+    parser_.CurrentLine.clear();
+    parser_.TransferBuffer.clear();
     set_.MillimetreMode = false;
 }
 
@@ -444,14 +401,14 @@ FileResult Workspace::ReadAndEvaluate(const std::filesystem::path& path, const s
     MesFileContents file;
     FileResult r = ReadMesFile(path, file);
     if (!r.ok) {
-        set_.TransferBuffer.clear();
+        parser_.TransferBuffer.clear();
         host_.HeaderChanged();
         return r;
     }
     set_.Header = std::move(file.Header);
     if (file.HasHeader) Formular_Texteingabe();
     if (file.MillimetreMode) set_.MillimetreMode = true;
-    set_.TransferBuffer = std::move(file.Lines);
+    parser_.TransferBuffer = std::move(file.Lines);
     if (beforeEvaluation) beforeEvaluation();
     Auswerten();
     host_.SetFileToolTip(path.string());

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/Observers.h"
 #include "core/base/WaitClock.h"
 #include "core/data/ChartFeed.h"
 #include "core/data/Host.h"
@@ -20,6 +21,12 @@ namespace kalmio {
 
 inline const char* const kDataFilter = "Data Files (*.mes)|*.mes|";
 
+// What the observers of the saves (Workspace::ObserveSaves) are told.
+enum class SaveEvent {
+    Saved,    // the set was written to a file (Save as, Yes to a save question, SaveToFile)
+    GivenUp,  // unsaved readings were given up: the data window was unloaded with No to
+              // the save question
+};
 
 class Workspace {
 public:
@@ -27,6 +34,9 @@ public:
 
     // The set is read here and changed only through the operations below.
     const MeasurementSet& Set() const { return set_; }
+    // The parser's state: the texts it works on (CurrentLine, TransferBuffer) and what it
+    // carries from line to line. Read here, changed through the operations below.
+    const ParserState& Parser() const { return parser_; }
     const std::filesystem::path& ProgramFolder() const { return programFolder_; }
     // Header form state: set by OK with a customer, cleared by Cancel.
     bool Accepted() const { return accepted_; }
@@ -38,22 +48,22 @@ public:
     void SetOnlineActive(bool on) { set_.OnlineActive = on; }
     void SetHeaderField(int field, std::string text) { set_.Header.Field(field) = std::move(text); }
     void ClearUnit() { set_.Unit.clear(); }
-    void ClearCurrentLine() { set_.CurrentLine.clear(); }
-    void ClearTransferBuffer() { set_.TransferBuffer.clear(); }
-    void AppendTransferText(std::string_view text) { set_.TransferBuffer += text; }
-    void SetTransferText(std::string text) { set_.TransferBuffer = std::move(text); }
+    void ClearCurrentLine() { parser_.CurrentLine.clear(); }
+    void ClearTransferBuffer() { parser_.TransferBuffer.clear(); }
+    void AppendTransferText(std::string_view text) { parser_.TransferBuffer += text; }
+    void SetTransferText(std::string text) { parser_.TransferBuffer = std::move(text); }
     // Removes the text after the last line end (CR, or CR LF) of TransferBuffer: a line a
     // reception cut off is not a reading. Without any CR the whole text is such a line.
     void DropUnfinishedLine()
     {
-        std::string& t = set_.TransferBuffer;
+        std::string& t = parser_.TransferBuffer;
         std::size_t keep = t.rfind('\r');
         keep = keep == std::string::npos ? 0 : keep + 1;
         if (keep < t.size() && keep > 0 && t[keep] == '\n') ++keep;
         t.erase(keep);
     }
     // The line Evaluate_Line works on next (a live reading of an online run).
-    void SetCurrentLine(std::string line) { set_.CurrentLine = std::move(line); }
+    void SetCurrentLine(std::string line) { parser_.CurrentLine = std::move(line); }
 
     // ---- online runs (WorkspaceOnline.cpp) ----------------------------------------------
     // The unit a KORA-2 QX display run reads in ("mm" or "µm").
@@ -72,14 +82,11 @@ public:
     // Puts `rows` (data-window rows of an interrupted run) into the data window and
     // evaluates them as an unsaved set in `unit` / millimetre mode.
     void RestoreOnlineRows(const std::vector<std::string>& rows, const std::string& unit, bool millimetreMode);
-    // Called when the set has been saved to a file (the online runs remove their journal:
-    // its readings are safe in the file).
-    std::function<void()> AfterSave;
     // ---- end of the online runs ---------------------------------------------------------
 
     // Evaluation.
     void Auswerten();
-    void Evaluate_Line();   // set.CurrentLine in; set.TransferBuffer = ReadingLine when a reading
+    void Evaluate_Line();   // CurrentLine in; TransferBuffer = ReadingLine when a reading
     void Detect_Unit();
     void Parse_Line();
     void Update_Statistic();
@@ -98,6 +105,14 @@ public:
     // still copies it). False, and nothing changed, when TransferBuffer is empty: the line
     // gave no reading.
     bool AppendReadingRow();
+    // Observers of the set's saves (and of unsaved readings given up): any number, each
+    // until its subscription ends. They run after the save has succeeded (a failed or
+    // cancelled save tells nobody), after the evaluation that follows it. The journal of
+    // the online runs goes this way once its readings are safe in a file.
+    [[nodiscard]] Subscription ObserveSaves(std::function<void(SaveEvent)> observer)
+    {
+        return saveObservers_.Add(std::move(observer));
+    }
     // The text the last evaluation placed on the clipboard.
     const std::string& EvaluationText() const { return evaluationText_; }
     // Popup-menu commands on list line `index`; an index outside the list does nothing.
@@ -132,13 +147,9 @@ private:
     FileResult SaveRefreshed(const std::filesystem::path& path);  // after stat1_Refresh
     void BeginOpen();  // hides the results and empties the set before a file is read
     FileResult ReadAndEvaluate(const std::filesystem::path& path, const std::function<void()>& beforeEvaluation);
-    // The parser works on its own state, taken from the set before a line or a text and
-    // given back after it; a reading is given back at once (the statistics and the chart
-    // read the set).
-    void LoadParser();
-    void StoreParser();
-    // Takes over what the parser made of set_.CurrentLine: header fields, the reading
-    // (statistics, chart, TransferBuffer = its ReadingLine); CurrentLine is emptied.
+    // Takes over what the parser made of CurrentLine: the header text after a header line,
+    // the reading (statistics, chart, TransferBuffer = its ReadingLine); CurrentLine is
+    // emptied.
     void TakeParsedLine(std::optional<Reading>& reading);
     void TakeHeaderLines();
     void RefreshStatisticsText();    // writes the statistics text when readings came in
@@ -154,6 +165,7 @@ private:
     // What the statistics text is written with: the unit and tolerances of the last reading.
     bool statsDirty_ = false;
     std::string statsUnit_, statsTolMin_, statsTolMax_;
+    ObserverList<SaveEvent> saveObservers_;
 };
 
 }  // namespace kalmio

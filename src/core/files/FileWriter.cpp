@@ -13,7 +13,7 @@
 #include <random>
 #include <system_error>
 
-#include "core/data/Encoding.h"
+#include "core/base/Encoding.h"
 
 namespace kalmio {
 

@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "core/data/Encoding.h"
+#include "core/base/Encoding.h"
 #include "core/data/Workspace.h"
 #include "core/files/FileWriter.h"
 
@@ -38,6 +38,7 @@ void Journal::CloseFile()
 
 bool Journal::Begin(const std::string& unit, bool millimetreMode)
 {
+    restoredSet_.Reset();
     CloseFile();
     error_.clear();
     std::error_code ec;
@@ -174,6 +175,21 @@ void Journal::Remove(const std::filesystem::path& programFolder)
 {
     std::error_code ec;
     std::filesystem::remove(PathIn(programFolder), ec);
+}
+
+bool Journal::RestoreUntilSaved(Workspace& work, const JournalContents& contents)
+{
+    if (!Restore(work, contents)) return false;
+    // Saved or given up, the set is no longer an unsaved one: the journal has done its work.
+    restoredSet_ = work.ObserveSaves([this](SaveEvent) { Remove(); });
+    return true;
+}
+
+void Journal::Remove()
+{
+    restoredSet_.Reset();
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
 }
 
 }  // namespace kalmio

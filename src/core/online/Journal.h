@@ -1,8 +1,9 @@
-// The journal of an online run: every reading taken and every deletion is appended to a
+// The journal of the online runs: every reading taken and every deletion is appended to a
 // file in the program folder and flushed at once, so that a crash, a kill or a power cut
 // during a run loses nothing. A journal whose run did not end is offered for restoring
 // when the program starts next; restoring puts its readings into the workspace as an
-// unsaved set.
+// unsaved set. The session owns one (Session::OnlineJournal); the online runs and the
+// restore at start-up use that one.
 //
 // Lifecycle:
 //  - Begin: a run starts (after the open set may be discarded) — the journal is created
@@ -11,10 +12,12 @@
 //    (Sync) right after they are shown.
 //  - End: the run ended in order (Escape, END, a stop); the journal is kept, marked ended,
 //    until the set is saved (Remove) — a finished journal is not offered at start-up.
-//  - At start-up: FindUnfinished; the user is asked; Restore (into the workspace; the
-//    journal is then marked ended: the restored readings are an unsaved set, kept by the
-//    save questions like those of a run that ended) or Remove (declined).
-//  - Saving the set removes the journal (Workspace::AfterSave, set by OnlineMeasurement).
+//  - At start-up: FindUnfinished; the user is asked; RestoreUntilSaved (into the
+//    workspace; the journal is then marked ended: the restored readings are an unsaved
+//    set, kept by the save questions like those of a run that ended) or Remove (declined).
+//  - Saving the set removes the journal: the online run observes the workspace's saves
+//    while it exists, a restored journal until its set is saved or given up
+//    (Workspace::ObserveSaves). A save that fails keeps it.
 //
 // File: "online.journal" in the program folder, Windows-1252 text with CR LF:
 //   "KALMIO ONLINE JOURNAL 1"          first line
@@ -30,6 +33,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/base/Observers.h"
 
 namespace kalmio {
 
@@ -55,8 +60,9 @@ public:
 
     static std::filesystem::path PathIn(const std::filesystem::path& programFolder);
 
-    // Creates the journal afresh. False (with the reason in Error()) when it cannot be
-    // written; the run goes on without it.
+    // Creates the journal afresh (a restored journal it replaces is no longer watched).
+    // False (with the reason in Error()) when it cannot be written; the run goes on
+    // without it.
     bool Begin(const std::string& unit, bool millimetreMode);
     // Each appends one record and hands it to the system before returning (a crash or a
     // kill of the program loses nothing appended).
@@ -83,6 +89,14 @@ public:
     // Removes the journal (the set was saved, or the restore was declined).
     static void Remove(const std::filesystem::path& programFolder);
 
+    // Restore, and the journal kept until the restored set has been saved or given up
+    // (the data window unloaded with No to the save question): then it is removed. A
+    // save that fails, or a new set that replaces the restored one unsaved, keeps it.
+    // False (nothing done) when no row survived.
+    bool RestoreUntilSaved(Workspace& work, const JournalContents& contents);
+    // Removes this journal's file, and ends the watch of a restored set.
+    void Remove();
+
 private:
     bool Append(const std::string& record);
     void CloseFile();
@@ -91,6 +105,7 @@ private:
     std::FILE* file_ = nullptr;
     bool unsynced_ = false;
     std::string error_;
+    Subscription restoredSet_;  // the saves of a restored set, while it is unsaved
 };
 
 }  // namespace kalmio

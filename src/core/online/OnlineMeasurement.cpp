@@ -1,8 +1,8 @@
 #include "core/online/OnlineMeasurement.h"
 
-#include "core/app/Session.h"
-#include "core/calibration/BinaryProtocol.h"
 #include "core/data/MeasurementSet.h"
+#include "core/data/Workspace.h"
+#include "core/serial/ByteLink.h"
 #include "core/serial/SerialLink.h"
 
 namespace kalmio {
@@ -17,14 +17,18 @@ constexpr std::size_t kReadChunk = 4096;
 
 }  // namespace
 
-OnlineMeasurement::OnlineMeasurement(Session& session, OnlineView& view)
-    : session_(session), view_(view), journal_(session.ProgramFolder())
+OnlineMeasurement::OnlineMeasurement(OnlineSession& session, OnlineView& view)
+    : session_(session),
+      view_(view),
+      journal_(session.OnlineJournal()),
+      // Readings saved to a file need their journal no more.
+      saves_(session.Work().ObserveSaves([this](SaveEvent event) {
+          if (event == SaveEvent::Saved) journal_.Remove();
+      }))
 {
-    // Readings saved to a file need their journal no more.
-    session_.Work().AfterSave = [folder = session.ProgramFolder()] { Journal::Remove(folder); };
 }
 
-OnlineMeasurement::~OnlineMeasurement() { session_.Work().AfterSave = nullptr; }
+OnlineMeasurement::~OnlineMeasurement() = default;
 
 void OnlineMeasurement::mnuOnlineKora1_Click() { Run("mnuOnlineKora1"); }
 void OnlineMeasurement::mnuOnlineKora2Vantage_Click() { Run("mnuOnlineKora2Vantage"); }
@@ -117,15 +121,15 @@ void OnlineMeasurement::RunTextEntry(const InstrumentFamily& entry)
         outcome_ = OnlineOutcome::Cancelled;
         return;
     }
-    const std::uint8_t previousKora1 = session_.Online.Kora1Flag;
+    const std::uint8_t previousKora1 = session_.OnlineFlags().Kora1Flag;
     const bool previousMillimetre = ws.Set().MillimetreMode;
-    if (entry.Kora1Flag) session_.Online.Kora1Flag = *entry.Kora1Flag;
-    if (entry.Fluxio3Lines) session_.Online.Fluxio3OnlineFlag = true;
+    if (entry.Kora1Flag) session_.OnlineFlags().Kora1Flag = *entry.Kora1Flag;
+    if (entry.Fluxio3Lines) session_.OnlineFlags().Fluxio3OnlineFlag = true;
     ws.SetMillimetreMode(false);
     // A port that cannot be used is reported before anything is discarded.
     if (!OpenTextPort(entry)) {
-        session_.Online.Kora1Flag = previousKora1;
-        session_.Online.Fluxio3OnlineFlag = false;
+        session_.OnlineFlags().Kora1Flag = previousKora1;
+        session_.OnlineFlags().Fluxio3OnlineFlag = false;
         ws.SetMillimetreMode(previousMillimetre);
         return;
     }
@@ -134,8 +138,8 @@ void OnlineMeasurement::RunTextEntry(const InstrumentFamily& entry)
     Delay(session_.Clock(), StartDelayMs);
     session_.Link().SetReceiveMode(ReceiveMode::Text);
     OnlineLoop(entry);
-    if (entry.Fluxio3Lines) session_.Online.Fluxio3OnlineFlag = false;
-    if (entry.Kora1Flag == 255) session_.Online.Kora1Flag = 0;
+    if (entry.Fluxio3Lines) session_.OnlineFlags().Fluxio3OnlineFlag = false;
+    if (entry.Kora1Flag == 255) session_.OnlineFlags().Kora1Flag = 0;
 }
 
 bool OnlineMeasurement::StartRun()
@@ -167,7 +171,7 @@ void OnlineMeasurement::OnlineLoop(const InstrumentFamily& entry)
     StartRun();
     SerialLink& link = session_.Link();
     WaitClock& clock = session_.Clock();
-    LineAssembler lines(session_.Online.Kora1Flag == 255);
+    LineAssembler lines(session_.OnlineFlags().Kora1Flag == 255);
     for (;;) {
         if (StopPolled()) break;
         std::string chunk;
@@ -205,7 +209,7 @@ void OnlineMeasurement::HandleLine(std::string line)
     ws.SetCurrentLine(line);
     ws.Detect_Unit();
     ws.ClearCurrentLine();
-    const LineAction action = ClassifyLine(line, ws.Set().Unit, session_.Online.Fluxio3OnlineFlag);
+    const LineAction action = ClassifyLine(line, ws.Set().Unit, session_.OnlineFlags().Fluxio3OnlineFlag);
     if (action.kind == LineAction::Deletion) TakeDeletion();
     else if (action.kind == LineAction::Reading) TakeReading(action.text);
     view_.ShowOnline();
@@ -218,8 +222,8 @@ void OnlineMeasurement::TakeReading(const std::string& text)
     ws.SetCurrentLine(" " + std::to_string(ws.Set().ReadingNumber + 1) + ":" + text);
     ws.ClearTransferBuffer();
     ws.Evaluate_Line();
-    if (ws.Set().TransferBuffer.empty()) return;  // the line holds no reading
-    const std::string row = ws.Set().TransferBuffer;
+    if (ws.Parser().TransferBuffer.empty()) return;  // the line holds no reading
+    const std::string row = ws.Parser().TransferBuffer;
     ShowReading(row, FormatDisplayValue(ws.Set().CurrentValue, ws.Set().Unit));
 }
 
@@ -293,12 +297,10 @@ void OnlineMeasurement::AskSave()
 {
     Workspace& ws = session_.Work();
     if (ws.Set().ListPosition == 0 || !AskSaveAtEnd) return;
+    // Saved, the journal has done its work (the save removes it).
     if (session_.UI().MessageBox(kOnlineSaveQuestion, kOnlineSaveTitle, MsgIcon::Question, MsgButtons::YesNo) ==
-        MsgAnswer::Yes) {
+        MsgAnswer::Yes)
         ws.mnuSpeichern_Click();
-        // Saved: the journal has done its work.
-        if (!ws.Set().Modified) Journal::Remove(session_.ProgramFolder());
-    }
 }
 
 // ------------------------------------------------------------------ KORA-2 QX display
@@ -320,10 +322,9 @@ void OnlineMeasurement::RunDisplay(const InstrumentFamily& entry)
 
     // The instrument check: it answers ")" within 500 ms.
     session_.PrepareLink();
-    BinaryProtocol protocol(link, clock);
-    if (!protocol.Open_BinaryLink()) {
+    if (const LinkStatus opened = OpenByteLink(link); !opened) {
         host.MenueFrei();
-        Fail(OnlineOutcome::PortError, protocol.Error(), kInterfaceErrorTitle);
+        Fail(OnlineOutcome::PortError, opened.Reason(), kInterfaceErrorTitle);
         return;
     }
     host.MenueGesperrt();
@@ -331,7 +332,7 @@ void OnlineMeasurement::RunDisplay(const InstrumentFamily& entry)
     (void)link.SetDtr(true);
     link.SetReceiveThreshold(25);
     (void)link.SetSettings(std::string(entry.Settings));
-    protocol.Send_Command(')');
+    (void)SendCommandByte(link, ')');
     Delay(clock, 500);
     clock.DoEvents();
     view_.SetHelpContext(entry.HelpTopic);
@@ -366,8 +367,7 @@ void OnlineMeasurement::RunDisplay(const InstrumentFamily& entry)
     // The end, in every case.
     clock.DoEvents();
     if (link.IsOpen()) {
-        BinaryProtocol closing(link, clock);
-        if (closing.Open_BinaryLink()) closing.Send_Command('*');
+        if (OpenByteLink(link)) (void)SendCommandByte(link, '*');
         Delay(clock, 500);
     }
     (void)link.SetRts(false);  // the port closes next: a refusal no longer matters
@@ -470,8 +470,8 @@ void OnlineMeasurement::TakeDisplayReading(const std::string& displayText)
     ws.SetCurrentLine(" " + std::to_string(ws.Set().ReadingNumber + 1) + ":" + displayText + " " + unit);
     ws.ClearTransferBuffer();
     ws.Evaluate_Line();
-    if (ws.Set().TransferBuffer.empty()) return;
-    const std::string row = ws.Set().TransferBuffer;
+    if (ws.Parser().TransferBuffer.empty()) return;
+    const std::string row = ws.Parser().TransferBuffer;
     ShowReading(row, displayText);
 }
 

@@ -15,8 +15,9 @@
 //    end) and messages go through the session's Host; the rows go into the workspace
 //    (the Host's view notifications follow) and the view is told of each (OnlineView).
 //  - Every reading and deletion is written to the journal in the program folder before
-//    the row is shown (core/online/Journal.h). Constructing an OnlineMeasurement makes
-//    the workspace remove the journal whenever the set is saved (Workspace::AfterSave).
+//    the row is shown (core/online/Journal.h): the session's journal. While an
+//    OnlineMeasurement exists, it observes the workspace's saves and removes the journal
+//    whenever the set is saved (Workspace::ObserveSaves).
 //  - The data window's row of a reading is appended through Workspace::AppendOnlineRow;
 //    a window that keeps its own list follows the Host's notifications.
 #pragma once
@@ -29,13 +30,11 @@
 #include "core/online/FrameDecoder.h"
 #include "core/online/Journal.h"
 #include "core/online/LineAssembler.h"
+#include "core/online/OnlineSession.h"
 #include "core/online/OnlineView.h"
 #include "core/serial/InstrumentFamily.h"
 
 namespace kalmio {
-
-class Session;
-class SerialLink;
 
 // How the last run ended (the command-line tool turns it into its exit status).
 enum class OnlineOutcome {
@@ -62,7 +61,7 @@ inline constexpr int kFrameWaitLimitMs = 2000;
 
 class OnlineMeasurement {
 public:
-    OnlineMeasurement(Session& session, OnlineView& view);
+    OnlineMeasurement(OnlineSession& session, OnlineView& view);
     ~OnlineMeasurement();
     OnlineMeasurement(const OnlineMeasurement&) = delete;
     OnlineMeasurement& operator=(const OnlineMeasurement&) = delete;
@@ -128,9 +127,10 @@ private:
     // Tells the user once per run that the journal could not be written (`ok` false).
     void JournalWritten(bool ok);
 
-    Session& session_;
+    OnlineSession& session_;
     OnlineView& view_;
-    Journal journal_;
+    Journal& journal_;
+    Subscription saves_;
     bool journalFailureTold_ = false;
     FrameDecoder frames_;
     bool running_ = false;

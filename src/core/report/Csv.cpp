@@ -1,6 +1,6 @@
 #include "core/report/Csv.h"
 
-#include "core/data/Encoding.h"
+#include "core/base/Encoding.h"
 
 namespace kalmio {
 

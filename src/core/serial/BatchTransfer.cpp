@@ -19,7 +19,7 @@ std::string SizeText(std::size_t bytes)
 
 }  // namespace
 
-BatchTransfer::BatchTransfer(Session& session, TransferHost& window)
+BatchTransfer::BatchTransfer(InstrumentSession& session, TransferHost& window)
     : session_(session),
       link_(session.Link()),
       host_(session.UI()),
@@ -98,7 +98,7 @@ void BatchTransfer::AbortBeforeStart(const std::string& error)
 void BatchTransfer::RunRequest(const InstrumentFamily& f)
 {
     // KORA-1 and KORA-2 Vantage set Kora1Flag; FLUXIO-3 leaves it.
-    if (f.Kora1Flag) session_.Online.Kora1Flag = *f.Kora1Flag;
+    if (f.Kora1Flag) session_.OnlineFlags().Kora1Flag = *f.Kora1Flag;
 
     link_.SetDiscardNulls(true);
     if (!ConfigurePort(f)) return;
@@ -223,7 +223,7 @@ void BatchTransfer::RunPolled(const InstrumentFamily& f)
 void BatchTransfer::Receive_Printout(int pauseMs)
 {
     window_.ShowProgress(true);
-    const std::string& buffer = ws_.Set().TransferBuffer;
+    const std::string& buffer = ws_.Parser().TransferBuffer;
     bool wholeBufferTested = false;
     std::int64_t lastData = clock_.Now();
     unsigned readsSinceLinkCheck = 0;
@@ -472,7 +472,7 @@ void BatchTransfer::mnuFluxio3_Click() { Run("mnuFluxio3"); }
 void BatchTransfer::Request_Printout()
 {
     // Runs with Kora1Flag as it stands; the two request entries set it first.
-    Run(session_.Online.Kora1Flag == 255 ? "mnuKora1" : "mnuKora2Vantage");
+    Run(session_.OnlineFlags().Kora1Flag == 255 ? "mnuKora1" : "mnuKora2Vantage");
 }
 
 }  // namespace kalmio

@@ -11,8 +11,8 @@
 #include <functional>
 #include <string_view>
 
-#include "core/app/Session.h"
 #include "core/serial/InstrumentFamily.h"
+#include "core/serial/InstrumentSession.h"
 #include "core/serial/SerialLink.h"
 #include "core/serial/TransferHost.h"
 
@@ -28,7 +28,7 @@ inline constexpr std::size_t kMaxPrintoutBytes = std::size_t{16} << 20;
 
 class BatchTransfer {
 public:
-    BatchTransfer(Session& session, TransferHost& window);
+    BatchTransfer(InstrumentSession& session, TransferHost& window);
 
     // Help topic of the transfer window's message: 1 when idle.
     int TransferHelpTopic = 1;
@@ -122,7 +122,7 @@ private:
     void ReportPrintoutTooLong();
     bool Run(std::string_view menuItem);
 
-    Session& session_;
+    InstrumentSession& session_;
     SerialLink& link_;
     Host& host_;
     WaitClock& clock_;

@@ -1,6 +1,6 @@
 #include "core/serial/PortFile.h"
 
-#include "core/data/Encoding.h"
+#include "core/base/Encoding.h"
 #include "core/data/Host.h"
 #include "core/data/Numbers.h"
 #include "core/files/FileWriter.h"

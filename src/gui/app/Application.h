@@ -11,7 +11,6 @@
 #include "gui/app/CommandThread.h"
 #include "gui/app/MDIMain.h"
 #include "gui/app/QtHost.h"
-#include "gui/app/QtWaitClock.h"
 #include "gui/app/WindowThreadSeams.h"
 
 namespace kalmio {
@@ -29,14 +28,15 @@ public:
     MDIMain& Main() { return *main_; }
     kalmio::Session& Session() { return session_; }
     QtHost& Host() { return host_; }
-    QtWaitClock& Clock() { return clock_; }
+    kalmio::SystemWaitClock& Clock() { return clock_; }
     kalmio::gui::CommandThread& Commands() { return commands_; }
     kalmio::gui::QtCommandSurroundings& Surroundings() { return surroundings_; }
 
 private:
     QtHost host_;
     kalmio::gui::WindowThreadHost shownHost_{host_};   // host_ as the command thread reaches it
-    QtWaitClock clock_;
+    // The procedures wait on it on the command thread (waits end early on a stop request).
+    kalmio::SystemWaitClock clock_;
     kalmio::gui::QtCommandSurroundings surroundings_{clock_.Stop()};
     kalmio::Session session_;
     // Declared after the session: a procedure still running ends before the session goes.

@@ -24,6 +24,7 @@ public:
 
     void CommandStarted(const CommandSpec& spec) override;
     void CommandEnded(const CommandSpec& spec) override;
+    void WatchEscape() override { BeginEscapeWatch(); }
     bool Watching() const { return watching_; }
 
 protected:

@@ -190,7 +190,7 @@ QString MDIMain::PortCaption(int port)
     return QString::fromStdString(kalmio::PortCaption(KALMIO_VERSION, port));
 }
 
-MDIMain::MDIMain(kalmio::Session& session, QtHost& host, QtWaitClock& clock, kalmio::gui::CommandThread& commands,
+MDIMain::MDIMain(kalmio::Session& session, QtHost& host, kalmio::WaitClock& clock, kalmio::gui::CommandThread& commands,
                  kalmio::CommandSurroundings& surroundings, QWidget* parent)
     : QMainWindow(parent), session_(session), host_(host), clock_(clock), commands_(commands), surroundings_(surroundings)
 {

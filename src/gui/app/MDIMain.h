@@ -16,7 +16,6 @@
 #include "core/base/CommandRunner.h"
 #include "gui/app/Layout.h"
 #include "gui/app/QtHost.h"
-#include "gui/app/QtWaitClock.h"
 
 class QAction;
 class QMdiArea;
@@ -49,7 +48,7 @@ public:
     // The windows are views of `session`; `host` and `clock` are the session's user
     // interface and wait clock; the commands that talk to an instrument or an office suite
     // run on `commands`, with `surroundings` switched on while they run.
-    MDIMain(kalmio::Session& session, QtHost& host, QtWaitClock& clock, kalmio::gui::CommandThread& commands,
+    MDIMain(kalmio::Session& session, QtHost& host, kalmio::WaitClock& clock, kalmio::gui::CommandThread& commands,
             kalmio::CommandSurroundings& surroundings, QWidget* parent = nullptr);
     ~MDIMain() override;
 
@@ -100,6 +99,8 @@ public:
     bool StartThreadCommand(kalmio::CommandSpec spec, std::function<void()> procedure,
                             std::function<void()> finished = {});
     kalmio::gui::CommandThread& Commands() { return commands_; }
+    // The running command watches Escape from now on (window thread).
+    void WatchEscapeFromNow() { surroundings_.WatchEscape(); }
     QAction* MenuAction(const QString& name) const;   // by menu-item name, e.g. "mnuKora1"
 
     // Views follow the set.
@@ -161,7 +162,7 @@ private:
 
     kalmio::Session& session_;
     QtHost& host_;
-    QtWaitClock& clock_;
+    kalmio::WaitClock& clock_;
     kalmio::gui::CommandThread& commands_;
     kalmio::CommandSurroundings& surroundings_;
     std::unique_ptr<kalmio::gui::TransferCommands> transfers_;

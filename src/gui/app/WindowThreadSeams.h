@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -138,7 +139,12 @@ private:
 
 class WindowThreadCalibrationDialog final : public CalibrationDialog {
 public:
-    explicit WindowThreadCalibrationDialog(CalibrationDialog& inner) : inner_(inner) {}
+    // `onSave` runs on the window thread once the user has answered Save (the reading of
+    // the instrument begins: the window program watches Escape from then on).
+    explicit WindowThreadCalibrationDialog(CalibrationDialog& inner, std::function<void()> onSave = {})
+        : inner_(inner), onSave_(std::move(onSave))
+    {
+    }
 
     void ShowForSave() override { Shown([&] { inner_.ShowForSave(); }); }
     void ShowForLoad() override { Shown([&] { inner_.ShowForLoad(); }); }
@@ -154,10 +160,16 @@ public:
     void SetCalText3(const std::string& text) override { Shown([&] { inner_.SetCalText3(text); }); }
     void SetCalText4(const std::string& text) override { Shown([&] { inner_.SetCalText4(text); }); }
     // The window's own wait blocks the procedure where it runs, not the window thread.
-    SaveAnswer WaitForSaveAnswer(StopToken& stop) override { return inner_.WaitForSaveAnswer(stop); }
+    SaveAnswer WaitForSaveAnswer(StopToken& stop) override
+    {
+        const SaveAnswer answer = inner_.WaitForSaveAnswer(stop);
+        if (answer == SaveAnswer::Save && onSave_) Shown(onSave_);
+        return answer;
+    }
 
 private:
     CalibrationDialog& inner_;
+    std::function<void()> onSave_;
 };
 
 // The chart windows of the moment, driven by the evaluation: the chart steps read the set

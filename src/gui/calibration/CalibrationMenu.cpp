@@ -15,7 +15,9 @@ CalibrationMenu::CalibrationMenu(Session& session, MDIMain& main, std::filesyste
 {
     setObjectName(QStringLiteral("CalibrationMenu"));
     dialog_ = new frmKoraCal1(&main);
-    shownDialog_ = std::make_unique<WindowThreadCalibrationDialog>(*dialog_);
+    // Once the instrument is being read, Escape anywhere stops the reading, as it stops a
+    // transfer; while the dialog waits for its fields, Escape is the dialog's.
+    shownDialog_ = std::make_unique<WindowThreadCalibrationDialog>(*dialog_, [this] { main_.WatchEscapeFromNow(); });
     commands_ = std::make_unique<CalibrationCommands>(session, *shownDialog_, std::move(backupFolder));
     dialog_->OnOKButton1 = [this] { OKButton1(); };
     dialog_->OnOKButton2 = [this] { OKButton2(); };

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "core/data/Encoding.h"
+#include "core/base/Encoding.h"
 #include "core/data/Host.h"
 #include "core/data/Workspace.h"
 #include "core/report/Csv.h"

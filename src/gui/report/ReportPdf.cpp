@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/data/Encoding.h"
+#include "core/base/Encoding.h"
 
 namespace kalmio::report {
 

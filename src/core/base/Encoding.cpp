@@ -1,4 +1,4 @@
-#include "core/data/Encoding.h"
+#include "core/base/Encoding.h"
 
 #include <cstdint>
 
