@@ -373,7 +373,7 @@ private slots:
 
         std::promise<void> release;
         std::shared_future<void> released = release.get_future().share();
-        QVERIFY(main.StartThreadCommand(kalmio::CommandSpec{"test", false}, [released] { released.wait(); }));
+        QVERIFY(main.StartThreadCommand(kalmio::CommandInfo{"test", false}, [released] { released.wait(); }));
         main.MenuAction(QStringLiteral("mnuFilePrint"))->trigger();
         main.Toolbar1_ButtonClick(4);
         QCoreApplication::processEvents();

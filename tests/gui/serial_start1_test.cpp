@@ -58,8 +58,8 @@ struct Rig {
                             std::filesystem::temp_directory_path()};
     Start1 window;
     kalmio::gui::TransferCommands transfers{
-        session, window, [this](kalmio::CommandSpec spec, std::function<void()> procedure, std::function<void()> finished) {
-            return Launch(spec, std::move(procedure), std::move(finished));
+        session, window, [this](kalmio::CommandInfo info, std::function<void()> procedure, std::function<void()> finished) {
+            return Launch(info, std::move(procedure), std::move(finished));
         }};
     kalmio::Workspace& ws = session.Work();
     // Last: a procedure still running ends before the rest goes.
@@ -69,9 +69,9 @@ struct Rig {
 
     // As the main window starts a command: under the guard, and the serial port goes with
     // the procedure to the command thread and comes back after it.
-    bool Launch(kalmio::CommandSpec spec, std::function<void()> procedure, std::function<void()> finished)
+    bool Launch(kalmio::CommandInfo info, std::function<void()> procedure, std::function<void()> finished)
     {
-        auto command = kalmio::RunningCommand::TryStart(session.Guard(), clock.Stop(), &surroundings, spec);
+        auto command = kalmio::RunningCommand::TryStart(session.Guard(), clock.Stop(), &surroundings, info);
         if (!command) return false;
         auto* port = static_cast<kalmio::QtSerialLink*>(&session.Link());
         port->MoveToThread(commands.Thread());
@@ -188,10 +188,10 @@ private slots:
         QStringList specs;
         const int n = rig.transfers.Connect(
             [&](const QString& name) { return menu.findChild<QAction*>(name); },
-            [&](QAction* a, kalmio::CommandSpec spec, std::function<void()> procedure, std::function<void()> finished) {
+            [&](QAction* a, kalmio::CommandInfo info, std::function<void()> procedure, std::function<void()> finished) {
                 a->setEnabled(true);
-                specs << QStringLiteral("%1 %2").arg(QString::fromLatin1(spec.Name.data(), int(spec.Name.size()))).arg(spec.WatchEscape);
-                handlers[a->objectName()] = [&rig, spec, procedure, finished] { QVERIFY(rig.Launch(spec, procedure, finished)); };
+                specs << QStringLiteral("%1 %2").arg(QString::fromLatin1(info.Name.data(), int(info.Name.size()))).arg(info.WatchEscape);
+                handlers[a->objectName()] = [&rig, info, procedure, finished] { QVERIFY(rig.Launch(info, procedure, finished)); };
             });
         QCOMPARE(n, 10);
         for (QAction* a : menu.actions()) QVERIFY(a->isEnabled());

@@ -93,7 +93,7 @@ class WordExportTest : public QObject {
     {
         WriterLink::Status status = WriterLink::Status::Failed;
         WordForm1& form = Form();
-        if (!main_->StartThreadCommand(kalmio::CommandSpec{"test", false}, [&] { status = ask(*form.Link()); }))
+        if (!main_->StartThreadCommand(kalmio::CommandInfo{"test", false}, [&] { status = ask(*form.Link()); }))
             return status;
         return WaitForCommandEnd(60000) ? status : WriterLink::Status::TimedOut;
     }

@@ -15,11 +15,11 @@ namespace {
 
 struct RecordingSurroundings final : CommandSurroundings {
     std::vector<std::string> calls;
-    void CommandStarted(const CommandSpec& spec) override
+    void CommandStarted(const CommandInfo& info) override
     {
-        calls.push_back(std::string("start ") + std::string(spec.Name) + (spec.WatchEscape ? " escape" : ""));
+        calls.push_back(std::string("start ") + std::string(info.Name) + (info.WatchEscape ? " escape" : ""));
     }
-    void CommandEnded(const CommandSpec& spec) override { calls.push_back("end " + std::string(spec.Name)); }
+    void CommandEnded(const CommandInfo& info) override { calls.push_back("end " + std::string(info.Name)); }
 };
 
 TEST(CommandRunner, HoldsTheGuardRefusesASecondCommandAndSwitchesTheSurroundingsOnAndOff)

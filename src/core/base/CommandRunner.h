@@ -14,7 +14,7 @@
 
 namespace kalmio {
 
-struct CommandSpec {
+struct CommandInfo {
     std::string_view Name;     // "transfer", "online", "calibration save", ...
     bool WatchEscape = false;  // Escape anywhere on the desktop asks the command to stop
 };
@@ -24,8 +24,8 @@ struct CommandSpec {
 class CommandSurroundings {
 public:
     virtual ~CommandSurroundings() = default;
-    virtual void CommandStarted(const CommandSpec& /*spec*/) {}
-    virtual void CommandEnded(const CommandSpec& /*spec*/) {}
+    virtual void CommandStarted(const CommandInfo& /*info*/) {}
+    virtual void CommandEnded(const CommandInfo& /*info*/) {}
     // From now on, until the command ends, Escape anywhere asks it to stop (a command that
     // first waits for input in a dialog of its own and then talks to the instrument).
     virtual void WatchEscape() {}
@@ -37,21 +37,21 @@ class RunningCommand {
 public:
     // Starts a command; nothing (and nothing changed) while another command runs.
     static std::unique_ptr<RunningCommand> TryStart(CommandGuard& guard, StopToken& stop,
-                                                    CommandSurroundings* surroundings, CommandSpec spec)
+                                                    CommandSurroundings* surroundings, CommandInfo info)
     {
         if (guard.Running()) return nullptr;
-        return std::unique_ptr<RunningCommand>(new RunningCommand(guard, stop, surroundings, spec));
+        return std::unique_ptr<RunningCommand>(new RunningCommand(guard, stop, surroundings, info));
     }
 
     ~RunningCommand()
     {
-        if (surroundings_) surroundings_->CommandEnded(spec_);
+        if (surroundings_) surroundings_->CommandEnded(info_);
         // The guard scope is released last: its idle hook may start what waited for the end.
     }
     RunningCommand(const RunningCommand&) = delete;
     RunningCommand& operator=(const RunningCommand&) = delete;
 
-    const CommandSpec& Spec() const { return spec_; }
+    const CommandInfo& Info() const { return info_; }
     StopToken& Stop() { return stop_; }
     void Progress(std::int64_t done, std::int64_t total)
     {
@@ -59,17 +59,17 @@ public:
     }
 
 private:
-    RunningCommand(CommandGuard& guard, StopToken& stop, CommandSurroundings* surroundings, CommandSpec spec)
-        : scope_(guard), stop_(stop), surroundings_(surroundings), spec_(spec)
+    RunningCommand(CommandGuard& guard, StopToken& stop, CommandSurroundings* surroundings, CommandInfo info)
+        : scope_(guard), stop_(stop), surroundings_(surroundings), info_(info)
     {
         stop_.Clear();  // an old request does not end the new command
-        if (surroundings_) surroundings_->CommandStarted(spec_);
+        if (surroundings_) surroundings_->CommandStarted(info_);
     }
 
     CommandGuard::Scope scope_;
     StopToken& stop_;
     CommandSurroundings* surroundings_;
-    CommandSpec spec_;
+    CommandInfo info_;
 };
 
 }  // namespace kalmio

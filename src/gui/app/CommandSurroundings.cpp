@@ -21,12 +21,12 @@ QtCommandSurroundings::QtCommandSurroundings(StopToken& stop) : stop_(stop)
 
 QtCommandSurroundings::~QtCommandSurroundings() { EndEscapeWatch(); }
 
-void QtCommandSurroundings::CommandStarted(const CommandSpec& spec)
+void QtCommandSurroundings::CommandStarted(const CommandInfo& info)
 {
-    if (spec.WatchEscape) BeginEscapeWatch();
+    if (info.WatchEscape) BeginEscapeWatch();
 }
 
-void QtCommandSurroundings::CommandEnded(const CommandSpec&) { EndEscapeWatch(); }
+void QtCommandSurroundings::CommandEnded(const CommandInfo&) { EndEscapeWatch(); }
 
 void QtCommandSurroundings::BeginEscapeWatch()
 {

@@ -22,8 +22,8 @@ public:
     explicit QtCommandSurroundings(StopToken& stop);
     ~QtCommandSurroundings() override;
 
-    void CommandStarted(const CommandSpec& spec) override;
-    void CommandEnded(const CommandSpec& spec) override;
+    void CommandStarted(const CommandInfo& info) override;
+    void CommandEnded(const CommandInfo& info) override;
     void WatchEscape() override { BeginEscapeWatch(); }
     bool Watching() const { return watching_; }
 

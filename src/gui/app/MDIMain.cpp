@@ -292,29 +292,29 @@ void MDIMain::RegisterCommand(QAction* action, std::function<void()> handler)
     Register(action, [this, run] { session_.Guard().RunExclusive(*run); });
 }
 
-void MDIMain::RegisterThreadCommand(QAction* action, kalmio::CommandSpec spec, std::function<void()> procedure,
+void MDIMain::RegisterThreadCommand(QAction* action, kalmio::CommandInfo info, std::function<void()> procedure,
                                     std::function<void()> finished)
 {
     if (!action) return;
-    Register(action, [this, spec, procedure = std::move(procedure), finished = std::move(finished)] {
-        StartThreadCommand(spec, procedure, finished);
+    Register(action, [this, info, procedure = std::move(procedure), finished = std::move(finished)] {
+        StartThreadCommand(info, procedure, finished);
     });
 }
 
-void MDIMain::RegisterWindowCommand(QAction* action, kalmio::CommandSpec spec, std::function<void()> handler)
+void MDIMain::RegisterWindowCommand(QAction* action, kalmio::CommandInfo info, std::function<void()> handler)
 {
     if (!action) return;
     auto run = std::make_shared<std::function<void()>>(std::move(handler));
-    Register(action, [this, spec, run] {
-        const auto command = kalmio::RunningCommand::TryStart(session_.Guard(), clock_.Stop(), &surroundings_, spec);
+    Register(action, [this, info, run] {
+        const auto command = kalmio::RunningCommand::TryStart(session_.Guard(), clock_.Stop(), &surroundings_, info);
         if (command) (*run)();
     });
 }
 
-bool MDIMain::StartThreadCommand(kalmio::CommandSpec spec, std::function<void()> procedure,
+bool MDIMain::StartThreadCommand(kalmio::CommandInfo info, std::function<void()> procedure,
                                  std::function<void()> finished)
 {
-    auto command = kalmio::RunningCommand::TryStart(session_.Guard(), clock_.Stop(), &surroundings_, spec);
+    auto command = kalmio::RunningCommand::TryStart(session_.Guard(), clock_.Stop(), &surroundings_, info);
     if (!command) return false;
     // The serial port is used where the procedure runs, and comes back when it has ended.
     auto* port = dynamic_cast<kalmio::QtSerialLink*>(&session_.Link());
@@ -433,8 +433,8 @@ void MDIMain::ConnectCommands()
     kalmio::gui::ConnectDataCommands(Workspace(), *form_, find, reg);
     kalmio::gui::ConnectHelpCommands(*help_, *start1_, [this] { return InfoWindow(); }, find, reg);
     kalmio::gui::ConnectPrintCommands({this, &host_, [this] { return LineWindow(); }, [this] { return BarWindow(); }, [this] { return HasActiveChild(); }}, find,
-                                      [this](QAction* item, kalmio::CommandSpec spec, std::function<void()> handler) {
-                                          RegisterWindowCommand(item, spec, std::move(handler));
+                                      [this](QAction* item, kalmio::CommandInfo info, std::function<void()> handler) {
+                                          RegisterWindowCommand(item, info, std::move(handler));
                                       });
     kalmio::gui::ConnectReportCommands(Workspace(), host_, [this] { return results_ ? results_->Data()->stat1Mess()->toolTip() : QString(); }, find, reg,
                                        [this] { return acceptance_ ? acceptance_->ReportRule() : std::nullopt; });
@@ -442,12 +442,12 @@ void MDIMain::ConnectCommands()
     // The "Data-&Transfer from.." entries run their transfers on the session's serial link,
     // with the transfer window as their view.
     transfers_ = std::make_unique<kalmio::gui::TransferCommands>(
-        session_, *start1_, [this](kalmio::CommandSpec spec, std::function<void()> procedure, std::function<void()> finished) {
-            return StartThreadCommand(spec, std::move(procedure), std::move(finished));
+        session_, *start1_, [this](kalmio::CommandInfo info, std::function<void()> procedure, std::function<void()> finished) {
+            return StartThreadCommand(info, std::move(procedure), std::move(finished));
         });
-    transfers_->Connect(find, [this](QAction* item, kalmio::CommandSpec spec, std::function<void()> procedure,
+    transfers_->Connect(find, [this](QAction* item, kalmio::CommandInfo info, std::function<void()> procedure,
                                      std::function<void()> finished) {
-        RegisterThreadCommand(item, spec, std::move(procedure), std::move(finished));
+        RegisterThreadCommand(item, info, std::move(procedure), std::move(finished));
     });
     kalmio::gui::ConnectPortCommands(*this, find);
     kalmio::gui::ConnectCalibrationCommands(session_, *this, find);

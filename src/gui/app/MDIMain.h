@@ -88,15 +88,15 @@ public:
     // The same for a command whose procedure runs on the command thread: the click starts
     // it (refused while another command runs) and returns at once; `finished` runs on the
     // window thread once the procedure has ended, before the command is over.
-    void RegisterThreadCommand(QAction* action, kalmio::CommandSpec spec, std::function<void()> procedure,
+    void RegisterThreadCommand(QAction* action, kalmio::CommandInfo info, std::function<void()> procedure,
                                std::function<void()> finished = {});
     // The same for a command that runs on the window thread through the command runner
     // (a print: the painter and the printer belong to the window thread): refused while
     // another command runs; no other command starts until `handler` has returned.
-    void RegisterWindowCommand(QAction* action, kalmio::CommandSpec spec, std::function<void()> handler);
+    void RegisterWindowCommand(QAction* action, kalmio::CommandInfo info, std::function<void()> handler);
     // Starts a thread command from anywhere in the window program (a button of a window).
     // False when another command runs (nothing started).
-    bool StartThreadCommand(kalmio::CommandSpec spec, std::function<void()> procedure,
+    bool StartThreadCommand(kalmio::CommandInfo info, std::function<void()> procedure,
                             std::function<void()> finished = {});
     kalmio::gui::CommandThread& Commands() { return commands_; }
     // The running command watches Escape from now on (window thread).

@@ -40,13 +40,13 @@ int CalibrationMenu::Connect(const std::function<QAction*(const QString&)>& acti
         // Escape is the dialog's: it cancels the dialog, or stops the reading once OK has
         // been given (see FrameClosed).
         main_.RegisterThreadCommand(
-            item, CommandSpec{"calibration save", false}, [this] { commands_->mnuCalMem_Click(); },
+            item, CommandInfo{"calibration save", false}, [this] { commands_->mnuCalMem_Click(); },
             [this] { dialog_->LockInput(false); });
         ++connected;
     }
     if (QAction* item = action(QStringLiteral("mnuCalTrans"))) {
         main_.RegisterThreadCommand(
-            item, CommandSpec{"calibration load", false},
+            item, CommandInfo{"calibration load", false},
             [this] {
                 // The dialog takes no input while the load runs.
                 Shown([this] { dialog_->LockInput(true); });

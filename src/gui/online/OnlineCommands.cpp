@@ -63,7 +63,7 @@ int OnlineCommands::Connect(const std::function<QAction*(const QString&)>& actio
         if (!item) continue;
         const InstrumentFamily* e = &entry;
         // Escape in any window (and on X11 in other applications' windows) ends the run.
-        main_.RegisterThreadCommand(item, CommandSpec{"online", true}, [this, e] { Measure(*e); });
+        main_.RegisterThreadCommand(item, CommandInfo{"online", true}, [this, e] { Measure(*e); });
         ++connected;
     }
     return connected;

@@ -367,7 +367,7 @@ void ConnectPrintCommands(const PrintCommandHost& host, const std::function<QAct
                           const RegisterWindowCommand& reg)
 {
     auto commands = std::make_shared<PrintCommands>(host);
-    const CommandSpec print{"print", false};
+    const CommandInfo print{"print", false};
     reg(find(QStringLiteral("mnuFilePrintFullPage")), print, [commands] { commands->mnuFilePrintFullPage_Click(); });
     reg(find(QStringLiteral("mnuFilePrint")), print, [commands] { commands->mnuFilePrint_Click(); });
     reg(find(QStringLiteral("mnuLinePrint")), print, [commands] { commands->mnuLinePrint_Click(); });

@@ -83,8 +83,8 @@ private:
 };
 
 // Registers a menu item's command that runs on the window thread through the command
-// runner under `spec`.
-using RegisterWindowCommand = std::function<void(QAction*, CommandSpec, std::function<void()>)>;
+// runner under `info`.
+using RegisterWindowCommand = std::function<void(QAction*, CommandInfo, std::function<void()>)>;
 
 // Gives "mnuFilePrintFullPage", "mnuFilePrint", "mnuLinePrint" and "mnuBarPrint" their
 // commands (the toolbar's "Print all" follows the first): each a command "print" on the

@@ -13,7 +13,7 @@ namespace kalmio::gui {
 
 // The chooser is a command of its own: nothing else starts while it is open. Escape is
 // the chooser's own key (it closes the window).
-inline constexpr CommandSpec kPortChooserCommand{"port chooser", false};
+inline constexpr CommandInfo kPortChooserCommand{"port chooser", false};
 
 // Starts "Select interface": closes the port if it is open, runs the chooser and stores the
 // port it gives (O.K.): ComPortNumber, Port.txt and the caption. Closing the chooser without

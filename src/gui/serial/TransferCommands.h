@@ -24,13 +24,13 @@ class TransferCommands {
 public:
     // Starts a command whose procedure runs on the command thread, and `finished` on the
     // window thread after it (MDIMain::StartThreadCommand); false when another command runs.
-    using Launcher = std::function<bool(CommandSpec, std::function<void()> procedure, std::function<void()> finished)>;
+    using Launcher = std::function<bool(CommandInfo, std::function<void()> procedure, std::function<void()> finished)>;
     // Gives a menu item such a command (MDIMain::RegisterThreadCommand).
     using Registrar =
-        std::function<void(QAction*, CommandSpec, std::function<void()> procedure, std::function<void()> finished)>;
+        std::function<void(QAction*, CommandInfo, std::function<void()> procedure, std::function<void()> finished)>;
 
     // A transfer stops on Escape anywhere (and on END, closing its window or the main window).
-    static constexpr CommandSpec kCommand{"transfer", true};
+    static constexpr CommandInfo kCommand{"transfer", true};
 
     TransferCommands(Session& session, Start1& window, Launcher launch);
 

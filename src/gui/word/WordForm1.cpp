@@ -139,7 +139,7 @@ bool WordForm1::Command1_Click()
 {
     // The text as the user left it when clicking.
     const QString text = PreviewText();
-    return main_.StartThreadCommand(kalmio::CommandSpec{"office export", false},
+    return main_.StartThreadCommand(kalmio::CommandInfo{"office export", false},
                                     [this, text] { inserted_ = Insert(text); });
 }
 
