@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test:
-# the full build (unit, end-to-end, GUI tests) and the unit and end-to-end tests again
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# the full build (unit, end-to-end, GUI tests), the install and the Debian package, and the
+# unit and end-to-end tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -10,6 +10,9 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 300)
+# Installed as a desktop and a packager see it: the installed files, their validators,
+# the Debian package and its programs.
+bash scripts/check-install.sh build
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKALMIO_SANITIZE=ON \
   -DKALMIO_GUI=OFF -DKALMIO_BENCH=OFF

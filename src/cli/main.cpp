@@ -41,7 +41,8 @@ std::string MainHelp()
     std::string text = "Usage: kalmio-cli COMMAND [options] ARGUMENTS\n\nCommands:\n";
     for (const Subcommand& c : kSubcommands)
         text += "  " + UsageLine(*c.Info) + "\n      " + c.Info->Summary + "\n";
-    text += "\n`kalmio-cli COMMAND --help` describes a command, its options and exit statuses.\n";
+    text += "\n`kalmio-cli COMMAND --help` describes a command, its options and exit statuses;\n"
+            "`kalmio-cli --version` prints the version.\n";
     return text;
 }
 
@@ -57,6 +58,7 @@ int Run(int argc, char** argv)
     if (argc < 2) return MainUsage("a command is needed");
     const std::string cmd = argv[1];
     if (cmd == "--help" || cmd == "-h" || cmd == "help") return WriteStandardOutput(MainHelp()) ? 0 : 1;
+    if (cmd == "--version") return WriteStandardOutput(std::string("kalmio-cli ") + KALMIO_VERSION + "\n") ? 0 : 1;
     for (const Subcommand& c : kSubcommands)
         if (cmd == c.Info->Name) return c.Run(argc - 1, argv + 1);
     for (const char* name : kSerialSubcommands) {

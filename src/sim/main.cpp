@@ -69,7 +69,8 @@ void Usage(std::ostream& out)
            "  --stall-after N     stop answering for good after N received bytes\n"
            "  --stray-after N     send one extra byte (0x55) after the N-th record read answer\n"
            "  --faulty-byte I     keep data byte I (0..143) of each written record with its\n"
-           "                      lowest bit flipped (echoed right)\n";
+           "                      lowest bit flipped (echoed right)\n"
+           "  --help              this text;  --version  the program's version\n";
 }
 
 bool ParseArgs(int argc, char** argv, Options& o)
@@ -128,7 +129,6 @@ bool ParseArgs(int argc, char** argv, Options& o)
         else if (a == "--silent") o.model.silent = true;
         else if (a == "--no-end") o.printout.noEnd = true;
         else if (a == "--repeat") o.model.repeat = true;
-        else if (a == "--help" || a == "-h") return false;
         else {
             std::cerr << "kalmio-sim: unknown option " << a << "\n";
             return false;
@@ -149,6 +149,17 @@ bool ParseArgs(int argc, char** argv, Options& o)
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            Usage(std::cout);
+            return std::cout.flush() ? 0 : 1;
+        }
+        if (a == "--version") {
+            std::cout << "kalmio-sim " << KALMIO_VERSION << "\n";
+            return std::cout.flush() ? 0 : 1;
+        }
+    }
     Options o;
     if (!ParseArgs(argc, argv, o)) {
         Usage(std::cerr);

@@ -431,8 +431,19 @@ void Workspace::mnuOpen_Click()
     FileDialogRequest request{kDataFilter, (programFolder_ / "mes").string(), ""};
     std::optional<std::string> chosen = host_.OpenFileDialog(request);
     if (!chosen || chosen->empty()) return;
+    OpenChosenFile(*chosen);
+}
+
+void Workspace::OpenNamedFile(const std::filesystem::path& path)
+{
+    if (!ConfirmDiscard()) return;
+    OpenChosenFile(path);
+}
+
+void Workspace::OpenChosenFile(const std::filesystem::path& path)
+{
     BeginOpen();
-    FileResult r = ReadAndEvaluate(*chosen, {});
+    FileResult r = ReadAndEvaluate(path, {});
     if (!r.ok) host_.MessageBox(r.error, "", MsgIcon::Exclamation, MsgButtons::Ok);
     host_.MenueFrei();
 }

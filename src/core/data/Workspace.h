@@ -135,6 +135,9 @@ public:
     // Measurement files through the dialogs.
     void mnuSpeichern_Click();
     void mnuOpen_Click();
+    // Opens `path` as Open does once a file has been chosen (the file named on the command
+    // line): the save question first, a message when the file cannot be read.
+    void OpenNamedFile(const std::filesystem::path& path);
     // The same without dialogs, for a path the caller already has.
     FileResult SaveToFile(const std::filesystem::path& path);
     // `beforeEvaluation` runs after the file was read and before it is evaluated.
@@ -146,6 +149,7 @@ public:
 private:
     FileResult SaveRefreshed(const std::filesystem::path& path);  // after stat1_Refresh
     void BeginOpen();  // hides the results and empties the set before a file is read
+    void OpenChosenFile(const std::filesystem::path& path);  // Open after the file dialog
     FileResult ReadAndEvaluate(const std::filesystem::path& path, const std::function<void()>& beforeEvaluation);
     // Takes over what the parser made of CurrentLine: the header text after a header line,
     // the reading (statistics, chart, TransferBuffer = its ReadingLine); CurrentLine is

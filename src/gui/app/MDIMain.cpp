@@ -659,6 +659,11 @@ void MDIMain::BeginIdle()
     // The first layout ran before the frame had its final size.
     Form_Resize();
     kalmio::gui::OfferOnlineRestore(*this);
+    if (!fileAtStart_.isEmpty()) {
+        const std::filesystem::path file = fileAtStart_.toStdWString();
+        fileAtStart_.clear();
+        session_.Guard().RunExclusive([this, &file] { Workspace().OpenNamedFile(file); });
+    }
 }
 
 void MDIMain::Lese_ComPort()

@@ -61,6 +61,9 @@ public:
     // picture, the idle part follows once it has gone (Begin returns while it is shown).
     void Begin(const Options& options);
     void Begin() { Begin(Options{}); }
+    // A measurement file named on the command line: opened as File → Open opens it once the
+    // start is over (after the start-up picture and the offers of kept readings).
+    void OpenAfterStart(const QString& file) { fileAtStart_ = file; }
     void Init_Forms();
     void Form_Resize();
     // While a command runs, MenueFrei only notes that the menus are to be freed; they are
@@ -184,6 +187,7 @@ private:
     bool locked_ = false;
     bool freePending_ = false;    // MenueFrei came while a command ran
     bool closePending_ = false;   // the main window closes once the command has ended
+    QString fileAtStart_;         // opened once the start is over (OpenAfterStart)
     bool unloading_ = false;
     bool ending_ = false;
     bool ended_ = false;
