@@ -2,7 +2,7 @@
 # the program says. Run as a script:
 #   cmake -DPROGRAM=path -DNAME=kalmio-cli -DSUMMARY="..." -DVERSION=x.y.z -DGZIP=path
 #         -DOUTPUT=kalmio-cli.1.gz [-DWITH_COMMANDS=ON] -P ManPage.cmake
-# With WITH_COMMANDS, each command that `PROGRAM --help` lists (a line "  name ...") gets a
+# With WITH_COMMANDS, each command that `PROGRAM --help` lists (a line "  NAME command ...") gets a
 # section of its own from `PROGRAM name --help`.
 
 function(help_text out)
@@ -40,7 +40,7 @@ string(APPEND page ".SH DESCRIPTION\n${main_block}")
 if(WITH_COMMANDS)
   string(REPLACE "\n" ";" lines "${main_help}")
   foreach(line IN LISTS lines)
-    if(line MATCHES "^  ([a-z][a-z-]*)( |$)")
+    if(line MATCHES "^  ${NAME} ([a-z][a-z-]*)( |$)")
       set(command "${CMAKE_MATCH_1}")
       help_text(command_help ${command})
       roff_block(command_block "${command_help}")

@@ -32,7 +32,7 @@ appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" >"$work/ap
 xmllint --noout "$usr/share/mime/packages/$id.xml" || fail "MIME package"
 # The shared-mime-info database takes the package and maps the file names to the types.
 mkdir -p "$work/mime/packages" && cp "$usr/share/mime/packages/$id.xml" "$work/mime/packages/"
-update-mime-database "$work/mime" || fail "update-mime-database"
+update-mime-database "$work/mime" >/dev/null 2>&1 || fail "update-mime-database"
 grep -q 'application/x-kalmio-measurements:\*\.mes' "$work/mime/globs2" || fail ".mes not mapped"
 grep -q 'application/x-kalmio-calibration:\*\.cal' "$work/mime/globs2" || fail ".cal not mapped"
 
