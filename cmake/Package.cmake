@@ -20,8 +20,7 @@ set(CPACK_PACKAGE_VENDOR "The KALMIO developers")
 set(CPACK_PACKAGE_CONTACT "KALMIO developers <developers@kalmio.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "statistics for coating-thickness gauges and field-strength meters")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "statistics for coating-thickness gauges and field-strength meters
-KALMIO reads the stored readings of KORA coating-thickness gauges and
+    "KALMIO reads the stored readings of KORA coating-thickness gauges and
 FLUXIO magnetic field-strength meters over a serial port and evaluates
 them: count, minimum, maximum, mean, standard deviation and tolerances,
 shown as a data list, statistics, a line chart and a bar chart. Readings
@@ -37,6 +36,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dseg, libreoffice-writer, python3-uno")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
-# Only what `cmake --install` puts in place of the programs (not the test tools).
-set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_CURRENT_BINARY_DIR};kalmio;ALL;/")
+# Installing (and packing) builds only what is installed, not the tests and benchmarks;
+# scripts/package.sh builds the installed targets first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 include(CPack)

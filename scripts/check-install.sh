@@ -52,9 +52,9 @@ complete_words() {
     COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _kalmio_cli; printf "%s\n" "${COMPREPLY[@]}"' _ \
     "$usr/share/bash-completion/completions/kalmio-cli" "$@"
 }
-complete_words kalmio-cli ev | grep -qx evaluate || fail "completion: commands"
-complete_words kalmio-cli transfer kora | grep -q '^kora' || fail "completion: instruments"
-complete_words kalmio-cli export --p | grep -qx -- --pdf || fail "completion: options"
+grep -qx evaluate <<<"$(complete_words kalmio-cli ev)" || fail "completion: commands"
+grep -qx kora2-qx <<<"$(complete_words kalmio-cli transfer kora)" || fail "completion: instruments"
+grep -qx -- --pdf <<<"$(complete_words kalmio-cli export --p)" || fail "completion: options"
 
 [ "$("$usr/bin/kalmio-cli" --version)" = "kalmio-cli $version" ] || fail "kalmio-cli --version"
 [ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$usr/bin/kalmio" --version)" = "kalmio $version" ] || fail "kalmio --version"
