@@ -3,6 +3,7 @@
 // command line of the window program is a usage fault (status 2) before any window opens.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "Process.h"
@@ -10,11 +11,12 @@
 namespace {
 
 using kalmio::test::Command;
-using kalmio::test::Run;
+
 
 struct ProgramCase {
     const char* program;
     const char* name;
+    friend void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
 };
 
 std::string Version() { return KALMIO_VERSION; }
@@ -28,7 +30,7 @@ TEST_P(ProgramsHelpVersion, AnswerOnStandardOutputWithoutADisplay)
     for (const char* option : {"--help", "--version"}) {
         Command command({c.program, option});
         command.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
-        const auto r = Run(command);
+        const auto r = kalmio::test::Run(command);
         EXPECT_TRUE(r.Exited(0)) << c.name << " " << option << ": " << r.status << " " << r.err;
         EXPECT_EQ(r.err, "") << c.name << " " << option;
         if (std::string(option) == "--version")
@@ -54,7 +56,7 @@ TEST(WindowProgramCommandLine, UnknownOptionIsAUsageFaultBeforeAnyWindow)
     Command command({KALMIO_WINDOW_PROGRAM, "--bogus"});
     command.env = {{"QT_QPA_PLATFORM", "offscreen"}, {"KALMIO_HOME", ::testing::TempDir() + "kalmio-cmdline"}};
     command.timeoutMs = 30000;
-    const auto r = Run(command);
+    const auto r = kalmio::test::Run(command);
     EXPECT_TRUE(r.Exited(2)) << r.status << " " << r.err;
     EXPECT_NE(r.err.find("unknown option --bogus"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Usage: kalmio"), std::string::npos) << r.err;

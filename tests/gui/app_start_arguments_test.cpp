@@ -3,6 +3,7 @@
 // save question first when unsaved readings are in the windows).
 
 #include <QFile>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QtTest>
 
