@@ -261,10 +261,13 @@ TEST_F(ExportXlsx, CalcReadsEveryValueAsANumber)
     for (const kalmio::ReadingRow& r : rows) {
         std::ostringstream value;
         value << r.Value;
-        const std::string cell = "office:value-type=\"float\" office:value=\"" + value.str() + "\"";
+        const std::string cell =
+            "office:value-type=\"float\" office:value=\"" + value.str() + "\" calcext:value-type=\"float\">";
         const std::size_t at = fods.find(cell);
         ASSERT_NE(at, std::string::npos) << "reading " << r.Number << " " << r.ValueText;
-        EXPECT_NE(fods.find("<text:p>" + r.ValueText + "</text:p>", at), std::string::npos) << r.ValueText;
+        const std::size_t p = fods.find("<text:p>", at), e = fods.find("</text:p>", p);
+        ASSERT_NE(e, std::string::npos);
+        EXPECT_EQ(fods.substr(p + 8, e - p - 8), r.ValueText) << "reading " << r.Number;
     }
     // No cell anywhere in the workbook holds a number as text.
     std::size_t texts = 0;
