@@ -87,7 +87,7 @@ int RunExport(int argc, char** argv)
     const std::optional<std::string> pdf = args->Value("--pdf"), csv = args->Value("--csv"),
                                      xlsx = args->Value("--xlsx");
     if (!pdf && !csv && !xlsx)
-        return UsageError(kExportCommand, "export needs --pdf OUT.pdf, --csv OUT.csv or --xlsx OUT.xlsx");
+        return UsageError(kExportCommand, "export needs --pdf OUT.pdf or --csv OUT.csv or --xlsx OUT.xlsx");
     char separator = kCsvComma;
     if (const auto sep = args->Value("--csv-separator")) {
         if (*sep == ";") separator = kCsvSemicolon;

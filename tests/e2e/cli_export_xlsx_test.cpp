@@ -30,12 +30,12 @@ const fs::path kDump = fs::path(KALMIO_TEST_DATA) / ".." / "support" / "xlsx_dum
 // The system's interpreter, where Debian's python3-openpyxl is.
 const char* const kPython = "/usr/bin/python3";
 
-struct Run {
+struct CliRun {
     int status;
     std::string out, err;
 };
 
-Run Cli(const std::string& args, const fs::path& cwd)
+CliRun Cli(const std::string& args, const fs::path& cwd)
 {
     kalmio::test::Command c = kalmio::test::Command::Shell("cd '" + cwd.string() + "' && exec " + KALMIO_CLI + " " + args);
     c.env["KALMIO_HOME"] = "/nonexistent-kalmio";
@@ -120,14 +120,14 @@ TEST_F(ExportXlsx, EveryStoredCaseReadsBackAsTheReadingsTheEvaluationReports)
         SCOPED_TRACE(name);
         const std::string args = Trimmed(ReadAll(base.string() + ".args"));
         const std::string in = "'" + entry.path().string() + "'";
-        const Run evaluated = Cli("evaluate " + args + " " + in, dir);
+        const CliRun evaluated = Cli("evaluate " + args + " " + in, dir);
         std::vector<kalmio::ReadingRow> rows;
         std::istringstream lines(evaluated.out);
         for (std::string line; std::getline(lines, line);)
             if (auto row = kalmio::SplitReadingLine(line)) rows.push_back(*row);
 
         const fs::path book = dir / (name + ".xlsx");
-        const Run exported = Cli("export " + args + " --xlsx '" + book.string() + "' " + in, dir);
+        const CliRun exported = Cli("export " + args + " --xlsx '" + book.string() + "' " + in, dir);
         ++cases;
         if (evaluated.status != 0) {
             // A set the evaluation refuses is not exported.
@@ -212,7 +212,7 @@ TEST_F(ExportXlsx, FailuresLeaveNoFileAndReplaceNone)
         std::string err;
     };
     const std::vector<Case> cases = {
-        {"set.mes", 2, "export needs --pdf OUT.pdf, --csv OUT.csv or --xlsx OUT.xlsx"},
+        {"set.mes", 2, "export needs --pdf OUT.pdf or --csv OUT.csv or --xlsx OUT.xlsx"},
         {"--xlsx '' set.mes", 2, "an output file name is empty"},
         {"--xlsx set.mes set.mes", 2, "the workbook would replace FILE itself"},
         {"--xlsx ./set.mes set.mes", 2, "the workbook would replace FILE itself"},
@@ -222,7 +222,7 @@ TEST_F(ExportXlsx, FailuresLeaveNoFileAndReplaceNone)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
-        const Run r = Cli("export " + c.args, dir);
+        const CliRun r = Cli("export " + c.args, dir);
         EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
@@ -244,7 +244,7 @@ TEST_F(ExportXlsx, CalcReadsEveryValueAsANumber)
     if (kalmio::test::RunShell("test -e \"$(dirname \"$(readlink -f \"$(command -v soffice)\")\")/libsclo.so\"") != 0)
         GTEST_SKIP() << "LibreOffice Calc is not installed";
     const std::string in = "'" + (kData / "kora4_um.in").string() + "'";
-    const Run evaluated = Cli("evaluate --printout " + in, dir);
+    const CliRun evaluated = Cli("evaluate --printout " + in, dir);
     std::vector<kalmio::ReadingRow> rows;
     std::istringstream lines(evaluated.out);
     for (std::string line; std::getline(lines, line);)

@@ -162,6 +162,15 @@ private slots:
                                                QString::fromUtf8("4\tn:3\tn:9.0\ts:\u00b5m\ts:NFE")}));
         QVERIFY(lines.contains(QStringLiteral("1\ts:Source\ts:deck.mes")));
         QVERIFY(read.out.find("chartsheet Line chart charts=1") != std::string::npos);
+
+        // The opened file chosen as the workbook: said, and the file stays as it was.
+        const QByteArray before = ReadFile(mes);
+        kalmio::test::FakeHost host;
+        host.dialogPaths.push_back(mes.toStdString());
+        kalmio::gui::ExportReadingsXlsx(main_->Workspace(), host, mes);
+        QCOMPARE(host.messages.size(), size_t(1));
+        QVERIFY(host.messages[0].text.find("would replace the file the readings were opened from") != std::string::npos);
+        QCOMPARE(ReadFile(mes), before);
     }
 #endif
 

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <filesystem>
 #include <optional>
 
 #include "core/base/Encoding.h"
@@ -89,6 +90,12 @@ void ExportReadingsXlsx(Workspace& ws, Host& host, const QString& sourcePath,
     if (!HasReadings(ws, host)) return;
     const auto path = AskPath(ws, host, sourcePath, kXlsxFilter, QStringLiteral(".xlsx"), QStringLiteral("readings"));
     if (!path || path->empty()) return;
+    // The measurement file the set was opened from is never replaced by its workbook.
+    if (std::error_code ec; !sourcePath.isEmpty() && std::filesystem::equivalent(*path, sourcePath.toStdString(), ec)) {
+        host.MessageBox("The workbook would replace the file the readings were opened from. Choose another file name.",
+                        kExportTitle, MsgIcon::Exclamation, MsgButtons::Ok);
+        return;
+    }
     Report(host, WriteReportWorkbook(ReportOf(ws, sourcePath, acceptanceRule), *path));
 #else
     (void)ws, (void)sourcePath, (void)acceptanceRule;
