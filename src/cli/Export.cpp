@@ -1,6 +1,7 @@
 // kalmio-cli export: FILE evaluated as `evaluate` evaluates it, then its readings written
-// as a CSV file and/or its report as a PDF file. The PDF is drawn with QtGui on the
-// offscreen platform, so the command needs no display; a build without Qt writes CSV only.
+// as a CSV file, its report as a PDF file and/or both as an Excel workbook. The PDF is drawn
+// with QtGui on the offscreen platform, so the command needs no display; a build without Qt
+// writes no PDF, one without libxlsxwriter no workbook.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,6 +17,10 @@
 #include "core/report/Csv.h"
 #include "core/report/ReportModel.h"
 
+#ifdef KALMIO_HAVE_XLSX
+#include "workbook/ReportWorkbook.h"
+#endif
+
 #ifdef KALMIO_CLI_PDF
 #include <QGuiApplication>
 
@@ -26,19 +31,23 @@ namespace kalmio::cli {
 
 const CommandInfo kExportCommand{
     "export",
-    "export [--printout] [--mm] [--low X] [--high Y] [--pdf OUT.pdf] [--csv OUT.csv] [--csv-separator ';'] [--accept RULE] FILE",
-    "evaluate a .mes file or an instrument printout and write a PDF report and/or a CSV file",
+    "export [--printout] [--mm] [--low X] [--high Y] [--pdf OUT.pdf] [--csv OUT.csv] [--csv-separator ';'] [--xlsx OUT.xlsx] [--accept RULE] FILE",
+    "evaluate a .mes file or an instrument printout and write a PDF report, a CSV file and/or an Excel workbook",
     "Evaluates FILE as `evaluate` does (messages on stderr), then writes what is asked:\n"
     "--pdf the report (A4: header, statistics, line and bar chart, every reading, page\n"
     "numbers), --csv the readings (header row, then number, value, unit, substrate,\n"
-    "tolerance mark per reading; UTF-8 with byte-order mark, CR LF). With --accept the\n"
-    "report has the acceptance verdict and its reasons after the statistics. Nothing is\n"
-    "printed on stdout.",
+    "tolerance mark per reading; UTF-8 with byte-order mark, CR LF), --xlsx an Excel\n"
+    "workbook (sheet \"Readings\": the readings as number cells with their unit, substrate\n"
+    "and mark; sheet \"Statistics\": the report header and the statistics; a line chart\n"
+    "of the readings on a sheet of its own). With --accept the report and the workbook\n"
+    "have the acceptance verdict and its reasons after the statistics. Nothing is printed\n"
+    "on stdout.",
     EvaluationOptions({
         {"--pdf", "OUT.pdf", "a file name", "write the PDF report"},
         {"--csv", "OUT.csv", "a file name", "write the readings as CSV"},
         {"--csv-separator", "SEP", "',' or ';'",
          "the CSV field separator: ',' (default) or ';' (for spreadsheets\nwith a decimal comma)"},
+        {"--xlsx", "OUT.xlsx", "a file name", "write the readings and statistics as an Excel workbook"},
         kAcceptOption,
     }),
     "Exit status: 0 evaluated and written, 3 \"The read-in data is faulty !\" (fewer than two\n"
@@ -75,14 +84,16 @@ int RunExport(int argc, char** argv)
     if (args->Help) return WriteStandardOutput(HelpText(kExportCommand)) ? 0 : 1;
     if (args->Positional.empty()) return UsageError(kExportCommand, "export needs a FILE");
     if (args->Positional.size() > 1) return UsageError(kExportCommand, "only one FILE can be exported");
-    const std::optional<std::string> pdf = args->Value("--pdf"), csv = args->Value("--csv");
-    if (!pdf && !csv) return UsageError(kExportCommand, "export needs --pdf OUT.pdf or --csv OUT.csv");
+    const std::optional<std::string> pdf = args->Value("--pdf"), csv = args->Value("--csv"),
+                                     xlsx = args->Value("--xlsx");
+    if (!pdf && !csv && !xlsx)
+        return UsageError(kExportCommand, "export needs --pdf OUT.pdf or --csv OUT.csv or --xlsx OUT.xlsx");
     char separator = kCsvComma;
     if (const auto sep = args->Value("--csv-separator")) {
         if (*sep == ";") separator = kCsvSemicolon;
         else if (*sep != ",") return UsageError(kExportCommand, "--csv-separator takes ',' or ';', not '" + *sep + "'");
     }
-    for (const auto& out : {pdf, csv})
+    for (const auto& out : {pdf, csv, xlsx})
         if (out && out->empty()) return UsageError(kExportCommand, "an output file name is empty");
     std::optional<AcceptanceRule> accept;
     if (int status = 0; !ReadAcceptOption(kExportCommand, *args, accept, status)) return status;
@@ -92,8 +103,16 @@ int RunExport(int argc, char** argv)
         return 1;
     }
 #endif
+#ifndef KALMIO_HAVE_XLSX
+    if (xlsx) {
+        Complain("kalmio-cli: --xlsx is not available: this build has no Excel export (it is built with libxlsxwriter).");
+        return 1;
+    }
+#endif
 
     const std::string& file = args->Positional.front();
+    if (std::error_code ec; xlsx && std::filesystem::equivalent(file, *xlsx, ec))
+        return UsageError(kExportCommand, "the workbook would replace FILE itself: choose another OUT.xlsx");
     CliHost host;
     SystemWaitClock clock;
     NullChartFeed charts;
@@ -116,18 +135,26 @@ int RunExport(int argc, char** argv)
             status = 1;
         }
     }
-#ifdef KALMIO_CLI_PDF
-    if (pdf) {
+    if (pdf || xlsx) {
         const std::string source = file == "-" ? "standard input" : std::filesystem::path(file).filename().string();
         ReportModel model = BuildReport(ws.Set(), Utf8ToCp1252(source), ReportTimestamp());
         if (verdict) model.Acceptance = AcceptanceVerdictLines(*verdict);
-        const FileResult r = WritePdf(model, *pdf);
-        if (!r.ok) {
-            Complain(Cp1252ToUtf8(r.error));
-            status = 1;
-        }
-    }
+        const auto write = [&](const std::optional<std::string>& out, auto writer) {
+            if (!out) return;
+            const FileResult r = writer(model, *out);
+            if (!r.ok) {
+                Complain(Cp1252ToUtf8(r.error));
+                status = 1;
+            }
+        };
+#ifdef KALMIO_CLI_PDF
+        write(pdf, [](const ReportModel& m, const std::string& path) { return WritePdf(m, path); });
 #endif
+        (void)write;  // a build with neither writer
+#ifdef KALMIO_HAVE_XLSX
+        write(xlsx, [](const ReportModel& m, const std::string& path) { return WriteReportWorkbook(m, path); });
+#endif
+    }
     if (status != 0 || !verdict) return status;
     if (!verdict->Problem.empty()) {
         Complain("kalmio-cli: --accept: " + Cp1252ToUtf8(verdict->Problem) + ".");

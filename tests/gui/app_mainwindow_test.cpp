@@ -176,6 +176,7 @@ private slots:
             "2|mnuBarPrint|Print &Bar Chart|Ctrl+B",
             "1|mnuExportPdf|Export report (PDF)...|",
             "1|mnuExportCsv|Export readings (CSV)...|",
+            "1|mnuExportXlsx|Export readings (Excel)...|",
             "1|mnuTrenn1|-|",
             "1|mnuWord|&Insert datas + statisitics into WORD|",
             "1|mnuTrenn10|-|",

@@ -1,5 +1,6 @@
-// The File menu's two exports driven as a user would: open a set, export the PDF report and
-// the CSV through the save dialogs, and read both back (the PDF with pdftotext).
+// The File menu's exports driven as a user would: open a set, export the PDF report, the CSV
+// and the Excel workbook through the save dialogs, and read them back (the PDF with
+// pdftotext, the workbook with openpyxl).
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -129,6 +130,49 @@ private slots:
         QVERIFY(text.contains(QRegularExpression(QStringLiteral("4\\s+0\\.0\\s+µm\\s+<"))));
         QVERIFY(text.contains(QRegularExpression(QStringLiteral("3\\s+9\\.0\\s+µm\\s+NFE\\s+<"))));
     }
+
+#ifdef KALMIO_HAVE_XLSX
+    void exportsTheSetShownAsAnExcelWorkbook()
+    {
+        Start();
+        QVERIFY(!Enabled("mnuExportXlsx"));
+        const QString mes = Home() + QStringLiteral("/mes/deck.mes");
+        WriteFile(mes, "1: 12.3 \xB5m  FE\r\n2: 13.0 \xB5m\r\n3: 9.0 \xB5m NFE\r\n\r\n");
+        answers_->File(mes);
+        Trigger("mnuOpen");
+        QTRY_VERIFY(answers_->Done());
+        QVERIFY(Enabled("mnuExportXlsx"));
+
+        const QString book = Home() + QStringLiteral("/mes/deck.xlsx");
+        answers_->File(book);
+        Trigger("mnuExportXlsx");
+        QTRY_VERIFY(answers_->Done());
+        QVERIFY(answers_->fileDialogs.last().startsWith(QStringLiteral("Excel Workbooks (*.xlsx)")));
+        QVERIFY(answers_->boxes.empty());
+        kalmio::test::Command dump({"/usr/bin/python3", KALMIO_TEST_DATA "/../support/xlsx_dump.py", book.toStdString()});
+        dump.timeoutMs = 60000;
+        const kalmio::test::ProcessResult read = kalmio::test::Run(std::move(dump));
+        if (read.err.find("No module named 'openpyxl'") != std::string::npos) QSKIP("python3-openpyxl is not installed");
+        QCOMPARE(read.status, 0);
+        const QStringList lines = QString::fromStdString(read.out).split(QLatin1Char('\n'));
+        QCOMPARE(lines.mid(0, 5), QStringList({"worksheet Readings freeze=A2 filter=A1:E4",
+                                               "1\ts:Number\ts:Value\ts:Unit\ts:Substrate\ts:Tolerance",
+                                               QString::fromUtf8("2\tn:1\tn:12.3\ts:\u00b5m\ts:FE"),
+                                               QString::fromUtf8("3\tn:2\tn:13.0\ts:\u00b5m"),
+                                               QString::fromUtf8("4\tn:3\tn:9.0\ts:\u00b5m\ts:NFE")}));
+        QVERIFY(lines.contains(QStringLiteral("1\ts:Source\ts:deck.mes")));
+        QVERIFY(read.out.find("chartsheet Line chart charts=1") != std::string::npos);
+
+        // The opened file chosen as the workbook: said, and the file stays as it was.
+        const QByteArray before = ReadFile(mes);
+        kalmio::test::FakeHost host;
+        host.dialogPaths.push_back(mes.toStdString());
+        kalmio::gui::ExportReadingsXlsx(main_->Workspace(), host, mes);
+        QCOMPARE(host.messages.size(), size_t(1));
+        QVERIFY(host.messages[0].text.find("would replace the file the readings were opened from") != std::string::npos);
+        QCOMPARE(ReadFile(mes), before);
+    }
+#endif
 
     void cancellingWritesNothingAndAFailedWriteIsSaid()
     {

@@ -1,5 +1,5 @@
 // The one file writer and the bounded file reader: links, long names, devices, permissions,
-// the clean-up of temporary files on a termination signal, size bounds and read errors.
+// files a library writes by name, the clean-up of temporary files on a termination signal, size bounds and read errors.
 #include <gtest/gtest.h>
 
 #include "FileText.h"
@@ -134,6 +134,55 @@ TEST_F(Files, APipeIsWrittenIntoNotReplaced)
     EXPECT_EQ(received, "through the pipe");
     EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
     EXPECT_TRUE(Leftovers({"pipe"}).empty());
+}
+
+TEST_F(Files, AFileWrittenByNameIsProducedBesideTheTargetAndOnlyAGoodOneReplacesIt)
+{
+    WriteAll(dir / "book.xlsx", "good");
+    ::chmod((dir / "book.xlsx").c_str(), 0640);
+    // The producer gets a new empty file in the target's folder, writes it by name and fails
+    // halfway: the old file stays, nothing is left behind, the reason is said.
+    fs::path given;
+    FileResult r = WriteFileReplacingWith(dir / "book.xlsx", [&](const fs::path& tmp) {
+        given = tmp;
+        EXPECT_TRUE(fs::is_regular_file(tmp));
+        EXPECT_EQ(fs::file_size(tmp), 0u);
+        WriteAll(tmp, "half");
+        return std::string("disk full");
+    });
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "The file " + (dir / "book.xlsx").string() + " could not be saved: disk full.");
+    EXPECT_EQ(given.parent_path(), dir);
+    EXPECT_EQ(ReadAll(dir / "book.xlsx"), "good");
+    EXPECT_TRUE(Leftovers({"book.xlsx"}).empty());
+
+    // A good one replaces the file and keeps its permissions.
+    r = WriteFileReplacingWith(dir / "book.xlsx", [](const fs::path& tmp) {
+        WriteAll(tmp, "new book");
+        return std::string();
+    });
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(ReadAll(dir / "book.xlsx"), "new book");
+    struct stat st;
+    ASSERT_EQ(::stat((dir / "book.xlsx").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_TRUE(Leftovers({"book.xlsx"}).empty());
+
+    // Into a pipe: produced in the temporary folder, then its bytes written into the pipe.
+    const fs::path fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = ReadAll(fifo); });
+    r = WriteFileReplacingWith(fifo, [&](const fs::path& tmp) {
+        given = tmp;
+        WriteAll(tmp, "through the pipe");
+        return std::string();
+    });
+    reader.join();
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(received, "through the pipe");
+    EXPECT_FALSE(fs::exists(given));
+    EXPECT_TRUE(Leftovers({"book.xlsx", "pipe"}).empty());
 }
 
 TEST_F(Files, TerminationSignalsRemoveTheTemporaryFilesOfWritesInProgress)

@@ -129,14 +129,18 @@ extern "C" void RemoveTempsAndEnd(int sig)
 
 }  // namespace
 
-FileResult WriteFileReplacing(const std::filesystem::path& path, std::string_view content)
+namespace {
+
+// The one way a file is written: `content`, or what `produce` writes by name.
+FileResult Replace(const std::filesystem::path& path, std::string_view content, const FileProducer* produce)
 {
     namespace fs = std::filesystem;
-    auto fail = [&](int err) {
+    auto failText = [&](const std::string& reason) {
         FileResult r;
-        r.error = "The file " + PathText(path) + " could not be saved: " + ErrnoText(err) + ".";
+        r.error = "The file " + PathText(path) + " could not be saved: " + reason + ".";
         return r;
     };
+    auto fail = [&](int err) { return failText(ErrnoText(err)); };
     // A link is written through, to the file it names; a link to a file that does not
     // exist yet creates that file and keeps the link.
     int linkError = 0;
@@ -147,9 +151,28 @@ FileResult WriteFileReplacing(const std::filesystem::path& path, std::string_vie
     // not replaced, as opening it for writing would be refused.
     struct stat existing;
     bool keep = false;
+    std::string produced;  // a device's or pipe's bytes, produced first
     if (::stat(target.c_str(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode)) return fail(EISDIR);
         if (!S_ISREG(existing.st_mode)) {
+            if (produce) {
+                // Produced in the temporary folder, then written into the target as bytes.
+                TempSlot* slot = nullptr;
+                fs::path tmp;
+                std::error_code ec;
+                const int fd = CreateTemp(fs::temp_directory_path(ec), slot, tmp);
+                if (fd < 0) return fail(errno ? errno : EIO);
+                std::string reason = (*produce)(tmp);
+                ::close(fd);
+                if (reason.empty()) {
+                    const FileResult read = ReadFileLimited(tmp, produced);
+                    if (!read.ok) reason = read.error;
+                }
+                ::unlink(tmp.c_str());
+                ReleaseSlot(slot);
+                if (!reason.empty()) return failText(reason);
+                content = produced;
+            }
             // A device or a pipe is written into, never replaced by a file.
             const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
             if (fd < 0) return fail(errno);
@@ -173,7 +196,16 @@ FileResult WriteFileReplacing(const std::filesystem::path& path, std::string_vie
     const int fd = CreateTemp(target.parent_path(), slot, tmp);
     if (fd < 0) return fail(errno ? errno : EIO);
     int err = 0;
-    bool ok = WriteAll(fd, content, err);
+    std::string reason;
+    bool ok = true;
+    if (produce) {
+        // The producer writes the file by its name; the descriptor stays open for the
+        // permissions below.
+        reason = (*produce)(tmp);
+        ok = reason.empty();
+    } else {
+        ok = WriteAll(fd, content, err);
+    }
     if (ok && keep && ::fchmod(fd, existing.st_mode & 07777) != 0) {
         // The copy would not keep the file's permissions: it is not put in its place.
         ok = false;
@@ -189,8 +221,21 @@ FileResult WriteFileReplacing(const std::filesystem::path& path, std::string_vie
     }
     if (!ok) ::unlink(tmp.c_str());
     ReleaseSlot(slot);
+    if (!reason.empty()) return failText(reason);
     if (!ok) return fail(err ? err : EIO);
     return {true, {}};
+}
+
+}  // namespace
+
+FileResult WriteFileReplacing(const std::filesystem::path& path, std::string_view content)
+{
+    return Replace(path, content, nullptr);
+}
+
+FileResult WriteFileReplacingWith(const std::filesystem::path& path, const FileProducer& produce)
+{
+    return Replace(path, {}, &produce);
 }
 
 FileResult ReadFileLimited(const std::filesystem::path& path, std::string& out, std::size_t limit, bool allowStdin,

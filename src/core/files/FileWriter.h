@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,14 @@ struct FileResult {
 // Writes `content` beside `path` and renames it over `path`. On failure the message reads
 // "The file <path> could not be saved: <reason>." and an existing file is left as it was.
 FileResult WriteFileReplacing(const std::filesystem::path& path, std::string_view content);
+
+// For files a library writes by name (a workbook): `produce` writes the file at the path it
+// is given, a new empty file beside `path`, and answers an empty text or the reason it
+// failed; then that file is renamed over `path` as WriteFileReplacing does. On failure
+// nothing is left behind and an existing file stays as it was. A target that is a device
+// or a pipe is produced in the temporary folder and its bytes written into the target.
+using FileProducer = std::function<std::string(const std::filesystem::path& temporary)>;
+FileResult WriteFileReplacingWith(const std::filesystem::path& path, const FileProducer& produce);
 
 // Files read whole (measurement files, printouts given to the command-line tool) are
 // refused above this size: far beyond any instrument's memory.

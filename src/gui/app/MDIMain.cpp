@@ -84,6 +84,7 @@ constexpr MenuRow kMenuTree[] = {
     {Row::Item, "mnuBarPrint", "mnuTrenn9", "Print &Bar Chart", Ctrl(Qt::Key_B)},
     {Row::Item, "mnuExportPdf", "mnuDatei", "Export report (PDF)..."},
     {Row::Item, "mnuExportCsv", "mnuDatei", "Export readings (CSV)..."},
+    {Row::Item, "mnuExportXlsx", "mnuDatei", "Export readings (Excel)..."},
     {Row::Separator, "mnuTrenn1", "mnuDatei", nullptr},
     {Row::Item, "mnuWord", "mnuDatei", "&Insert datas + statisitics into WORD"},
     {Row::Separator, "mnuTrenn10", "mnuDatei", nullptr},
@@ -474,7 +475,7 @@ void MDIMain::ApplyFileMenuRule()
 {
     const bool child = HasActiveChild();
     for (const char* name : {"mnuFileSavePictureBar", "mnuFileSavePictureLine", "mnuFilePrintFullPage", "mnuWord",
-                             "mnuExportPdf", "mnuExportCsv"}) {
+                             "mnuExportPdf", "mnuExportCsv", "mnuExportXlsx"}) {
         QAction* item = MenuAction(QString::fromLatin1(name));
         if (item) item->setEnabled(child && !IsPending(item));
     }

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <filesystem>
 #include <optional>
 
 #include "core/base/Encoding.h"
@@ -11,6 +12,10 @@
 #include "core/report/Csv.h"
 #include "core/report/ReportModel.h"
 #include "gui/report/ReportPdf.h"
+
+#ifdef KALMIO_HAVE_XLSX
+#include "workbook/ReportWorkbook.h"
+#endif
 
 namespace kalmio::gui {
 
@@ -46,6 +51,17 @@ void Report(Host& host, const FileResult& r)
     if (!r.ok) host.MessageBox(r.error, kExportTitle, MsgIcon::Exclamation, MsgButtons::Ok);
 }
 
+// What the PDF report and the workbook show of the set.
+ReportModel ReportOf(Workspace& ws, const QString& sourcePath, const std::optional<AcceptanceRule>& acceptanceRule)
+{
+    const std::string source =
+        sourcePath.isEmpty() ? std::string("readings received from the instrument")
+                             : Utf8ToCp1252(QFileInfo(sourcePath).fileName().toStdString());
+    ReportModel model = BuildReport(ws.Set(), source, ReportTimestamp());
+    if (acceptanceRule) AddAcceptance(model, ws.Set(), *acceptanceRule);
+    return model;
+}
+
 }  // namespace
 
 void ExportReportPdf(Workspace& ws, Host& host, const QString& sourcePath,
@@ -54,12 +70,7 @@ void ExportReportPdf(Workspace& ws, Host& host, const QString& sourcePath,
     if (!HasReadings(ws, host)) return;
     const auto path = AskPath(ws, host, sourcePath, kPdfFilter, QStringLiteral(".pdf"), QStringLiteral("report"));
     if (!path || path->empty()) return;
-    const std::string source =
-        sourcePath.isEmpty() ? std::string("readings received from the instrument")
-                             : Utf8ToCp1252(QFileInfo(sourcePath).fileName().toStdString());
-    ReportModel model = BuildReport(ws.Set(), source, ReportTimestamp());
-    if (acceptanceRule) AddAcceptance(model, ws.Set(), *acceptanceRule);
-    Report(host, report::WriteReportPdf(model, *path));
+    Report(host, report::WriteReportPdf(ReportOf(ws, sourcePath, acceptanceRule), *path));
 }
 
 void ExportReadingsCsv(Workspace& ws, Host& host, const QString& sourcePath)
@@ -70,6 +81,26 @@ void ExportReadingsCsv(Workspace& ws, Host& host, const QString& sourcePath)
     // Where the decimal separator is a comma, spreadsheets split fields at semicolons.
     const char separator = QLocale().decimalPoint() == QStringLiteral(",") ? kCsvSemicolon : kCsvComma;
     Report(host, WriteCsvFile(*path, ReadingRows(ws.Set()), separator));
+}
+
+void ExportReadingsXlsx(Workspace& ws, Host& host, const QString& sourcePath,
+                        const std::optional<AcceptanceRule>& acceptanceRule)
+{
+#ifdef KALMIO_HAVE_XLSX
+    if (!HasReadings(ws, host)) return;
+    const auto path = AskPath(ws, host, sourcePath, kXlsxFilter, QStringLiteral(".xlsx"), QStringLiteral("readings"));
+    if (!path || path->empty()) return;
+    // The measurement file the set was opened from is never replaced by its workbook.
+    if (std::error_code ec; !sourcePath.isEmpty() && std::filesystem::equivalent(*path, sourcePath.toStdString(), ec)) {
+        host.MessageBox("The workbook would replace the file the readings were opened from. Choose another file name.",
+                        kExportTitle, MsgIcon::Exclamation, MsgButtons::Ok);
+        return;
+    }
+    Report(host, WriteReportWorkbook(ReportOf(ws, sourcePath, acceptanceRule), *path));
+#else
+    (void)ws, (void)sourcePath, (void)acceptanceRule;
+    host.MessageBox("This build has no Excel export.", kExportTitle, MsgIcon::Exclamation, MsgButtons::Ok);
+#endif
 }
 
 void ConnectReportCommands(Workspace& workspace, Host& host, std::function<QString()> sourcePath,
@@ -86,6 +117,12 @@ void ConnectReportCommands(Workspace& workspace, Host& host, std::function<QStri
     registerCommand(action(QStringLiteral("mnuExportCsv")), [ws, h, sourcePath] {
         ExportReadingsCsv(*ws, *h, sourcePath ? sourcePath() : QString());
     });
+#ifdef KALMIO_HAVE_XLSX
+    registerCommand(action(QStringLiteral("mnuExportXlsx")), [ws, h, sourcePath, acceptanceRule] {
+        ExportReadingsXlsx(*ws, *h, sourcePath ? sourcePath() : QString(),
+                           acceptanceRule ? acceptanceRule() : std::nullopt);
+    });
+#endif
 }
 
 }  // namespace kalmio::gui

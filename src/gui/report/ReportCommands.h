@@ -1,5 +1,7 @@
-// The two export commands of the File menu: "Export report (PDF)..." (the A4 report of the
-// set shown) and "Export readings (CSV)..." (its readings for a spreadsheet).
+// The export commands of the File menu: "Export report (PDF)..." (the A4 report of the set
+// shown), "Export readings (CSV)..." (its readings for a spreadsheet) and "Export readings
+// (Excel)..." (readings, statistics and a line chart as a workbook; in a build with
+// libxlsxwriter).
 #pragma once
 
 #include <QString>
@@ -19,9 +21,10 @@ namespace kalmio::gui {
 
 inline const char* const kPdfFilter = "PDF Files (*.pdf)|*.pdf|";
 inline const char* const kCsvFilter = "CSV Files (*.csv)|*.csv|";
+inline const char* const kXlsxFilter = "Excel Workbooks (*.xlsx)|*.xlsx|";
 inline const char* const kExportTitle = "EXPORT";
 
-// Gives "mnuExportPdf" and "mnuExportCsv" their handlers. `sourcePath` names the file the
+// Gives "mnuExportPdf", "mnuExportCsv" and "mnuExportXlsx" their handlers. `sourcePath` names the file the
 // set shown was opened from (empty after a transfer). The save dialogs run through `host`.
 // `acceptanceRule` gives the rule the report judges the readings by, if any.
 using AcceptanceRuleSource = std::function<std::optional<AcceptanceRule>()>;
@@ -34,5 +37,7 @@ void ConnectReportCommands(Workspace& workspace, Host& host, std::function<QStri
 void ExportReportPdf(Workspace& workspace, Host& host, const QString& sourcePath,
                      const std::optional<AcceptanceRule>& acceptanceRule = std::nullopt);
 void ExportReadingsCsv(Workspace& workspace, Host& host, const QString& sourcePath);
+void ExportReadingsXlsx(Workspace& workspace, Host& host, const QString& sourcePath,
+                        const std::optional<AcceptanceRule>& acceptanceRule = std::nullopt);
 
 }  // namespace kalmio::gui
