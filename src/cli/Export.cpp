@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "cli/Accept.h"
 #include "cli/CliHost.h"
@@ -13,6 +14,7 @@
 #include "core/data/ChartFeed.h"
 #include "core/base/Encoding.h"
 #include "core/data/Workspace.h"
+#include "core/files/FileIdentity.h"
 #include "core/report/Csv.h"
 #include "core/report/ReportModel.h"
 
@@ -84,6 +86,15 @@ int RunExport(int argc, char** argv)
     }
     for (const auto& out : {pdf, csv})
         if (out && out->empty()) return UsageError(kExportCommand, "an output file name is empty");
+    // No output may replace the file it is made from, nor the other output: compared as
+    // files (links, "./"), not as names.
+    const std::string& file = args->Positional.front();
+    for (const auto& [option, out] : {std::pair{"--pdf", pdf}, std::pair{"--csv", csv}})
+        if (out && file != "-" && SameFile(*out, file))
+            return UsageError(kExportCommand, std::string(option) + " " + *out +
+                                                  " is the file being exported; choose another name for the output");
+    if (pdf && csv && SameFile(*pdf, *csv))
+        return UsageError(kExportCommand, "--pdf " + *pdf + " and --csv " + *csv + " are the same file; choose two names");
     std::optional<AcceptanceRule> accept;
     if (int status = 0; !ReadAcceptOption(kExportCommand, *args, accept, status)) return status;
 #ifndef KALMIO_CLI_PDF
@@ -93,7 +104,6 @@ int RunExport(int argc, char** argv)
     }
 #endif
 
-    const std::string& file = args->Positional.front();
     CliHost host;
     SystemWaitClock clock;
     NullChartFeed charts;

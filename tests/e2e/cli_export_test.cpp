@@ -177,7 +177,7 @@ TEST_F(Export, OutputThatIsTheInputOrTheOtherOutputIsRefused)
         {"--csv link.mes set.mes", "--csv link.mes is the file being exported"},
         {"--csv set.mes link.mes", "--csv set.mes is the file being exported"},
         {"--csv hard.mes set.mes", "--csv hard.mes is the file being exported"},
-        {"--csv " + (dir / "set.mes").string() + " set.mes", "is the file being exported"},
+        {"--csv " + (dir / "set.mes").string() + " set.mes", "--csv " + (dir / "set.mes").string() + " is the file being exported"},
         {"--pdf r.pdf --csv ./r.pdf set.mes", "--pdf r.pdf and --csv ./r.pdf are the same file"},
         {"--pdf later-link.pdf --csv later.csv set.mes", "--pdf later-link.pdf and --csv later.csv are the same file"},
     };

@@ -137,13 +137,13 @@ TEST(AcceptanceIso19840, SamplingPlanByArea)
 TEST(AcceptanceIso19840, AbsurdAreasAreRefusedAndThePlanNeverOverflows)
 {
     for (const char* text : {"iso19840:12:area=30000000000", "iso19840:12:area=99999999999999999999",
-                             "iso19840:12:area=1e300"}) {
+                             "iso19840:12:area=1000000000.5"}) {
         std::string problem;
         EXPECT_FALSE(ParseAcceptanceRule(text, problem)) << text;
         EXPECT_NE(problem.find("area= must be at most"), std::string::npos) << text << ": " << problem;
     }
     std::string problem;
-    const auto largest = ParseAcceptanceRule("iso19840:12:area=1e9", problem);
+    const auto largest = ParseAcceptanceRule("iso19840:12:area=1000000000", problem);
     ASSERT_TRUE(largest) << problem;
     const AcceptanceResult r = Judge(*largest, Readings({13, 14}));
     EXPECT_EQ(r.RequiredReadings, std::int64_t{100000020});

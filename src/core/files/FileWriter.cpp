@@ -1,4 +1,5 @@
 #include "core/files/FileWriter.h"
+#include "core/files/StreamedFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -131,6 +132,11 @@ extern "C" void RemoveTempsAndEnd(int sig)
 
 FileResult WriteFileReplacing(const std::filesystem::path& path, std::string_view content)
 {
+    return WriteFileReplacingWith(path, [content](int fd, int& err) { return WriteAll(fd, content, err); });
+}
+
+FileResult WriteFileReplacingWith(const std::filesystem::path& path, const std::function<bool(int fd, int& err)>& produce)
+{
     namespace fs = std::filesystem;
     auto fail = [&](int err) {
         FileResult r;
@@ -154,7 +160,7 @@ FileResult WriteFileReplacing(const std::filesystem::path& path, std::string_vie
             const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
             if (fd < 0) return fail(errno);
             int err = 0;
-            bool ok = WriteAll(fd, content, err);
+            bool ok = produce(fd, err);
             if (::close(fd) != 0 && ok) {
                 ok = false;
                 err = errno;
@@ -173,7 +179,7 @@ FileResult WriteFileReplacing(const std::filesystem::path& path, std::string_vie
     const int fd = CreateTemp(target.parent_path(), slot, tmp);
     if (fd < 0) return fail(errno ? errno : EIO);
     int err = 0;
-    bool ok = WriteAll(fd, content, err);
+    bool ok = produce(fd, err);
     if (ok && keep && ::fchmod(fd, existing.st_mode & 07777) != 0) {
         // The copy would not keep the file's permissions: it is not put in its place.
         ok = false;
