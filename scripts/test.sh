@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test:
-# the full build (unit, end-to-end, GUI tests), the install and the Debian package, and the
-# unit and end-to-end tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# the full build (unit, end-to-end, GUI tests), the install and the Debian package, the
+# unit and end-to-end tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then each libFuzzer target briefly (scripts/fuzz.sh runs them longer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -19,3 +20,5 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKALMIO_SANITIZE=ON 
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$jobs" --timeout 300)
+
+KALMIO_DEPS_DONE=1 bash scripts/fuzz.sh 2

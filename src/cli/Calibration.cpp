@@ -21,6 +21,7 @@
 #include "core/app/Session.h"
 #include "core/base/WaitClock.h"
 #include "core/calibration/CalibrationCommands.h"
+#include "core/calibration/CalFileText.h"
 #include "core/base/Encoding.h"
 #include "core/serial/ComPorts.h"
 #include "core/serial/PortFile.h"
@@ -224,9 +225,13 @@ int RunCalibration(int argc, char** argv)
     // The header lines on stdout say that the file is in the instrument: only after a load
     // that has been verified.
     if (!save && outcome == CalibrationOutcome::Done) {
-        std::string out = Cp1252ToUtf8(dialog.t2) + "\n" + Cp1252ToUtf8(dialog.t3) + "\n" +
-                          Cp1252ToUtf8(dialog.t4) + "\n";
+        // The file's own lines reach the terminal without their control characters.
+        std::string out = Cp1252ToUtf8(ShownText(dialog.t2)) + "\n" + Cp1252ToUtf8(ShownText(dialog.t3)) + "\n" +
+                          Cp1252ToUtf8(ShownText(dialog.t4)) + "\n";
         if (!commands.LastBackup().empty()) out += "Backup: " + commands.LastBackup().string() + "\n";
+        // The message on stderr has said it too.
+        if (!commands.LastClamped().empty())
+            out += "Clamped to 0 ... 65535: " + Cp1252ToUtf8(commands.LastClamped()) + "\n";
         if (!WriteStandardOutput(out)) return 1;
     } else if (!save && !commands.LastBackup().empty()) {
         Complain("Backup: " + commands.LastBackup().string());

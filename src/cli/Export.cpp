@@ -3,8 +3,10 @@
 // with QtGui on the offscreen platform, so the command needs no display; a build without Qt
 // writes no PDF, one without libxlsxwriter no workbook.
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "cli/Accept.h"
 #include "cli/CliHost.h"
@@ -14,6 +16,7 @@
 #include "core/data/ChartFeed.h"
 #include "core/base/Encoding.h"
 #include "core/data/Workspace.h"
+#include "core/files/FileIdentity.h"
 #include "core/report/Csv.h"
 #include "core/report/ReportModel.h"
 
@@ -95,6 +98,20 @@ int RunExport(int argc, char** argv)
     }
     for (const auto& out : {pdf, csv, xlsx})
         if (out && out->empty()) return UsageError(kExportCommand, "an output file name is empty");
+    // No output may replace the file it is made from, nor the other output: compared as
+    // files (links, "./"), not as names.
+    const std::string& file = args->Positional.front();
+    const std::pair<const char*, const std::optional<std::string>&> outputs[] = {{"--pdf", pdf}, {"--csv", csv}, {"--xlsx", xlsx}};
+    for (const auto& [option, out] : outputs)
+        if (out && file != "-" && SameFile(*out, file))
+            return UsageError(kExportCommand, std::string(option) + " " + *out +
+                                                  " is the file being exported; choose another name for the output");
+    for (std::size_t i = 0; i < std::size(outputs); ++i)
+        for (std::size_t k = i + 1; k < std::size(outputs); ++k)
+            if (outputs[i].second && outputs[k].second && SameFile(*outputs[i].second, *outputs[k].second))
+                return UsageError(kExportCommand, std::string(outputs[i].first) + " " + *outputs[i].second + " and " +
+                                                      outputs[k].first + " " + *outputs[k].second +
+                                                      " are the same file; choose two names");
     std::optional<AcceptanceRule> accept;
     if (int status = 0; !ReadAcceptOption(kExportCommand, *args, accept, status)) return status;
 #ifndef KALMIO_CLI_PDF
@@ -110,9 +127,6 @@ int RunExport(int argc, char** argv)
     }
 #endif
 
-    const std::string& file = args->Positional.front();
-    if (std::error_code ec; xlsx && std::filesystem::equivalent(file, *xlsx, ec))
-        return UsageError(kExportCommand, "the workbook would replace FILE itself: choose another OUT.xlsx");
     CliHost host;
     SystemWaitClock clock;
     NullChartFeed charts;

@@ -104,7 +104,8 @@ TEST(CliAccept, BadRuleIsAUsageErrorBeforeAnythingIsRead)
 {
     for (const auto& [rule, message] : {std::pair<std::string, std::string>{"iso19840", "iso19840 needs the NDFT"},
                                         {"sspc-pa2:100:150:level=7", "level= takes a whole number from 1 to 5"},
-                                        {"bogus", "unknown rule \"bogus\""}}) {
+                                        {"bogus", "unknown rule \"bogus\""},
+                                        {"iso19840:12:area=30000000000", "area= must be at most"}}) {
         const CliRun r = RunCli("evaluate --accept " + rule + " /nonexistent/x.mes");
         EXPECT_EQ(r.status, 2) << rule;
         EXPECT_EQ(r.out, "") << rule;

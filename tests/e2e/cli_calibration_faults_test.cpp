@@ -194,6 +194,41 @@ TEST_F(CliCalibrationFaults, FaultyLineIsQuotedShortAndWithoutControlCharacters)
     }
 }
 
+// The file's header lines are shown after a load; what they hold must not reach the
+// terminal as control sequences (colours, a window title, a cleared screen, C1 controls).
+TEST_F(CliCalibrationFaults, HeaderLinesAreShownWithoutControlCharacters)
+{
+    using namespace std::string_literals;
+    ASSERT_EQ(Load("\x1b]0;owned\x07Master\r\nNo\0 1\x9d\x90\x81\r\n\x1b[2J\x1b[31m1.1.2027\x8d\x8f\x7f\r\n"s
+                   "            \r\n100\r\n200\r\n300\r\n400\r\n500\r\n600\r\n700\r\n800\r\n"),
+              0)
+        << Err();
+    const std::string out = ReadAll(dir / "out");
+    EXPECT_EQ(out.rfind("?]0;owned?Master\nNo? 1???\n?[2J?[31m1.1.2027???\nBackup: ", 0), 0u) << out;
+    for (const char c : out) EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n') << int(c);
+    EXPECT_EQ(out.find("\xC2\x81"), std::string::npos);
+    EXPECT_EQ(out.find("\xC2\x9D"), std::string::npos);
+}
+
+// A value beyond the instrument's range is written clamped to it; the load still
+// succeeds, and says which lines were clamped, on stdout with the success and on stderr.
+TEST_F(CliCalibrationFaults, ClampedValuesAreNamedWithTheSuccess)
+{
+    ASSERT_EQ(Load("M\r\nN\r\nD\r\n            \r\n11\r\n70000\r\n-5\r\n44\r\n21\r\n22\r\n23\r\n99999\r\n"), 0) << Err();
+    const std::string out = ReadAll(dir / "out"), err = Err();
+    for (const std::string& what : {std::string("line 6 (field 33 of slot 0): 70000 written as 65535"),
+                                    std::string("line 7 (field 34 of slot 0): -5 written as 0"),
+                                    std::string("line 12 (field 35 of slot 1): 99999 written as 65535")}) {
+        EXPECT_NE(out.find(what), std::string::npos) << out;
+        EXPECT_NE(err.find(what), std::string::npos) << err;
+    }
+    EXPECT_EQ(out.find("line 5"), std::string::npos) << out;
+    // Within the range nothing is said.
+    ASSERT_EQ(Load(kCal), 0) << Err();
+    EXPECT_EQ(ReadAll(dir / "out").find("clamped"), std::string::npos);
+    EXPECT_EQ(Err().find("clamped"), std::string::npos);
+}
+
 }  // namespace
 
 #endif

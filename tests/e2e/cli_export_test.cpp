@@ -155,6 +155,48 @@ TEST_F(Export, ExitStatusesAndNothingWrittenOnFailure)
     EXPECT_EQ(Cli("--help").status, 0);
 }
 
+// An output is compared with the input and with the other output as files, whatever
+// their names: the same name, "./", "..", a symbolic or a hard link, one that does not
+// exist yet. Such a command writes nothing and leaves the input as it was.
+TEST_F(Export, OutputThatIsTheInputOrTheOtherOutputIsRefused)
+{
+    const std::string mes = MakeSet(5).mes;
+    WriteAll(dir / "set.mes", mes);
+    fs::create_directories(dir / "sub");
+    fs::create_symlink("set.mes", dir / "link.mes");
+    fs::create_hard_link(dir / "set.mes", dir / "hard.mes");
+    fs::create_symlink("later.csv", dir / "later-link.pdf");
+    struct Case {
+        std::string args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"--csv set.mes set.mes", "--csv set.mes is the file being exported"},
+        {"--csv ./set.mes set.mes", "--csv ./set.mes is the file being exported"},
+        {"--pdf sub/../set.mes set.mes", "--pdf sub/../set.mes is the file being exported"},
+        {"--csv link.mes set.mes", "--csv link.mes is the file being exported"},
+        {"--csv set.mes link.mes", "--csv set.mes is the file being exported"},
+        {"--csv hard.mes set.mes", "--csv hard.mes is the file being exported"},
+        {"--csv " + (dir / "set.mes").string() + " set.mes", "--csv " + (dir / "set.mes").string() + " is the file being exported"},
+        {"--pdf r.pdf --csv ./r.pdf set.mes", "--pdf r.pdf and --csv ./r.pdf are the same file"},
+        {"--pdf later-link.pdf --csv later.csv set.mes", "--pdf later-link.pdf and --csv later.csv are the same file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CliResult r = Cli(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("kalmio-cli: " + c.err), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(ReadAll(dir / "set.mes"), mes);
+    EXPECT_TRUE(fs::is_symlink(dir / "link.mes"));
+    EXPECT_FALSE(fs::exists(dir / "r.pdf"));
+    EXPECT_FALSE(fs::exists(dir / "later.csv"));
+    // Another file of the same folder, and the same name in another folder, are written.
+    ASSERT_EQ(Cli("--csv set.csv set.mes").status, 0);
+    ASSERT_EQ(Cli("--csv sub/set.mes set.mes").status, 0);
+    EXPECT_EQ(ReadAll(dir / "set.mes"), mes);
+}
+
 TEST_F(Export, CalcReadsTheCsvAsNumbersInTheirColumns)
 {
     if (!Have("soffice")) GTEST_SKIP() << "LibreOffice (soffice) is not installed";

@@ -214,8 +214,8 @@ TEST_F(ExportXlsx, FailuresLeaveNoFileAndReplaceNone)
     const std::vector<Case> cases = {
         {"set.mes", 2, "export needs --pdf OUT.pdf or --csv OUT.csv or --xlsx OUT.xlsx"},
         {"--xlsx '' set.mes", 2, "an output file name is empty"},
-        {"--xlsx set.mes set.mes", 2, "the workbook would replace FILE itself"},
-        {"--xlsx ./set.mes set.mes", 2, "the workbook would replace FILE itself"},
+        {"--xlsx set.mes set.mes", 2, "is the file being exported"},
+        {"--xlsx ./set.mes set.mes", 2, "is the file being exported"},
         {"--xlsx keep.xlsx one.mes", 3, "The read-in data is faulty !"},
         {"--xlsx folder.xlsx set.mes", 1, "folder.xlsx could not be saved: Is a directory."},
         {"--xlsx no/such/folder/x.xlsx set.mes", 1, "x.xlsx could not be saved"},

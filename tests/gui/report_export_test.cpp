@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -169,7 +170,7 @@ private slots:
         host.dialogPaths.push_back(mes.toStdString());
         kalmio::gui::ExportReadingsXlsx(main_->Workspace(), host, mes);
         QCOMPARE(host.messages.size(), size_t(1));
-        QVERIFY(host.messages[0].text.find("would replace the file the readings were opened from") != std::string::npos);
+        QVERIFY(host.messages[0].text.find("is the opened measurement file: the export would replace it") != std::string::npos);
         QCOMPARE(ReadFile(mes), before);
     }
 #endif
@@ -205,6 +206,35 @@ private slots:
         kalmio::gui::ExportReportPdf(main_->Workspace(), host, mes);
         QCOMPARE(host.dialogs.size(), size_t(1));
         QCOMPARE(host.messages.size(), size_t(2));
+    }
+
+    // An export chosen onto the opened file itself (by its name, another spelling or a
+    // link to it) is refused with a message; the file keeps its readings.
+    void exportOntoTheOpenedFileIsRefused()
+    {
+        Start();
+        const QString mes = Home() + QStringLiteral("/mes/self.mes");
+        const QByteArray bytes = "1: 12.3 \xB5m\r\n2: 13.0 \xB5m\r\n\r\n";
+        WriteFile(mes, bytes);
+        answers_->File(mes);
+        Trigger("mnuOpen");
+        QTRY_VERIFY(answers_->Done());
+        const QString link = Home() + QStringLiteral("/mes/link.csv");
+        QVERIFY(QFile::link(mes, link));
+
+        for (const QString& chosen : {mes, Home() + QStringLiteral("/mes/./self.mes"), link}) {
+            for (bool pdf : {false, true}) {
+                kalmio::test::FakeHost host;
+                host.dialogPaths.push_back(chosen.toStdString());
+                if (pdf) kalmio::gui::ExportReportPdf(main_->Workspace(), host, mes);
+                else kalmio::gui::ExportReadingsCsv(main_->Workspace(), host, mes);
+                QCOMPARE(host.messages.size(), size_t(1));
+                QVERIFY2(host.messages[0].text.find("is the opened measurement file") != std::string::npos,
+                         host.messages[0].text.c_str());
+                QCOMPARE(ReadFile(mes), bytes);
+            }
+        }
+        QVERIFY(QFileInfo(link).isSymLink());
     }
 };
 

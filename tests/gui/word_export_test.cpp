@@ -6,6 +6,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -17,6 +20,8 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 #include "Process.h"
 #include "app_test_support.h"
@@ -355,6 +360,59 @@ private slots:
         QVERIFY(answers_->boxes.empty());
         QVERIFY(!form.findChild<QProgressDialog*>());
         QVERIFY(!main_->Session().Guard().Running());
+    }
+
+    // The bridge runs only the program's own script: modules another user left in the
+    // temporary folder (where the script is written) or on PYTHONPATH are not imported.
+    // The script lives in a folder of the user's alone, and the office's pipe name cannot
+    // be guessed by another user.
+    void bridgeImportsNoPlantedModules()
+    {
+        QTemporaryDir shared;
+        QVERIFY(shared.isValid());
+        const QString marker = shared.filePath(QStringLiteral("planted-module-ran"));
+        for (const char* name : {"json.py", "uno.py"}) {
+            QFile planted(shared.filePath(QString::fromLatin1(name)));
+            QVERIFY(planted.open(QIODevice::WriteOnly));
+            planted.write("open(" + QByteArray(QJsonDocument(QJsonArray{marker}).toJson(QJsonDocument::Compact)) +
+                          "[0], 'a').write('" + name + "\\n')\n");
+        }
+        // The environment is put back however the test ends.
+        struct Environment {
+            QByteArray tmp = qgetenv("TMPDIR"), path = qgetenv("PYTHONPATH"), pipe = qgetenv("KALMIO_SOFFICE_PIPE");
+            ~Environment()
+            {
+                for (const auto& [name, value] : {std::pair{"TMPDIR", tmp}, std::pair{"PYTHONPATH", path},
+                                                   std::pair{"KALMIO_SOFFICE_PIPE", pipe}})
+                    value.isNull() ? qunsetenv(name) : qputenv(name, value);
+            }
+        } environment;
+        qputenv("TMPDIR", QFile::encodeName(shared.path()));
+        qputenv("PYTHONPATH", QFile::encodeName(shared.path()));
+        qunsetenv("KALMIO_SOFFICE_PIPE");
+        WriterSetup setup = WriterSetup::FromEnvironment();
+        setup.soffice = QStringLiteral("/nonexistent/soffice");
+        QStringList scriptFolders;
+        QFile::Permissions folderPermissions;
+        {
+            WriterLink link(setup, nullptr);
+            const WriterLink::Status status = link.Connect();
+            QVERIFY2(status == WriterLink::Status::NoSoffice || status == WriterLink::Status::NoUno,
+                     qPrintable(StatusName(status) + QStringLiteral(": ") + link.Detail()));
+            scriptFolders = QDir(shared.path()).entryList({QStringLiteral("kalmio-writer-*")}, QDir::AllEntries | QDir::System);
+            if (scriptFolders.size() == 1) folderPermissions = QFileInfo(shared.filePath(scriptFolders[0])).permissions();
+        }
+        QFile ran(marker);
+        const QByteArray imported = ran.open(QIODevice::ReadOnly) ? ran.readAll() : QByteArray();
+        QVERIFY2(imported.isEmpty(), imported.constData());
+        QCOMPARE(scriptFolders.size(), 1);
+        QVERIFY(QFileInfo(shared.filePath(scriptFolders[0])).exists() == false);  // removed with the link
+        QCOMPARE(folderPermissions & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                      QFile::WriteOther | QFile::ExeOther),
+                 QFile::Permissions());
+        QVERIFY(folderPermissions & QFile::ExeOwner);  // a folder, not the script itself
+        QVERIFY2(setup.pipe != QStringLiteral("kalmio_writer_%1").arg(::getuid()) && setup.pipe.size() >= 32,
+                 qPrintable(setup.pipe));
     }
 };
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -128,6 +130,28 @@ TEST(AcceptanceIso19840, SamplingPlanByArea)
     EXPECT_EQ(few.RequiredReadings, 10);
     EXPECT_EQ(few.SamplingWarning, "the sampling plan asks for at least 10 readings on 3 m\xB2; the set holds 9");
     EXPECT_EQ(JudgeIso19840(rule, Readings(std::vector<double>(10, 110))).SamplingWarning, "");
+}
+
+// An area beyond any coated structure is refused as the rule is read; the plan itself
+// stays a whole, positive count for every area it may still be given.
+TEST(AcceptanceIso19840, AbsurdAreasAreRefusedAndThePlanNeverOverflows)
+{
+    for (const char* text : {"iso19840:12:area=30000000000", "iso19840:12:area=99999999999999999999",
+                             "iso19840:12:area=1000000000.5"}) {
+        std::string problem;
+        EXPECT_FALSE(ParseAcceptanceRule(text, problem)) << text;
+        EXPECT_NE(problem.find("area= must be at most"), std::string::npos) << text << ": " << problem;
+    }
+    std::string problem;
+    const auto largest = ParseAcceptanceRule("iso19840:12:area=1000000000", problem);
+    ASSERT_TRUE(largest) << problem;
+    const AcceptanceResult r = Judge(*largest, Readings({13, 14}));
+    EXPECT_EQ(r.RequiredReadings, std::int64_t{100000020});
+    EXPECT_NE(r.SamplingWarning.find("at least 100000020 readings"), std::string::npos) << r.SamplingWarning;
+
+    // Given directly (not through the rule text), no area makes the count wrap or vanish.
+    for (double area : {3e10, 1e20, 1e300, std::numeric_limits<double>::infinity()})
+        EXPECT_GE(Iso19840MinimumReadings(area), Iso19840MinimumReadings(1e9)) << area;
 }
 
 // ---- IMO PSPC 90/10 --------------------------------------------------------------------

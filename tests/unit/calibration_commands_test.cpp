@@ -249,6 +249,21 @@ TEST(CalibrationLoad, ChangesOnlyTheFileFieldsAndTheBackupRestores)
     }
 }
 
+// The window program's load reports a clamp beside its success: a message naming each
+// clamped line; the dialog's success line stays as it was.
+TEST(CalibrationLoad, ClampedValuesAreNamedBesideTheSuccess)
+{
+    Rig rig;
+    rig.Load(rig.WriteFile("in.cal", "M\r\nN\r\nD\r\n\r\n11\r\n70000\r\n-5\r\n44\r\n21\r\n22\r\n23\r\n24\r\n"));
+    ASSERT_EQ(rig.commands.LastOutcome(), CalibrationOutcome::Done) << rig.commands.LastError();
+    EXPECT_EQ(rig.dialog.tip.rfind("Data has been successfully transferred !\n", 0), 0u);
+    ASSERT_EQ(rig.host.messages.size(), 1u);
+    const std::string& note = rig.host.messages[0].text;
+    EXPECT_NE(note.find("line 6 (field 33 of slot 0): 70000 written as 65535"), std::string::npos) << note;
+    EXPECT_NE(note.find("line 7 (field 34 of slot 0): -5 written as 0"), std::string::npos) << note;
+    EXPECT_EQ(note.find("line 5 "), std::string::npos) << note;
+}
+
 TEST(CalibrationLoad, BadFilesWriteNothingAndNameFileAndLine)
 {
     struct Case {

@@ -231,6 +231,10 @@ std::optional<AcceptanceRule> ParseIso(const std::vector<std::string>& parts, st
         } else if (key == "area") {
             const auto v = Positive(value, "area=", problem);
             if (!v) return std::nullopt;
+            if (*v > kIso19840MaxArea) {
+                problem = "area= must be at most " + Num(kIso19840MaxArea) + " m" + kSquare + ", not " + value;
+                return std::nullopt;
+            }
             rule.Area = *v;
         } else if (key == "low") {
             const auto v = PercentIn(value, "low=", 1, 100, problem);
@@ -411,17 +415,20 @@ std::optional<double> RoughnessInUnit(Roughness r, std::string_view unit)
     return std::nullopt;
 }
 
-int Iso19840MinimumReadings(double squareMetres)
+std::int64_t Iso19840MinimumReadings(double squareMetres)
 {
     if (squareMetres <= 1) return 5;
     if (squareMetres <= 3) return 10;
     if (squareMetres <= 10) return 15;
     if (squareMetres <= 30) return 20;
     if (squareMetres <= 100) return 30;
+    // Beyond the largest area (or no number at all) the count of the largest one: the
+    // conversion below then always fits.
+    if (!(squareMetres <= kIso19840MaxArea)) squareMetres = kIso19840MaxArea;
     // Every further 100 m² begun adds 10; the boundary itself (200 m²) begins none, even
     // when the division leaves it a rounding step above a whole number.
     const double further = std::ceil((squareMetres - 100) / 100 - 1e-12);
-    return 30 + 10 * static_cast<int>(std::max(1.0, further));
+    return 30 + 10 * static_cast<std::int64_t>(std::max(1.0, further));
 }
 
 AcceptanceInput AcceptanceInputOf(const MeasurementSet& set)
@@ -479,7 +486,7 @@ AcceptanceResult JudgeIso19840(const Iso19840Rule& rule, const AcceptanceInput& 
     const std::size_t n = r.Judged.size();
     if (rule.Area) {
         r.RequiredReadings = Iso19840MinimumReadings(*rule.Area);
-        if (n < static_cast<std::size_t>(*r.RequiredReadings))
+        if (static_cast<std::uint64_t>(n) < static_cast<std::uint64_t>(*r.RequiredReadings))
             r.SamplingWarning = "the sampling plan asks for at least " + std::to_string(*r.RequiredReadings) +
                                 " readings on " + Num(*rule.Area) + " m" + kSquare + "; the set holds " +
                                 std::to_string(n);

@@ -76,8 +76,11 @@ std::optional<double> RoughnessInUnit(Roughness r, std::string_view unit);
 
 // ISO 19840's sampling plan: the least number of readings for an inspection area of
 // `squareMetres` (> 0): up to 1 m² 5, 3 m² 10, 10 m² 15, 30 m² 20, 100 m² 30, then 10 more
-// for every further 100 m² or part of it.
-int Iso19840MinimumReadings(double squareMetres);
+// for every further 100 m² or part of it. The count is computed in 64 bits over at most
+// kIso19840MaxArea (a larger area, or one that is no number, counts as that largest one),
+// so that no area makes it wrap.
+inline constexpr double kIso19840MaxArea = 1e9;  // m² (1000 km²): beyond any one inspection
+std::int64_t Iso19840MinimumReadings(double squareMetres);
 
 // ---- The readings judged ---------------------------------------------------------------
 
@@ -130,7 +133,7 @@ struct AcceptanceResult {
     std::vector<AcceptanceReason> Notes;     // what was left out or assumed
     std::vector<AcceptanceLine> Lines;
     // ISO 19840 with an area: the plan's minimum; Warning set when the set holds fewer.
-    std::optional<int> RequiredReadings;
+    std::optional<std::int64_t> RequiredReadings;
     std::string SamplingWarning;
     // Process capability; nothing stands for "—".
     std::optional<double> Mean, StdDev, Cp, Cpk;

@@ -1,4 +1,5 @@
 #include "core/calibration/CalibrationCommands.h"
+#include "core/calibration/CalFileText.h"
 
 #include <ctime>
 #include <system_error>
@@ -181,6 +182,7 @@ void CalibrationCommands::mnuCalTrans_Click()
     outcome_ = CalibrationOutcome::None;
     lastError_.clear();
     lastBackup_.clear();
+    lastClamped_.clear();
     session_.UI().MenueGesperrt();
     if (!Check_Instrument()) {
         dialog_.Hide();
@@ -295,6 +297,7 @@ void CalibrationCommands::OpenFile1()
     lastError_.clear();
     lastFile_.clear();
     lastBackup_.clear();
+    lastClamped_.clear();
     WaitClock& clock = session_.Clock();
     session_.PrepareLink();
     BinaryProtocol protocol(session_.Link(), clock);
@@ -379,11 +382,20 @@ void CalibrationCommands::OpenFile1()
     if (const std::string differs = ReadBackDifference(sent, back); !differs.empty())
         return end(CalibrationOutcome::InstrumentFailed, differs + restore, kInstrumentErrorTitle);
 
+    // Values beyond the instrument's range went on the wire clamped to it: the load has
+    // worked, and says which lines of the file were not written as they stand.
+    lastClamped_ = ClampedFileFields(load, sent);
+
     dialog_.SetTip({});
     dialog_.SetTip(kTipDone);
     clock.DoEvents();
     Delay(clock, 1500);
     end(CalibrationOutcome::Done, {}, {});
+    if (!lastClamped_.empty())
+        session_.UI().MessageBox("The calibration has been transferred; values outside the KORA-2 QX's range 0 ... "
+                                 "65535 were clamped to it: " +
+                                     lastClamped_ + ".",
+                                 kOpenTitle, MsgIcon::Exclamation, MsgButtons::Ok);
 }
 
 }  // namespace kalmio

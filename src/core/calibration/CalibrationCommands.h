@@ -132,6 +132,9 @@ public:
     const std::string& LastError() const { return lastError_; }
     // The backup written by the last load (empty when none was written).
     const std::filesystem::path& LastBackup() const { return lastBackup_; }
+    // The .cal values the last load wrote clamped to the instrument's range, as
+    // ClampedFileFields names them (empty when it wrote every value as the file has it).
+    const std::string& LastClamped() const { return lastClamped_; }
     // The .cal file written or read by the last command.
     const std::filesystem::path& LastFile() const { return lastFile_; }
 
@@ -157,6 +160,7 @@ private:
     CalibrationOutcome outcome_ = CalibrationOutcome::None;
     std::string lastError_;
     std::filesystem::path lastBackup_;
+    std::string lastClamped_;
     std::filesystem::path lastFile_;
 };
 

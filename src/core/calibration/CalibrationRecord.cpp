@@ -1,4 +1,5 @@
 #include "core/calibration/CalibrationRecord.h"
+#include "core/calibration/CalFileText.h"
 
 #include <charconv>
 #include <limits>
@@ -28,18 +29,12 @@ std::string_view Trim(std::string_view s)
 }
 
 // A piece of a file's line as a message may quote it: at most kQuoteChars characters and
-// "\x85" (the ellipsis) when cut; control characters (and the bytes Windows-1252 leaves
-// unassigned, which would reach a terminal as C1 controls) are shown as "?".
+// "\x85" (the ellipsis) when cut, shown as ShownText shows it.
 constexpr std::size_t kQuoteChars = 40;
 
 std::string Quoted(std::string_view text)
 {
-    std::string out;
-    for (std::size_t i = 0; i < text.size() && i < kQuoteChars; ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const bool control = b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
-        out += control ? '?' : text[i];
-    }
+    std::string out = ShownText(text.substr(0, kQuoteChars));
     if (text.size() > kQuoteChars) out += '\x85';
     return "\"" + out + "\"";
 }
@@ -72,6 +67,16 @@ std::string PrintItem(std::int32_t value)
 }  // namespace
 
 const std::array<FieldKind, kCalibrationFields> kCalibrationFieldKinds = MakeKinds();
+
+std::string ShownText(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) c = '?';
+    }
+    return out;
+}
 
 std::size_t TextWidth(FieldKind kind)
 {
@@ -233,6 +238,21 @@ CalFileApplyResult ApplyCalFile(const CalFileLines& file, CalibrationHeader& hea
     header = {*file.Line(1), *file.Line(2), *file.Line(3)};
     slots = std::move(out);
     return {};
+}
+
+std::string ClampedFileFields(const CalibrationSlots& wanted, const CalibrationSlots& sent)
+{
+    std::string out;
+    for (int s = 0; s < 2; ++s)
+        for (std::size_t field = kFirstFileField; field <= kLastFileField; ++field) {
+            const std::int32_t asked = wanted.Slot[s].Value[field], written = sent.Slot[s].Value[field];
+            if (asked == written) continue;
+            const std::size_t line = (s == 0 ? 5 : 9) + field - kFirstFileField;
+            out += (out.empty() ? "" : "; ") + std::string("line ") + std::to_string(line) + " (field " +
+                   std::to_string(field) + " of slot " + std::to_string(s) + "): " + std::to_string(asked) +
+                   " written as " + std::to_string(written);
+        }
+    return out;
 }
 
 }  // namespace kalmio

@@ -1,4 +1,5 @@
 #include "core/files/FileWriter.h"
+#include "core/files/StreamedFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -131,8 +132,10 @@ extern "C" void RemoveTempsAndEnd(int sig)
 
 namespace {
 
-// The one way a file is written: `content`, or what `produce` writes by name.
-FileResult Replace(const std::filesystem::path& path, std::string_view content, const FileProducer* produce)
+// The one way a file is written: what `stream` writes into the open file, or what `produce`
+// writes by name (exactly one of them is given).
+FileResult Replace(const std::filesystem::path& path, const std::function<bool(int fd, int& err)>* stream,
+                   const FileProducer* produce)
 {
     namespace fs = std::filesystem;
     auto failText = [&](const std::string& reason) {
@@ -151,10 +154,10 @@ FileResult Replace(const std::filesystem::path& path, std::string_view content, 
     // not replaced, as opening it for writing would be refused.
     struct stat existing;
     bool keep = false;
-    std::string produced;  // a device's or pipe's bytes, produced first
     if (::stat(target.c_str(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode)) return fail(EISDIR);
         if (!S_ISREG(existing.st_mode)) {
+            std::string produced;  // a device's or pipe's bytes, produced first
             if (produce) {
                 // Produced in the temporary folder, then written into the target as bytes.
                 TempSlot* slot = nullptr;
@@ -171,13 +174,12 @@ FileResult Replace(const std::filesystem::path& path, std::string_view content, 
                 ::unlink(tmp.c_str());
                 ReleaseSlot(slot);
                 if (!reason.empty()) return failText(reason);
-                content = produced;
             }
             // A device or a pipe is written into, never replaced by a file.
             const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
             if (fd < 0) return fail(errno);
             int err = 0;
-            bool ok = WriteAll(fd, content, err);
+            bool ok = produce ? WriteAll(fd, produced, err) : (*stream)(fd, err);
             if (::close(fd) != 0 && ok) {
                 ok = false;
                 err = errno;
@@ -204,7 +206,7 @@ FileResult Replace(const std::filesystem::path& path, std::string_view content, 
         reason = (*produce)(tmp);
         ok = reason.empty();
     } else {
-        ok = WriteAll(fd, content, err);
+        ok = (*stream)(fd, err);
     }
     if (ok && keep && ::fchmod(fd, existing.st_mode & 07777) != 0) {
         // The copy would not keep the file's permissions: it is not put in its place.
@@ -230,12 +232,19 @@ FileResult Replace(const std::filesystem::path& path, std::string_view content, 
 
 FileResult WriteFileReplacing(const std::filesystem::path& path, std::string_view content)
 {
-    return Replace(path, content, nullptr);
+    const std::function<bool(int, int&)> stream = [content](int fd, int& err) { return WriteAll(fd, content, err); };
+    return Replace(path, &stream, nullptr);
+}
+
+FileResult WriteFileReplacingStreamed(const std::filesystem::path& path,
+                                      const std::function<bool(int fd, int& err)>& stream)
+{
+    return Replace(path, &stream, nullptr);
 }
 
 FileResult WriteFileReplacingWith(const std::filesystem::path& path, const FileProducer& produce)
 {
-    return Replace(path, {}, &produce);
+    return Replace(path, nullptr, &produce);
 }
 
 FileResult ReadFileLimited(const std::filesystem::path& path, std::string& out, std::size_t limit, bool allowStdin,

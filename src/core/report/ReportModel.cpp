@@ -133,7 +133,19 @@ std::string ReportTimestamp()
     return std::string(buf, n);
 }
 
-void DrawReportCharts(const ReportHeader& header, const std::vector<ReadingRow>& rows, double layoutFactor,
+ReportRows::ReportRows(const std::vector<std::string>& lines) : lines_(&lines)
+{
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (SplitReadingLine(lines[i])) lineOfRow_.push_back(i);
+}
+
+ReadingRow ReportRows::operator[](std::size_t row) const
+{
+    // A line found to be a reading when the rows were counted is one now.
+    return SplitReadingLine((*lines_)[lineOfRow_[row]]).value_or(ReadingRow{});
+}
+
+void DrawReportCharts(const ReportHeader& header, const ReportRows& rows, double layoutFactor,
                       ChartPicture& line, ChartPicture& bar)
 {
     line = {};
@@ -147,7 +159,8 @@ void DrawReportCharts(const ReportHeader& header, const std::vector<ReadingRow>&
     MeasurementSet replay;
     replay.Header = header;
     steps.ResetCharts();
-    for (const ReadingRow& row : rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const ReadingRow row = rows[i];
         replay.Unit = row.Unit;
         replay.ReadingNumber = replay.ReadingCount = row.Number;
         replay.CurrentValue = row.Value;
@@ -163,8 +176,8 @@ ReportModel BuildReport(const MeasurementSet& set, std::string sourceName, std::
     ReportModel m;
     m.SourceName = std::move(sourceName);
     m.MadeOn = std::move(madeOn);
-    m.Rows = ReadingRows(set);
-    m.Unit = m.Rows.empty() ? set.Unit : m.Rows.back().Unit;
+    m.Rows = ReportRows(set.Lines);
+    m.Unit = m.Rows.empty() ? set.Unit : m.Rows[m.Rows.size() - 1].Unit;
     static const char* const kFieldNames[8] = {"Customer", "Title",   "Batch No.",       "Inspector",
                                                "Date",     "Company", "Lower tolerance", "Upper tolerance"};
     for (int i = 0; i < 8; ++i) m.Header.push_back({kFieldNames[i], set.Header.Field(i)});
@@ -180,7 +193,8 @@ ReportModel BuildReport(const MeasurementSet& set, std::string sourceName, std::
         if (colon == std::string_view::npos) continue;
         m.Statistics.push_back({StatisticsLabel(Trimmed(line.substr(0, colon + 1))), Trimmed(line.substr(colon + 1))});
     }
-    for (const ReadingRow& r : m.Rows) {
+    for (std::size_t i = 0; i < m.Rows.size(); ++i) {
+        const ReadingRow r = m.Rows[i];
         if (r.Mark == "<") ++m.Below;
         if (r.Mark == ">") ++m.Above;
     }

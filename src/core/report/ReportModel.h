@@ -4,6 +4,7 @@
 // Texts are Windows-1252.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,23 @@
 #include "core/report/ReadingRows.h"
 
 namespace kalmio {
+
+// The readings table of a report: the set's reading lines, each taken apart into its row
+// when the row is asked for (a page of the table at a time), so that the rows of a set of
+// millions of readings are never all held at once. It refers to the set's lines: the set
+// must live, unchanged, while the report is used.
+class ReportRows {
+public:
+    ReportRows() = default;
+    explicit ReportRows(const std::vector<std::string>& lines);
+    std::size_t size() const { return lineOfRow_.size(); }
+    bool empty() const { return lineOfRow_.empty(); }
+    ReadingRow operator[](std::size_t row) const;
+
+private:
+    const std::vector<std::string>* lines_ = nullptr;
+    std::vector<std::size_t> lineOfRow_;  // the line index of each reading row
+};
 
 struct ReportField {
     std::string Label;
@@ -45,7 +63,7 @@ struct ReportModel {
     std::string Unit;
     std::vector<ReportField> Header;      // the eight header fields
     std::vector<ReportField> Statistics;  // count, min, max, mean, deviation, tolerances
-    std::vector<ReadingRow> Rows;
+    ReportRows Rows;
     std::int64_t Below = 0, Above = 0;    // readings marked "<" and ">"
     ChartPicture Line, Bar;
     // The acceptance verdict and its reasons as AcceptanceVerdictLines writes them, when a
@@ -57,7 +75,8 @@ struct ReportModel {
 std::string ReportTimestamp();
 
 // Replays the chart steps over the rows (bar selection as in a main window of width factor
-// `layoutFactor`) and gathers the rest from the set.
+// `layoutFactor`) and gathers the rest from the set. The model refers to the set's lines
+// (see ReportRows).
 ReportModel BuildReport(const MeasurementSet& set, std::string sourceName, std::string madeOn,
                         double layoutFactor = 1.0);
 
@@ -66,7 +85,7 @@ ReportModel BuildReport(const MeasurementSet& set, std::string sourceName, std::
 AcceptanceResult AddAcceptance(ReportModel& model, const MeasurementSet& set, const AcceptanceRule& rule);
 
 // The chart pictures alone, for rows of a set with `header`.
-void DrawReportCharts(const ReportHeader& header, const std::vector<ReadingRow>& rows, double layoutFactor,
+void DrawReportCharts(const ReportHeader& header, const ReportRows& rows, double layoutFactor,
                       ChartPicture& line, ChartPicture& bar);
 
 }  // namespace kalmio

@@ -1,5 +1,6 @@
 #include "gui/report/ReportCommands.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -9,6 +10,7 @@
 #include "core/base/Encoding.h"
 #include "core/data/Host.h"
 #include "core/data/Workspace.h"
+#include "core/files/FileIdentity.h"
 #include "core/report/Csv.h"
 #include "core/report/ReportModel.h"
 #include "gui/report/ReportPdf.h"
@@ -46,6 +48,17 @@ std::optional<std::string> AskPath(Workspace& ws, Host& host, const QString& sou
     return host.SaveFileDialog(request);
 }
 
+// An export never replaces the measurement file it is made from, by whatever name or link
+// it was chosen; the user is told and nothing is written.
+bool IsTheOpenedFile(Host& host, const QString& sourcePath, const std::string& chosen)
+{
+    if (sourcePath.isEmpty() || !SameFile(chosen, QFile::encodeName(sourcePath).toStdString())) return false;
+    host.MessageBox("The file " + Utf8ToCp1252(chosen) +
+                        " is the opened measurement file: the export would replace it. Please choose another name.",
+                    kExportTitle, MsgIcon::Exclamation, MsgButtons::Ok);
+    return true;
+}
+
 void Report(Host& host, const FileResult& r)
 {
     if (!r.ok) host.MessageBox(r.error, kExportTitle, MsgIcon::Exclamation, MsgButtons::Ok);
@@ -69,7 +82,7 @@ void ExportReportPdf(Workspace& ws, Host& host, const QString& sourcePath,
 {
     if (!HasReadings(ws, host)) return;
     const auto path = AskPath(ws, host, sourcePath, kPdfFilter, QStringLiteral(".pdf"), QStringLiteral("report"));
-    if (!path || path->empty()) return;
+    if (!path || path->empty() || IsTheOpenedFile(host, sourcePath, *path)) return;
     Report(host, report::WriteReportPdf(ReportOf(ws, sourcePath, acceptanceRule), *path));
 }
 
@@ -77,7 +90,7 @@ void ExportReadingsCsv(Workspace& ws, Host& host, const QString& sourcePath)
 {
     if (!HasReadings(ws, host)) return;
     const auto path = AskPath(ws, host, sourcePath, kCsvFilter, QStringLiteral(".csv"), QStringLiteral("readings"));
-    if (!path || path->empty()) return;
+    if (!path || path->empty() || IsTheOpenedFile(host, sourcePath, *path)) return;
     // Where the decimal separator is a comma, spreadsheets split fields at semicolons.
     const char separator = QLocale().decimalPoint() == QStringLiteral(",") ? kCsvSemicolon : kCsvComma;
     Report(host, WriteCsvFile(*path, ReadingRows(ws.Set()), separator));
@@ -89,13 +102,7 @@ void ExportReadingsXlsx(Workspace& ws, Host& host, const QString& sourcePath,
 #ifdef KALMIO_HAVE_XLSX
     if (!HasReadings(ws, host)) return;
     const auto path = AskPath(ws, host, sourcePath, kXlsxFilter, QStringLiteral(".xlsx"), QStringLiteral("readings"));
-    if (!path || path->empty()) return;
-    // The measurement file the set was opened from is never replaced by its workbook.
-    if (std::error_code ec; !sourcePath.isEmpty() && std::filesystem::equivalent(*path, sourcePath.toStdString(), ec)) {
-        host.MessageBox("The workbook would replace the file the readings were opened from. Choose another file name.",
-                        kExportTitle, MsgIcon::Exclamation, MsgButtons::Ok);
-        return;
-    }
+    if (!path || path->empty() || IsTheOpenedFile(host, sourcePath, *path)) return;
     Report(host, WriteReportWorkbook(ReportOf(ws, sourcePath, acceptanceRule), *path));
 #else
     (void)ws, (void)sourcePath, (void)acceptanceRule;

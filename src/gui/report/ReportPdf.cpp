@@ -10,9 +10,14 @@
 #include <QPdfWriter>
 #include <QPolygonF>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <string>
+
+#include <unistd.h>
 
 #include "core/base/Encoding.h"
+#include "core/files/StreamedFile.h"
 
 namespace kalmio::report {
 
@@ -506,28 +511,90 @@ int ReportPageCount(const ReportModel& model)
     return PageCount(model, AcceptanceRows(model, &writer, kBodyW - 5));
 }
 
+namespace {
+
+// An open file descriptor as the PDF writer's device: the pages go into the file as they
+// are finished, through a buffer of 64 KiB; the first failed write is kept as an errno.
+class DescriptorDevice final : public QIODevice {
+public:
+    explicit DescriptorDevice(int fd) : fd_(fd) { buffer_.reserve(kBufferBytes); }
+    ~DescriptorDevice() override { Flush(); }
+    bool isSequential() const override { return true; }
+    void close() override
+    {
+        Flush();
+        QIODevice::close();
+    }
+    int Error() const { return error_; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (error_) return -1;
+        buffer_.append(data, std::size_t(size));
+        if (buffer_.size() >= kBufferBytes) Flush();
+        return error_ ? -1 : size;
+    }
+
+private:
+    static constexpr std::size_t kBufferBytes = std::size_t{64} << 10;
+    void Flush()
+    {
+        const char* p = buffer_.data();
+        std::size_t left = buffer_.size();
+        while (left > 0 && !error_) {
+            const ssize_t n = ::write(fd_, p, left);
+            if (n < 0) {
+                if (errno != EINTR) error_ = errno;
+                continue;
+            }
+            p += n;
+            left -= std::size_t(n);
+        }
+        buffer_.clear();
+    }
+    int fd_;
+    int error_ = 0;
+    std::string buffer_;
+};
+
+// The report drawn page by page into `device`.
+void DrawReport(QIODevice& device, const ReportModel& model)
+{
+    QPdfWriter writer(&device);
+    SetUpWriter(writer);
+    writer.setTitle(QStringLiteral("Measurement report \u2013 %1").arg(Q(model.SourceName)));
+    writer.setCreator(QStringLiteral("KALMIO"));
+    QPainter painter(&writer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Writer(painter, model).Run();
+    painter.end();
+}
+
+}  // namespace
+
 QByteArray ReportPdfBytes(const ReportModel& model)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        SetUpWriter(writer);
-        writer.setTitle(QStringLiteral("Measurement report \u2013 %1").arg(Q(model.SourceName)));
-        writer.setCreator(QStringLiteral("KALMIO"));
-        QPainter painter(&writer);
-        painter.setRenderHint(QPainter::Antialiasing);
-        Writer(painter, model).Run();
-        painter.end();
-    }
+    DrawReport(buffer, model);
     return bytes;
 }
 
 FileResult WriteReportPdf(const ReportModel& model, const std::filesystem::path& path)
 {
-    const QByteArray bytes = ReportPdfBytes(model);
-    return WriteFileReplacing(path, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    // Straight into the file (beside the target, renamed over it once whole): a report of
+    // thousands of pages is never held in memory.
+    return WriteFileReplacingStreamed(path, [&model](int fd, int& err) {
+        DescriptorDevice out(fd);
+        out.open(QIODevice::WriteOnly);
+        DrawReport(out, model);
+        out.close();
+        err = out.Error();
+        return err == 0;
+    });
 }
 
 }  // namespace kalmio::report

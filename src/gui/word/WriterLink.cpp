@@ -8,12 +8,11 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QStandardPaths>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
 #include <algorithm>
-
-#include <unistd.h>
 
 #include "core/base/StopToken.h"
 #include "gui/app/CommandThread.h"
@@ -67,6 +66,19 @@ QString CleanPipeName(const QString& name)
     return out;
 }
 
+// The office's pipe when none is given: a name drawn once per program run, so that the
+// office of an earlier run is not reused blindly and no other user can take the name first.
+QString RandomPipeName()
+{
+    static const QString name = [] {
+        QString hex;
+        for (int i = 0; i < 2; ++i)
+            hex += QStringLiteral("%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+        return QStringLiteral("kalmio_writer_") + hex;
+    }();
+    return name;
+}
+
 WriterLink::Status StatusOfError(const QString& kind)
 {
     using S = WriterLink::Status;
@@ -89,7 +101,7 @@ WriterSetup WriterSetup::FromEnvironment()
     s.soffice = FindSoffice();
     s.python = FindPython();
     s.pipe = CleanPipeName(Env("KALMIO_SOFFICE_PIPE"));
-    if (s.pipe.isEmpty()) s.pipe = QStringLiteral("kalmio_writer_%1").arg(::getuid());
+    if (s.pipe.isEmpty()) s.pipe = RandomPipeName();
     s.headless = Env("KALMIO_SOFFICE_HEADLESS") == QLatin1String("1");
     const QString profile = Env("KALMIO_SOFFICE_PROFILE");
     if (!profile.isEmpty())
@@ -135,15 +147,25 @@ bool WriterLink::StartBridge()
         detail_ = QStringLiteral("the bridge script is missing from the program");
         return false;
     }
-    // Readable by the user alone (QTemporaryFile creates it so), removed with the link.
-    auto script = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("kalmio-writer-XXXXXX.py")));
-    if (!script->open() || script->write(source.readAll()) < 0 || !script->flush()) {
-        detail_ = QStringLiteral("the bridge script could not be written: ") + script->errorString();
+    // A folder of the user's alone (mkdtemp: 0700) holds the script, so that nobody else can
+    // put a file beside it or replace it; removed with the link.
+    auto folder = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("kalmio-writer-XXXXXX")));
+    if (!folder->isValid()) {
+        detail_ = QStringLiteral("the bridge script could not be written: ") + folder->errorString();
         return false;
     }
+    QFile script(folder->filePath(QStringLiteral("writer_bridge.py")));
+    if (!script.open(QIODevice::WriteOnly | QIODevice::NewOnly) || script.write(source.readAll()) < 0 ||
+        !script.flush()) {
+        detail_ = QStringLiteral("the bridge script could not be written: ") + script.errorString();
+        return false;
+    }
+    script.close();
     auto process = std::make_unique<QProcess>();
     process->setProgram(setup_.python);
-    process->setArguments({QStringLiteral("-u"), script->fileName()});
+    // -I: isolated, the script's folder and the current folder are not on the module path,
+    // and PYTHON* variables and the user's own site-packages are ignored.
+    process->setArguments({QStringLiteral("-I"), QStringLiteral("-u"), script.fileName()});
     process->start();
     if (!process->waitForStarted(10000)) {
         detail_ = setup_.python + QStringLiteral(": ") + process->errorString();
@@ -151,7 +173,7 @@ bool WriterLink::StartBridge()
         process->waitForFinished(1000);
         return false;
     }
-    script_ = std::move(script);
+    scriptFolder_ = std::move(folder);
     bridge_ = std::move(process);
     pending_.clear();
     return true;
@@ -171,7 +193,7 @@ void WriterLink::EndBridge()
         }
     }
     bridge_.reset();
-    script_.reset();
+    scriptFolder_.reset();
 }
 
 void WriterLink::ShowProgress(const QString& text, int seconds, double elapsed)

@@ -1,6 +1,8 @@
 // The program's link to LibreOffice Writer: a small Python script over LibreOffice's UNO
-// interface (compiled into the program, written to a private temporary file when first
-// needed), run with the Python that carries the "uno" module and spoken to over its
+// interface (compiled into the program, written into a temporary folder of the user's alone
+// when first needed), run with the Python that carries the "uno" module, isolated from the
+// script's folder and the environment (no module but the standard library's and the
+// system's is imported), and spoken to over its
 // standard input and output, one JSON object per line. The office is reached over a
 // named pipe (a socket of the user's own, no network port); when none listens there,
 // soffice is started on it, and keeps running when the program ends, with the user's
@@ -20,7 +22,7 @@
 
 class QProcess;
 class QProgressDialog;
-class QTemporaryFile;
+class QTemporaryDir;
 class QWidget;
 
 namespace kalmio {
@@ -34,7 +36,9 @@ namespace kalmio::gui {
 //   KALMIO_SOFFICE          the soffice program (default: "soffice" on the PATH, then
 //                           LibreOffice's own folder)
 //   KALMIO_UNO_PYTHON       the Python with LibreOffice's "uno" module (default /usr/bin/python3)
-//   KALMIO_SOFFICE_PIPE     the pipe name (default "kalmio_writer_<user id>")
+//   KALMIO_SOFFICE_PIPE     the pipe name (default "kalmio_writer_" and 32 random hex
+//                           digits, drawn once per program run, so that no other user
+//                           can listen on it first)
 //   KALMIO_SOFFICE_HEADLESS set to 1: start the office without windows (tests, servers)
 //   KALMIO_SOFFICE_PROFILE  a folder for a LibreOffice user profile of its own
 //                           (default: the user's own profile)
@@ -103,7 +107,7 @@ private:
     WriterSetup setup_;
     QPointer<QWidget> progressParent_;
     StopToken* stop_ = nullptr;
-    std::unique_ptr<QTemporaryFile> script_;
+    std::unique_ptr<QTemporaryDir> scriptFolder_;   // 0700, holds the script; removed with the link
     std::unique_ptr<QProcess> bridge_;
     QProgressDialog* progress_ = nullptr;   // window thread only
     QByteArray pending_;
