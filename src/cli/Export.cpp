@@ -38,7 +38,7 @@ const CommandInfo kExportCommand{
         {"--pdf", "OUT.pdf", "a file name", "write the PDF report"},
         {"--csv", "OUT.csv", "a file name", "write the readings as CSV"},
         {"--csv-separator", "SEP", "',' or ';'",
-         "the CSV field separator: ',' (default) or ';' (for spreadsheets\nwith a decimal comma)"},
+         "the CSV field separator: ',' (default, values with the decimal\npoint) or ';' (values with the decimal comma, for spreadsheets\nset to a language with the decimal comma)"},
         kAcceptOption,
     }),
     "Exit status: 0 evaluated and written, 3 \"The read-in data is faulty !\" (fewer than two\n"
