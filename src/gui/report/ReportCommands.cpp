@@ -1,7 +1,11 @@
 #include "gui/report/ReportCommands.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
 
 #include <optional>
 
@@ -10,6 +14,8 @@
 #include "core/data/Workspace.h"
 #include "core/report/Csv.h"
 #include "core/report/ReportModel.h"
+#include "gui/app/MDIMain.h"
+#include "gui/app/SavedNotice.h"
 #include "gui/report/ReportPdf.h"
 
 namespace kalmio::gui {
@@ -41,10 +47,14 @@ std::optional<std::string> AskPath(Workspace& ws, Host& host, const QString& sou
     return host.SaveFileDialog(request);
 }
 
-void Report(Host& host, const FileResult& r)
+void Report(Host& host, const FileResult& r, const std::string& path)
 {
     if (!r.ok) host.MessageBox(r.error, kExportTitle, MsgIcon::Exclamation, MsgButtons::Ok);
+    else ShowSaved(QString::fromStdString(path));
 }
+
+QSettings Settings() { return QSettings(QStringLiteral("kalmio"), QStringLiteral("kalmio")); }
+const QString kCsvFormKey = QStringLiteral("Export/CsvDecimalComma");
 
 }  // namespace
 
@@ -59,17 +69,46 @@ void ExportReportPdf(Workspace& ws, Host& host, const QString& sourcePath,
                              : Utf8ToCp1252(QFileInfo(sourcePath).fileName().toStdString());
     ReportModel model = BuildReport(ws.Set(), source, ReportTimestamp());
     if (acceptanceRule) AddAcceptance(model, ws.Set(), *acceptanceRule);
-    Report(host, report::WriteReportPdf(model, *path));
+    Report(host, report::WriteReportPdf(model, *path), *path);
 }
 
-void ExportReadingsCsv(Workspace& ws, Host& host, const QString& sourcePath)
+std::optional<char> AskCsvSeparator()
+{
+    QSettings settings = Settings();
+    // The first time, the form of the desktop's language.
+    const bool decimalComma =
+        settings.value(kCsvFormKey, QLocale().decimalPoint() == QStringLiteral(",")).toBool();
+    QMessageBox box(QMessageBox::Question, MDIMain::AppTitle(), QString::fromLatin1(kCsvFormQuestion),
+                    QMessageBox::Cancel, QApplication::activeWindow());
+    box.setInformativeText(QStringLiteral(
+        "Decimal point: 100.4 with the fields separated by commas, for spreadsheets set to English "
+        "and similar languages.\nDecimal comma: 100,4 with the fields separated by semicolons, for "
+        "spreadsheets set to German, French and similar languages."));
+    QPushButton* point = box.addButton(QString::fromLatin1(kCsvPointButton), QMessageBox::AcceptRole);
+    QPushButton* comma = box.addButton(QString::fromLatin1(kCsvCommaButton), QMessageBox::AcceptRole);
+    point->setObjectName(QStringLiteral("CsvDecimalPoint"));
+    comma->setObjectName(QStringLiteral("CsvDecimalComma"));
+    box.setDefaultButton(decimalComma ? comma : point);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    if (box.clickedButton() != point && box.clickedButton() != comma) return std::nullopt;
+    const bool chosenComma = box.clickedButton() == comma;
+    settings.setValue(kCsvFormKey, chosenComma);
+    return chosenComma ? kCsvSemicolon : kCsvComma;
+}
+
+void ExportReadingsCsv(Workspace& ws, Host& host, const QString& sourcePath, const CsvSeparatorChoice& chooseSeparator)
 {
     if (!HasReadings(ws, host)) return;
+    char separator = kCsvComma;
+    if (chooseSeparator) {
+        const std::optional<char> chosen = chooseSeparator();
+        if (!chosen) return;
+        separator = *chosen;
+    }
     const auto path = AskPath(ws, host, sourcePath, kCsvFilter, QStringLiteral(".csv"), QStringLiteral("readings"));
     if (!path || path->empty()) return;
-    // Where the decimal separator is a comma, spreadsheets split fields at semicolons.
-    const char separator = QLocale().decimalPoint() == QStringLiteral(",") ? kCsvSemicolon : kCsvComma;
-    Report(host, WriteCsvFile(*path, ReadingRows(ws.Set()), separator));
+    Report(host, WriteCsvFile(*path, ReadingRows(ws.Set()), separator), *path);
 }
 
 void ConnectReportCommands(Workspace& workspace, Host& host, std::function<QString()> sourcePath,
@@ -84,7 +123,7 @@ void ConnectReportCommands(Workspace& workspace, Host& host, std::function<QStri
                         acceptanceRule ? acceptanceRule() : std::nullopt);
     });
     registerCommand(action(QStringLiteral("mnuExportCsv")), [ws, h, sourcePath] {
-        ExportReadingsCsv(*ws, *h, sourcePath ? sourcePath() : QString());
+        ExportReadingsCsv(*ws, *h, sourcePath ? sourcePath() : QString(), [] { return AskCsvSeparator(); });
     });
 }
 
