@@ -9,7 +9,7 @@ const OptionInfo kAcceptOption{
     "judge the readings by RULE and print the verdict after the evaluation:\n"
     "  iso19840:NDFT[:max=M][:rough=none|fine|medium|coarse][:area=A]\n"
     "  imo9010:NDFT\n"
-    "  sspc-pa2:MIN:MAX[:level=1..5][:spot=K]\n"
+    "  sspc-pa2:MIN:MAX[:level=1..5][:spot=K]   (K at least 3)\n"
     "  cp   (Cp and Cpk over the tolerances, --low and --high or the file's)\n"
     "figures in the unit of the readings, the area in square metres"};
 

@@ -49,7 +49,7 @@ const CommandInfo kExportCommand{
         {"--pdf", "OUT.pdf", "a file name", "write the PDF report"},
         {"--csv", "OUT.csv", "a file name", "write the readings as CSV"},
         {"--csv-separator", "SEP", "',' or ';'",
-         "the CSV field separator: ',' (default) or ';' (for spreadsheets\nwith a decimal comma)"},
+         "the CSV field separator: ',' (default, values with the decimal\npoint) or ';' (values with the decimal comma, for spreadsheets\nset to a language with the decimal comma)"},
         {"--xlsx", "OUT.xlsx", "a file name", "write the readings and statistics as an Excel workbook"},
         kAcceptOption,
     }),

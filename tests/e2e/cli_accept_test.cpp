@@ -104,6 +104,8 @@ TEST(CliAccept, BadRuleIsAUsageErrorBeforeAnythingIsRead)
 {
     for (const auto& [rule, message] : {std::pair<std::string, std::string>{"iso19840", "iso19840 needs the NDFT"},
                                         {"sspc-pa2:100:150:level=7", "level= takes a whole number from 1 to 5"},
+                                        {"sspc-pa2:100:150:spot=2",
+                                         "spot= takes at least 3, not \"2\": a spot is the mean of at least 3 gauge readings"},
                                         {"bogus", "unknown rule \"bogus\""},
                                         {"iso19840:12:area=30000000000", "area= must be at most"}}) {
         const CliRun r = RunCli("evaluate --accept " + rule + " /nonexistent/x.mes");

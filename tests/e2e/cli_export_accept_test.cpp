@@ -112,10 +112,10 @@ TEST_F(ExportAccept, PdfHoldsTheVerdictAfterTheStatistics)
 TEST_F(ExportAccept, LongReasonListsContinueOnAPageOfTheirOwn)
 {
     if (Shell("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils are not installed";
-    // SSPC-PA 2 with spots of 1: every spot mean below the minimum's 80 % is a reason of its own.
-    std::vector<std::string> low(30, "50");
+    // SSPC-PA 2: every spot mean below the minimum's 80 % is a reason of its own (30 spots).
+    std::vector<std::string> low(90, "50");
     Set("low.mes", low);
-    ASSERT_EQ(Cli("--accept sspc-pa2:100:200:spot=1 --pdf low.pdf low.mes"), 7);
+    ASSERT_EQ(Cli("--accept sspc-pa2:100:200 --pdf low.pdf low.mes"), 7);
     const std::string text = PdfText("low.pdf");
     const std::size_t more = text.find("the whole list is on page 2");
     ASSERT_NE(more, std::string::npos) << text;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -99,7 +100,9 @@ void ExpectCsvRows(const std::string& bytes, char sep, const Fixture& f)
     ASSERT_EQ(table.size(), f.rows.size() + 1);
     EXPECT_EQ(table[0], (std::vector<std::string>{"Number", "Value", "Unit", "Substrate", "Tolerance"}));
     for (std::size_t i = 0; i < f.rows.size(); ++i) {
-        const auto& [value, substrate, mark] = f.rows[i];
+        auto [value, substrate, mark] = f.rows[i];
+        // With ';' the values are written with the decimal comma.
+        if (sep == ';') std::replace(value.begin(), value.end(), '.', ',');
         EXPECT_EQ(table[i + 1], (std::vector<std::string>{std::to_string(i + 1), value, kMicroUtf8, substrate, mark}))
             << "row " << i + 1;
     }
@@ -209,10 +212,12 @@ TEST_F(Export, CalcReadsTheCsvAsNumbersInTheirColumns)
     ASSERT_EQ(Cli("--csv semi.csv --csv-separator ';' set.mes").status, 0);
     // A profile of its own: a LibreOffice already running for the user is not disturbed.
     const std::string profile = "-env:UserInstallation=file://" + (dir / "lo-profile").string();
-    for (const auto& [name, sep] : {std::pair{"comma", "44"}, std::pair{"semi", "59"}}) {
+    // The semicolon form is read as a spreadsheet set to German reads it (language 1031:
+    // the decimal comma), the comma form as one set to English (1033).
+    for (const auto& [name, options] : {std::pair{"comma", "44,34,76,1,,1033"}, std::pair{"semi", "59,34,76,1,,1031"}}) {
         SCOPED_TRACE(name);
         const int rc = Shell("cd '" + dir.string() + "' && timeout 180 soffice " + profile +
-                             " --headless \"--infilter=Text - txt - csv (StarCalc):" + sep + ",34,76,1\" --convert-to fods " + name +
+                             " --headless \"--infilter=Text - txt - csv (StarCalc):" + options + "\" --convert-to fods " + name +
                              ".csv >/dev/null 2>&1");
         ASSERT_EQ(rc, 0);
         const std::string fods = ReadAll(dir / (std::string(name) + ".fods"));

@@ -199,17 +199,53 @@ private slots:
         Open(WriteSet(QStringLiteral("cap.mes"), kFailing));
         Item()->trigger();
         Window()->SetFormRule(kalmio::CapabilityRule{});
-        // Process capability has no verdict; without tolerances Cp and Cpk are "—".
+        // Process capability has no verdict: Cp and Cpk stand large where the others' verdict
+        // does; without tolerances they are "—".
         QTRY_VERIFY(Items(Window()->ReasonList()).value(0).contains(QStringLiteral("Cp \u2014, Cpk \u2014")));
-        QCOMPARE(Window()->VerdictLabel()->text(), QStringLiteral("\u2014"));
+        QCOMPARE(Window()->VerdictLabel()->text(), QStringLiteral("Cp \u2014   Cpk \u2014"));
+        main_->Workspace().SetHeaderField(6, "70");
+        main_->Workspace().SetHeaderField(7, "130");
+        Window()->MarkDirty();
+        QTRY_VERIFY(Window()->Result().Cp.has_value());
+        const QString cp = QString::fromStdString(kalmio::AcceptanceNumber(Window()->Result().Cp));
+        const QString cpk = QString::fromStdString(kalmio::AcceptanceNumber(Window()->Result().Cpk));
+        QVERIFY(cp != cpk);
+        QCOMPARE(Window()->VerdictLabel()->text(), QStringLiteral("Cp %1   Cpk %2").arg(cp, cpk));
+        QVERIFY(Items(Window()->ReasonList()).value(0).contains(QStringLiteral("Cp %1, Cpk %2").arg(cp, cpk)));
+        main_->Workspace().SetHeaderField(6, "");
+        main_->Workspace().SetHeaderField(7, "");
+
+        // The figures of a rule show as they were typed, not with three decimals.
+        Window()->RuleChoice()->setCurrentIndex(0);
+        auto* ndft = Window()->findChild<QDoubleSpinBox*>(QStringLiteral("isoNdft"));
+        auto* maximum = Window()->findChild<QDoubleSpinBox*>(QStringLiteral("isoMax"));
+        auto* area = Window()->findChild<QDoubleSpinBox*>(QStringLiteral("isoArea"));
+        ndft->setValue(120);
+        maximum->setValue(0);
+        area->setValue(0);
+        QCOMPARE(ndft->text(), QStringLiteral("120"));
+        QCOMPARE(maximum->text(), QStringLiteral("none"));
+        ndft->selectAll();
+        QTest::keyClicks(ndft, QStringLiteral("120.5"));
+        QCOMPARE(ndft->value(), 120.5);
+        maximum->setValue(250);
+        area->setValue(40);
+        ndft->interpretText();
+        QCOMPARE(ndft->text(), QStringLiteral("120.5"));
+        QCOMPARE(maximum->text(), QStringLiteral("250"));
+        QCOMPARE(area->text(), QStringLiteral("40 m\u00B2"));
+        maximum->setValue(0.125);
+        QCOMPARE(maximum->text(), QStringLiteral("0.125"));
+        maximum->setValue(0);
+        area->setValue(0);
 
         // A minimum above the maximum is no rule: said, and no verdict.
-        Window()->SetFormRule(kalmio::SspcPa2Rule{.Minimum = 300, .Maximum = 200, .Level = 2, .SpotSize = 2});
+        Window()->SetFormRule(kalmio::SspcPa2Rule{.Minimum = 300, .Maximum = 200, .Level = 2, .SpotSize = 4});
         QTRY_COMPARE(Window()->VerdictLabel()->text(), QStringLiteral("\u2014"));
         QVERIFY(!Window()->ReasonList()->item(0)->text().isEmpty());
         QVERIFY(!Window()->FormRule());
 
-        Window()->SetFormRule(kalmio::SspcPa2Rule{.Minimum = 80, .Maximum = 150, .Level = 2, .SpotSize = 2});
+        Window()->SetFormRule(kalmio::SspcPa2Rule{.Minimum = 80, .Maximum = 150, .Level = 2, .SpotSize = 4});
         Window()->SetFormRule(kalmio::Imo9010Rule{.Ndft = 95});
         Window()->RuleChoice()->setCurrentIndex(2);
 
@@ -218,7 +254,7 @@ private slots:
         QCOMPARE(again.RuleChoice()->currentIndex(), 2);
         const auto sspc = again.FormRule();
         QVERIFY(sspc && std::holds_alternative<kalmio::SspcPa2Rule>(*sspc));
-        QCOMPARE(kalmio::AcceptanceRuleText(*sspc), std::string("sspc-pa2:80:150:level=2:spot=2"));
+        QCOMPARE(kalmio::AcceptanceRuleText(*sspc), std::string("sspc-pa2:80:150:level=2:spot=4"));
         again.RuleChoice()->setCurrentIndex(1);
         QCOMPARE(kalmio::AcceptanceRuleText(*again.FormRule()), std::string("imo9010:95"));
     }
@@ -282,7 +318,7 @@ private slots:
         main_->showNormal();
         main_->resize(1024, 768);
         Open(WriteSet(QStringLiteral("fail.mes"), kFailing));
-        Window()->SetFormRule(kalmio::SspcPa2Rule{.Minimum = 100, .Maximum = 120, .Level = 3, .SpotSize = 2});
+        Window()->SetFormRule(kalmio::SspcPa2Rule{.Minimum = 100, .Maximum = 120, .Level = 3, .SpotSize = 5});
         Item()->trigger();
         QVERIFY(Sub()->isVisible());
         for (QMdiSubWindow* figures : {main_->DataSub(), main_->StatisticsSub()})

@@ -80,6 +80,21 @@ public:
             box->button(button)->click();
         });
     }
+    // The next message box is answered with its button of object name `name` (a button of
+    // its own, not a standard one); the name of its default button is kept in defaultButtons.
+    void BoxButton(const QString& name)
+    {
+        answers_.push_back([this, name](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box) { unexpected << w->metaObject()->className(); return Close(w); }
+            boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+            defaultButtons << (box->defaultButton() ? box->defaultButton()->objectName() : QString());
+            auto* button = box->findChild<QPushButton*>(name);
+            if (!button) { unexpected << QStringLiteral("no button ") + name; return Close(w); }
+            button->click();
+        });
+    }
+    QStringList defaultButtons;
     // Called while an answered message box is still showing (to look at the program then).
     std::function<void()> onBox;
     // The next file dialog is answered with `path`, or cancelled when it is empty.

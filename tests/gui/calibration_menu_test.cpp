@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QStatusBar>
 #include <QtTest>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -201,6 +202,9 @@ private slots:
         QVERIFY(answers.fileDialogs[0].endsWith(QDir(home_->filePath(QStringLiteral("cal"))).absolutePath()));
         // Slot 1 not in use: eight lines, the header as typed (in the program's code page).
         QCOMPARE(ReadAll(path), QByteArray("Master \xC4\r\nM-17\r\n13.12.2026\r\n            \r\n32\r\n33\r\n34\r\n 35 \r\n"));
+        // Confirmed in the status bar, with no box to click away.
+        QCOMPARE(main.statusBar()->currentMessage(), QStringLiteral("Saved ") + path);
+        QVERIFY(answers.boxes.empty());
         QVERIFY(!dialog->isVisible());
         QVERIFY(!main.Locked());
         QVERIFY(!app.Session().Guard().Running());
@@ -233,6 +237,7 @@ private slots:
         QCOMPARE(answers.boxes.size(), std::size_t{1});
         QCOMPARE(answers.boxes[0].title, QStringLiteral("INSTRUMENT ERROR"));
         QVERIFY(CalFiles(*home_).isEmpty());
+        QCOMPARE(main.statusBar()->currentMessage(), QString());   // nothing was saved
         QVERIFY(!main.Locked());
         QVERIFY(!app.Session().Guard().Running());
         QVERIFY(!app.Session().Link().IsOpen());

@@ -109,6 +109,56 @@ private slots:
         QVERIFY(answers.unexpected.isEmpty());
     }
 
+    // As a new user tried it: readings restored at start-up, Ctrl+O answered No, a file
+    // opened; from then on Open asks no save question, whatever file is opened next, for
+    // nothing shown is unsaved. The restored readings were given up, so their journal goes.
+    void noSaveQuestionAfterTheRestoredSetWasGivenUpForAFile()
+    {
+        QTemporaryDir home;
+        QString error;
+        QVERIFY2(UseProgramFolder(home, &error, 3), qPrintable(error));
+        {
+            kalmio::Journal journal(home.path().toStdString());
+            QVERIFY(journal.Begin("mm", true));
+            QVERIFY(journal.Reading("1: 0.512 mm"));
+            QVERIFY(journal.Reading("2: 0.530 mm"));
+        }
+        const QString hull = home.filePath(QStringLiteral("mes/hull4.mes"));
+        {
+            QFile f(hull);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("1: 120.0 \xB5m\r\n2: 131.5 \xB5m\r\n3: 127.0 \xB5m\r\n\r\n");
+        }
+        DialogAnswerer answers;
+        answers.Box(QMessageBox::Yes);  // restore
+        KalmioApplication program;
+        MDIMain& main = program.Main();
+        main.Begin(MDIMain::Options{false});
+        QVERIFY(main.Workspace().Set().Modified);
+
+        answers.Box(QMessageBox::No);   // the restored readings are not saved
+        answers.File(hull);
+        main.MenuAction(QStringLiteral("mnuOpen"))->trigger();
+        QTRY_VERIFY(answers.Done());
+        QCOMPARE(main.Workspace().Set().Lines.size(), std::size_t{3});
+        QCOMPARE(answers.boxes.size(), std::size_t{2});
+        QVERIFY(!main.Workspace().Set().Modified);
+        QTRY_VERIFY(!QFile::exists(JournalPath(home)));
+
+        // Open, and again: the file dialog at once, no question.
+        for (int i = 0; i < 2; ++i) {
+            answers.File(hull);
+            main.MenuAction(QStringLiteral("mnuOpen"))->trigger();
+            QTRY_VERIFY(answers.Done());
+        }
+        QCOMPARE(answers.boxes.size(), std::size_t{2});
+        QCOMPARE(answers.fileDialogs.size(), 3);
+        QVERIFY(answers.unexpected.isEmpty());
+        // Closing asks nothing either.
+        QVERIFY(main.close());
+        QVERIFY(answers.unexpected.isEmpty());
+    }
+
     // Declined, the journal goes and the program starts empty; a journal of a run that
     // ended is not offered.
     void declinedOrEndedJournal()

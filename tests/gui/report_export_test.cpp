@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -70,6 +72,8 @@ private slots:
     void initTestCase()
     {
         QuietPlatformMessages();
+        // The remembered CSV form goes to a settings file of this test only.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.path() + QStringLiteral("/config")));
         QString error;
         QVERIFY2(UseProgramFolder(home_, &error), qPrintable(error));
     }
@@ -102,21 +106,28 @@ private slots:
         QVERIFY(Enabled("mnuExportPdf"));
         QVERIFY(Enabled("mnuExportCsv"));
 
-        // The dialogs propose the opened file's folder and name.
+        // The form is asked first, then the dialogs propose the opened file's folder and name.
         const QString csv = Home() + QStringLiteral("/mes/hull.csv");
+        answers_->BoxButton(QStringLiteral("CsvDecimalPoint"));
         answers_->File(csv);
         Trigger("mnuExportCsv");
         QTRY_VERIFY(answers_->Done());
+        QCOMPARE(answers_->boxes.back().text, QString::fromLatin1(kalmio::gui::kCsvFormQuestion));
         QVERIFY(answers_->fileDialogs.last().startsWith(QStringLiteral("CSV Files (*.csv)")));
         QCOMPARE(ReadFile(csv), QByteArray("\xEF\xBB\xBFNumber,Value,Unit,Substrate,Tolerance\r\n"
                                            "1,12.3,\xC2\xB5m,FE,\r\n2,13.0,\xC2\xB5m,,\r\n3,9.0,\xC2\xB5m,NFE,<\r\n"
                                            "4,0.0,\xC2\xB5m,,<\r\n5,15.5,\xC2\xB5m,,>\r\n"));
+        // Confirmed in the status bar, with no box to click away.
+        QCOMPARE(main_->statusBar()->currentMessage(), QStringLiteral("Saved ") + csv);
+        QCOMPARE(answers_->boxes.size(), std::size_t{1});
 
         const QString pdf = Home() + QStringLiteral("/mes/hull.pdf");
         answers_->File(pdf);
         Trigger("mnuExportPdf");
         QTRY_VERIFY(answers_->Done());
         QVERIFY(ReadFile(pdf).startsWith("%PDF"));
+        QCOMPARE(main_->statusBar()->currentMessage(), QStringLiteral("Saved ") + pdf);
+        QCOMPARE(answers_->boxes.size(), std::size_t{1});
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("pdftotext (poppler-utils) is not installed");
         kalmio::test::Command pdftotext({"pdftotext", "-layout", pdf.toStdString(), "-"});
@@ -174,6 +185,51 @@ private slots:
         QCOMPARE(ReadFile(mes), before);
     }
 #endif
+
+    // The CSV form: the first time the desktop language's is offered; the one chosen is
+    // offered next time. With the decimal comma the fields are separated by ';'; Cancel
+    // writes nothing.
+    void csvFormIsAskedAndRemembered()
+    {
+        QSettings(QStringLiteral("kalmio"), QStringLiteral("kalmio")).remove(QStringLiteral("Export"));
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        Start();
+        const QString mes = Home() + QStringLiteral("/mes/panel.mes");
+        WriteFile(mes, "1: 100.4 \xB5m\r\n2: 200.5 \xB5m NFE\r\n\r\n");
+        answers_->File(mes);
+        Trigger("mnuOpen");
+        QTRY_VERIFY(answers_->Done());
+
+        const QString csv = Home() + QStringLiteral("/mes/panel.csv");
+        const struct {
+            const char* chosen;
+            const char* offered;
+            QByteArray rows;
+        } steps[] = {
+            {"CsvDecimalComma", "CsvDecimalComma", "1;100,4;\xC2\xB5m;;\r\n2;200,5;\xC2\xB5m;NFE;\r\n"},
+            {"CsvDecimalPoint", "CsvDecimalComma", "1,100.4,\xC2\xB5m,,\r\n2,200.5,\xC2\xB5m,NFE,\r\n"},
+            {"CsvDecimalPoint", "CsvDecimalPoint", "1,100.4,\xC2\xB5m,,\r\n2,200.5,\xC2\xB5m,NFE,\r\n"},
+        };
+        for (const auto& step : steps) {
+            QFile::remove(csv);
+            answers_->BoxButton(QString::fromLatin1(step.chosen));
+            answers_->File(csv);
+            Trigger("mnuExportCsv");
+            QTRY_VERIFY(answers_->Done());
+            QCOMPARE(answers_->defaultButtons.last(), QString::fromLatin1(step.offered));
+            QCOMPARE(ReadFile(csv).mid(3).split('\n').mid(1).join('\n'), step.rows);
+        }
+        // Cancel: no file dialog, no file.
+        QFile::remove(csv);
+        answers_->Box(QMessageBox::Cancel);
+        const int dialogs = int(answers_->fileDialogs.size());
+        Trigger("mnuExportCsv");
+        QTRY_VERIFY(answers_->Done());
+        QCOMPARE(int(answers_->fileDialogs.size()), dialogs);
+        QVERIFY(!QFile::exists(csv));
+        QLocale::setDefault(before);
+    }
 
     void cancellingWritesNothingAndAFailedWriteIsSaid()
     {

@@ -149,6 +149,42 @@ private slots:
         QVERIFY(window.isHidden());
     }
 
+    // A reception the user ends with Escape: while it runs the window shows the readings
+    // received and the time; at its end the readings are shown and the cut is said once.
+    void aCutReceptionShowsItsFiguresAndIsSaidOnce()
+    {
+        kalmio::test::PtyInstrument instrument;
+        qputenv("KALMIO_COM5", QByteArray::fromStdString(instrument.SlavePath()));
+        // Four readings of a longer printout, then the instrument is cut off.
+        instrument.Play(kalmio::test::PtyInstrument::AnswerOnce(
+            "$lima0i$\r\n", "HOLTAR-SENSOR\r\n   1:     125.0 ym FE\r\n   2:      98.5 ym FE\r\n"
+                            "   3:     110.0 ym FE\r\n   4:     111.0 ym FE\r\n   5:     1"));
+        Rig rig(5);
+        Start1& window = rig.window;
+        QLineEdit other;
+        other.show();
+        QStringList figures;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            if (window.Received->isVisible() && (figures.isEmpty() || figures.last() != window.Received->text()))
+                figures << window.Received->text();
+        });
+        watch.start(5);
+        QVERIFY(rig.transfers.Start(QStringLiteral("mnuKora1")));
+        QTRY_VERIFY_WITH_TIMEOUT(window.Received->text().startsWith(QStringLiteral("Received: 4 readings")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.Received->text().endsWith(QStringLiteral("0:01")), 3000);
+        QTest::keyClick(&other, Qt::Key_Escape);
+        QVERIFY(WaitForCommandEnd());
+        QCOMPARE(rig.ws.Set().Lines.size(), std::size_t{4});
+        QCOMPARE(rig.host.messages.count(QStringLiteral("The transfer was cancelled: 4 readings were received.")), 1);
+        QCOMPARE(rig.host.messages.last(), QStringLiteral("The transfer was cancelled: 4 readings were received."));
+        QVERIFY2(figures.first().startsWith(QStringLiteral("Received: 0 readings   Time: 0:00")), qPrintable(figures.join('|')));
+        QVERIFY(figures.contains(QStringLiteral("Received: 4 readings   Time: 0:00")));
+        QVERIFY(window.isHidden());
+        QVERIFY(window.Received->isHidden());
+        QCOMPARE(Start1::ReceivedText(1, 61999), QStringLiteral("Received: 1 reading   Time: 1:01"));
+    }
+
     void missingPortIsReportedByName()
     {
         qputenv("KALMIO_COM5", "/nonexistent/ttyX");

@@ -295,6 +295,7 @@ TEST(AcceptanceRuleText, ValidRulesReadAndWriteBack)
         {"iso19840:120,5:low=85:band=15", "iso19840:120.5:low=85:band=15"},
         {"imo9010:250", "imo9010:250"},
         {"sspc-pa2:100:150:spot=5:level=4", "sspc-pa2:100:150:level=4:spot=5"},
+        {"sspc-pa2:100:150:spot=3", "sspc-pa2:100:150"},
         {"cp", "cp"},
     };
     for (const auto& [text, canonical] : cases) {
@@ -325,7 +326,10 @@ TEST(AcceptanceRuleText, BadRulesSayWhatIsWrong)
         {"sspc-pa2:150:100", "the minimum (150) lies above the maximum (100)"},
         {"sspc-pa2:100:150:level=6", "level= takes a whole number from 1 to 5"},
         {"sspc-pa2:100:150:level=2.5", "level= takes a whole number"},
-        {"sspc-pa2:100:150:spot=0", "spot= takes a whole number"},
+        {"sspc-pa2:100:150:spot=0", "spot= takes a whole number from 3 to 1000"},
+        {"sspc-pa2:100:150:spot=1", "spot= takes at least 3, not \"1\": a spot is the mean of at least 3 gauge readings"},
+        {"sspc-pa2:100:150:spot=2", "a spot is the mean of at least 3 gauge readings"},
+        {"sspc-pa2:100:150:spot=2.5", "spot= takes a whole number from 3 to 1000"},
         {"cp:1", "cp takes no settings"},
     };
     for (const auto& [text, message] : cases) {

@@ -3,6 +3,7 @@
 
 #include "FileText.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -331,4 +332,53 @@ TEST_F(MesFile, TheSaveQuestionGuardsEveryDiscardingPath)
     ws.mnuOpen_Click();
     EXPECT_EQ(set.Lines.size(), 2u);
     EXPECT_TRUE(host.formsShown);
+}
+
+// Whether the set is unsaved depends on the set shown, not on what came before it: a set
+// restored from a run, given up with No and replaced by a file, is gone, and the file's
+// readings are saved ones. Else every later Open asks the save question without cause.
+TEST_F(MesFile, TheUnsavedStateFollowsTheSetNotItsHistory)
+{
+    const fs::path hull = dir / "hull4.mes";
+    WriteAll(hull, "1: 120 " + um + "\r\n2: 130 " + um + "\r\n3: 125 " + um + "\r\n");
+    const auto saveQuestions = [&] {
+        return std::count_if(host.messages.begin(), host.messages.end(), [](const auto& m) {
+            return m.text == "Do you wish to save your measurements ?";
+        });
+    };
+
+    // Readings of a run that did not end, restored at start-up: unsaved.
+    ws.RestoreOnlineRows({"1: 12.0 " + um, "2: 13.0 " + um}, "\xB5m", false);
+    ASSERT_TRUE(set.Modified);
+    // Open, No, the hull's file: asked once; the file's readings are not unsaved.
+    host.answers.assign({MsgAnswer::No});
+    Open(hull);
+    EXPECT_EQ(saveQuestions(), 1);
+    EXPECT_EQ(set.Lines.size(), 3u);
+    EXPECT_FALSE(set.Modified);
+    // Open again, and again: no question.
+    host.messages.clear();
+    Open(hull);
+    Open(hull);
+    EXPECT_EQ(saveQuestions(), 0);
+    EXPECT_FALSE(set.Modified);
+
+    // Copying a reading changes nothing in the set; deleting one does.
+    host.answers.clear();
+    ws.CopyMeasurement(0);
+    EXPECT_FALSE(set.Modified);
+    host.answers.assign({MsgAnswer::Yes});
+    ws.DeleteMeasurement(0);
+    EXPECT_TRUE(set.Modified);
+
+    // Given up for a file that cannot be read: the set is empty, nothing is unsaved.
+    host.messages.clear();
+    host.answers.assign({MsgAnswer::No});
+    Open(dir / "missing.mes");
+    EXPECT_EQ(saveQuestions(), 1);
+    EXPECT_TRUE(set.Lines.empty());
+    EXPECT_FALSE(set.Modified);
+    host.messages.clear();
+    Open(hull);
+    EXPECT_EQ(saveQuestions(), 0);
 }

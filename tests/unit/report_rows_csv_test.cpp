@@ -56,12 +56,16 @@ TEST(ReportRows, DataWindowLinesSplitIntoTheirParts)
     }
 }
 
+// With ',' the values keep the decimal point; with ';' they are written with the decimal
+// comma, as a spreadsheet set to such a language reads numbers ("100.4" would be text there,
+// and "200.509" the number 200509).
 TEST(ReportCsv, ReadBackEqualsTheReadingsWithEitherSeparator)
 {
     const std::vector<ReadingRow> rows = {
         {1, "12.3", 12.3, um, "FE", ""}, {2, "9.9", 9.9, um, "NFE", "<"}, {3, "1500", 1500, "A/cm", "", ">"}};
     for (const char sep : {kCsvComma, kCsvSemicolon}) {
         SCOPED_TRACE(std::string(1, sep));
+        const std::string point = sep == kCsvSemicolon ? "," : ".";
         const std::string text = CsvText(rows, sep);
         ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
         // Every line ends with CR LF; no bare LF.
@@ -70,11 +74,13 @@ TEST(ReportCsv, ReadBackEqualsTheReadingsWithEitherSeparator)
         const auto table = kalmio::test::ParseCsv(text.substr(3), sep);
         ASSERT_EQ(table.size(), 4u);
         EXPECT_EQ(table[0], (std::vector<std::string>{"Number", "Value", "Unit", "Substrate", "Tolerance"}));
-        EXPECT_EQ(table[1], (std::vector<std::string>{"1", "12.3", "\xC2\xB5m", "FE", ""}));
-        EXPECT_EQ(table[2], (std::vector<std::string>{"2", "9.9", "\xC2\xB5m", "NFE", "<"}));
+        EXPECT_EQ(table[1], (std::vector<std::string>{"1", "12" + point + "3", "\xC2\xB5m", "FE", ""}));
+        EXPECT_EQ(table[2], (std::vector<std::string>{"2", "9" + point + "9", "\xC2\xB5m", "NFE", "<"}));
         EXPECT_EQ(table[3], (std::vector<std::string>{"3", "1500", "A/cm", "", ">"}));
     }
     EXPECT_EQ(CsvText({}, kCsvComma), "\xEF\xBB\xBFNumber,Value,Unit,Substrate,Tolerance\r\n");
+    EXPECT_EQ(CsvText({{7, "200.509", 200.509, "mm", "", ""}}, kCsvSemicolon),
+              "\xEF\xBB\xBFNumber;Value;Unit;Substrate;Tolerance\r\n7;200,509;mm;;\r\n");
 }
 
 TEST(ReportCsv, FieldsAreQuotedOnlyWhereNeeded)

@@ -245,6 +245,14 @@ public:
         value = v;
         maximum = m;
     }
+    struct Received {
+        std::int64_t readings, elapsedMs;
+    };
+    std::vector<Received> received;   // what the window showed of a reception, in order
+    void ShowReceived(std::int64_t readings, std::int64_t elapsedMs) override
+    {
+        received.push_back({readings, elapsedMs});
+    }
 };
 
 // Counts the chart resets the evaluation drives.

@@ -161,7 +161,8 @@ TEST(Replay, ALineFallingSilentMidPrintoutEndsAsItDoesLive)
     TransferRun run(clock, std::move(replaying));
     ASSERT_TRUE(run.Run(*FindInstrumentFamily("kora2-fn")));
     EXPECT_EQ(run.host.MessageTexts(),
-              std::vector<std::string>{"No data arrived from the instrument for 30 minutes. The transfer has been ended."});
+              (std::vector<std::string>{"No data arrived from the instrument for 30 minutes. The transfer has been ended.",
+                                        TransferCancelledText(2)}));
     EXPECT_TRUE(run.transfer.SilenceTimedOut());
     EXPECT_TRUE(run.transfer.ReceptionCut());
     ASSERT_EQ(run.Lines().size(), 2u);
@@ -188,9 +189,11 @@ TEST(Replay, ALostLineEndsAsItDoesLive)
     ReplayLink& replay = *replaying;
     TransferRun run(clock, std::move(replaying));
     ASSERT_TRUE(run.Run(*FindInstrumentFamily("kora3-radio")));
-    ASSERT_EQ(run.host.messages.size(), 1u);
+    // Once the link's message, then what the cut reception brought.
+    ASSERT_EQ(run.host.messages.size(), 2u);
     EXPECT_EQ(run.host.messages[0].text, lost);
     EXPECT_EQ(run.host.messages[0].title, kInterfaceErrorTitle);
+    EXPECT_EQ(run.host.messages[1].text, TransferCancelledText(2));
     EXPECT_TRUE(run.transfer.ReceptionCut());
     EXPECT_FALSE(run.transfer.SilenceTimedOut());
     EXPECT_EQ(run.Lines().size(), 2u);

@@ -87,8 +87,9 @@ TEST(SimulatedTransfer, BabblingInstrumentEndsAtThePrintoutBound)
     rig.transfer.MaxPrintoutBytes = tenLines;
     ASSERT_TRUE(rig.transfer.Run(f));
     EXPECT_EQ(rig.set().Lines.size(), 10u);
-    ASSERT_EQ(rig.host.messages.size(), 1u);
+    ASSERT_EQ(rig.host.messages.size(), 2u);
     EXPECT_NE(rig.host.messages[0].find("without the closing \"End\""), std::string::npos);
+    EXPECT_EQ(rig.host.messages[1], TransferCancelledText(10));
     EXPECT_FALSE(rig.link().IsOpen());
 }
 

@@ -2,6 +2,7 @@
 // link on a virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/serial/BatchTransfer.h"
@@ -515,6 +516,122 @@ TEST(CutReception, AReceptionEndedByEndIsEvaluatedWhole)
     EXPECT_EQ(rig.set().Lines.size(), 2u);
 }
 
+// A reception cut off without "End" shows what arrived and says so once, with the count of
+// the readings shown; one that ends with "End" says nothing of the kind.
+TEST(CutReception, IsSaidOnceWithTheReadingsReceived)
+{
+    const std::string printout = "HOLTAR-SENSOR\r\nKORA-2\r\n   1:     125.0 ym FE\r\n   2:      98.5 ym FE\r\n"
+                                 "   3:     101.0 ym FE\r\n";
+    enum class End { Escape, Silence, LostLink, PrintoutBound, EndMark, NothingArrived };
+    const struct Case {
+        End end;
+        std::size_t readings;  // in the set afterwards
+        bool said;
+    } cases[] = {
+        {End::Escape, 3, true},   {End::Silence, 3, true}, {End::LostLink, 3, true},
+        {End::PrintoutBound, 2, true}, {End::EndMark, 3, false}, {End::NothingArrived, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.end));
+        Rig rig;
+        rig.link.arrivals = {{printout, 5000, ""}};
+        rig.maxIdleWaits = 1 << 30;
+        bool lost = false;
+        switch (c.end) {
+        case End::Escape: rig.maxIdleWaits = 5; break;
+        case End::Silence: rig.transfer.SilenceLimitSeconds = 10; break;
+        case End::LostLink:
+            rig.link.onAdvance = [&](long) {
+                if (!lost && rig.link.arrivals.empty()) rig.link.LoseLink("The connection was lost.");
+                lost = lost || rig.link.arrivals.empty();
+            };
+            break;
+        case End::PrintoutBound: rig.transfer.MaxPrintoutBytes = printout.size() - 5; break;
+        case End::EndMark: rig.link.arrivals = {{printout + "End\r\n", 5000, ""}}; break;
+        case End::NothingArrived:
+            rig.link.arrivals.clear();
+            rig.maxIdleWaits = 5;
+            break;
+        }
+        ASSERT_TRUE(rig.transfer.Run(*FindInstrumentFamily("kora2-fn")));
+        EXPECT_EQ(rig.set().Lines.size(), c.readings);
+        const std::string said = TransferCancelledText(c.readings);
+        EXPECT_EQ(std::count(rig.host.messages.begin(), rig.host.messages.end(), said), c.said ? 1 : 0);
+        if (c.said) {
+            // After the evaluation, so that the windows show what it speaks of; titled as
+            // the other messages of a transfer.
+            EXPECT_EQ(rig.host.messages.back(), said);
+            EXPECT_EQ(rig.host.titles.back(), "");
+        }
+        // A transfer that brought no reading leaves nothing unsaved.
+        EXPECT_EQ(rig.set().Modified, c.readings > 0);
+    }
+    EXPECT_EQ(TransferCancelledText(437), "The transfer was cancelled: 437 readings were received.");
+    EXPECT_EQ(TransferCancelledText(1), "The transfer was cancelled: 1 reading was received.");
+}
+
+// While a reception runs, the window shows the readings received so far and the time since
+// it began: at its start, then at most every 100 ms, during a silence too.
+TEST(TransferWindow, ShowsTheReadingsReceivedAndTheTimeAtMostTenTimesASecond)
+{
+    Rig rig;
+    rig.link.arrivals.push_back({"HOLTAR-SENSOR\r\nKORA-2\r\n", 0, ""});
+    // 60 readings 20 ms apart, the third one's line end in a piece of its own; then 3 s of
+    // silence and the closing "End".
+    long at = 0;
+    for (int i = 1; i <= 60; ++i) {
+        const std::string line = "  " + std::to_string(i) + ":     12" + std::to_string(i % 10) + ".0 ym FE";
+        if (i == 3) {
+            rig.link.arrivals.push_back({line + "\r", at += 20, ""});
+            rig.link.arrivals.push_back({"\n", at += 20, ""});
+        } else {
+            rig.link.arrivals.push_back({line + "\r\n", at += 20, ""});
+        }
+    }
+    rig.link.arrivals.push_back({"End\r\n", at += 3000, ""});
+    rig.maxIdleWaits = 1 << 30;
+    ASSERT_TRUE(rig.transfer.Run(*FindInstrumentFamily("kora2-fn")));
+    ASSERT_EQ(rig.set().Lines.size(), 60u);
+
+    const auto& shown = rig.window.received;
+    ASSERT_GE(shown.size(), 10u);
+    EXPECT_EQ(shown.front().readings, 0);
+    EXPECT_EQ(shown.front().elapsedMs, 0);
+    std::int64_t silenceUpdates = 0;
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        EXPECT_GE(shown[i].elapsedMs - shown[i - 1].elapsedMs, BatchTransfer::kReceivedShownEveryMs) << i;
+        EXPECT_GE(shown[i].readings, shown[i - 1].readings) << i;
+        if (shown[i].readings == 60) ++silenceUpdates;
+    }
+    // The count reaches every reading, and the time goes on while the instrument is silent.
+    EXPECT_EQ(shown.back().readings, 60);
+    EXPECT_GE(silenceUpdates, 20);
+    EXPECT_GE(shown.back().elapsedMs, at - 2 * BatchTransfer::kReceivedShownEveryMs);
+}
+
+// The live count takes each complete line as the evaluation will, however the text is cut
+// into pieces; a line without its end is not counted yet.
+TEST(ReadingCounterTest, CountsAsTheEvaluationWhateverThePieces)
+{
+    std::string printout = "HOLTAR-SENSOR\r\nKORA-2 Vantage\r\nDate : 12.05.26\r\nLow  : 80 ym\r\n";
+    for (int i = 1; i <= 25; ++i) printout += "  " + std::to_string(i) + ":   1" + std::to_string(i % 10) + "0.5 ym FE\r\n";
+    printout += "Mean :  125.0 ym\r\n  26:   3.5 mm\r  27:   4.5 mm\n";
+    Rig rig;
+    rig.ws().SetTransferText(printout);
+    rig.ws().Auswerten();
+    const std::int64_t evaluated = rig.set().ReadingCount;
+    ASSERT_EQ(evaluated, 27);
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{7}, printout.size()}) {
+        SCOPED_TRACE(piece);
+        ReadingCounter counter{MeasurementSet{}};
+        for (std::size_t at = 0; at < printout.size(); at += piece) counter.Take(std::string_view(printout).substr(at, piece));
+        // The last line has no CR yet.
+        EXPECT_EQ(counter.Count(), evaluated - 1);
+        counter.Take("\r");
+        EXPECT_EQ(counter.Count(), evaluated);
+    }
+}
+
 // An instrument that babbles after a whole printout fills the link's input queue. That is
 // no failure of the line: the user is told once, what the queue holds is read and
 // evaluated, and the reception ends when it has been read (nothing more is taken in).
@@ -531,9 +648,11 @@ TEST(FullInputQueue, WhatItHoldsIsReadAndEvaluatedBeforeTheReceptionEnds)
     ASSERT_TRUE(rig.transfer.Run(f));
     EXPECT_EQ(rig.received, (printout + babble).substr(0, printout.size() + 100));
     EXPECT_EQ(rig.set().Lines.size(), 300u);  // more than the loop reads between two link checks
+    // The reception ended without "End": what arrived is shown, and said to be a part.
     EXPECT_EQ(rig.host.messages,
-              std::vector<std::string>{"More data arrived on the interface COM3 than the program can hold. "
-                                       "The transfer goes on with what arrived up to then."});
+              (std::vector<std::string>{"More data arrived on the interface COM3 than the program can hold. "
+                                        "The transfer goes on with what arrived up to then.",
+                                        TransferCancelledText(300)}));
     EXPECT_EQ(rig.link.idleWaits, 0);        // it did not wait for more, nor for Escape
     EXPECT_EQ(rig.link.written, kClose);     // the line still works: the closing command goes out
     EXPECT_FALSE(rig.link.open);

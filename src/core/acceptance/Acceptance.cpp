@@ -294,8 +294,17 @@ std::optional<AcceptanceRule> ParseSspc(const std::vector<std::string>& parts, s
     if (!settings) return std::nullopt;
     for (const auto& [key, value] : *settings) {
         if (key == "level" || key == "spot") {
+            if (key == "spot") {
+                const std::optional<double> n = ReadOwnNumber(value);
+                if (n && *n == std::trunc(*n) && *n >= 1 && *n < kSspcMinimumSpotSize) {
+                    problem = "spot= takes at least " + std::to_string(kSspcMinimumSpotSize) + ", not \"" + value +
+                              "\": a spot is the mean of at least " + std::to_string(kSspcMinimumSpotSize) +
+                              " gauge readings";
+                    return std::nullopt;
+                }
+            }
             const auto v = key == "level" ? WholeIn(value, "level=", 1, 5, problem)
-                                          : WholeIn(value, "spot=", 1, 1000, problem);
+                                          : WholeIn(value, "spot=", kSspcMinimumSpotSize, 1000, problem);
             if (!v) return std::nullopt;
             (key == "level" ? rule.Level : rule.SpotSize) = *v;
         } else {

@@ -43,11 +43,14 @@ struct Imo9010Rule {
     double LowPercent = 90;    // no reading below this % of NDFT
 };
 
+// A spot is the mean of at least this many gauge readings.
+inline constexpr int kSspcMinimumSpotSize = 3;
+
 struct SspcPa2Rule {
     double Minimum = 0;
     double Maximum = 0;
     int Level = 3;                // restriction level 1..5
-    int SpotSize = 3;             // readings per spot
+    int SpotSize = 3;             // readings per spot (kSspcMinimumSpotSize or more)
     int SpotsPerArea = 5;
     double LowPercent = 80;       // spot means down to this % of the minimum (levels 3, 4, 5)
     double HighPercent = 120;     // spot means up to this % of the maximum (levels 2, 3)

@@ -238,7 +238,7 @@ void Workspace::CopyMeasurement(std::size_t index)
     set_.InsertEnabled = true;
     set_.CopiedLine = set_.Lines[index];
     host_.MessageBox("Measurment copied !", "COPY", MsgIcon::None, MsgButtons::Ok);
-    set_.Modified = true;
+    // The set itself is as it was: what is unsaved stays so, and nothing more.
 }
 
 void Workspace::InsertMeasurement()
@@ -394,6 +394,10 @@ void Workspace::BeginOpen()
     parser_.CurrentLine.clear();
     parser_.TransferBuffer.clear();
     set_.MillimetreMode = false;
+    // The set is emptied for the file's readings: whatever comes of the reading, nothing in
+    // it is unsaved (the readings are the file's, or there are none). Whether the set shown
+    // before was saved or given up has been settled by the question before.
+    set_.Modified = false;
 }
 
 FileResult Workspace::ReadAndEvaluate(const std::filesystem::path& path, const std::function<void()>& beforeEvaluation)

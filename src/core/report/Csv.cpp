@@ -1,5 +1,7 @@
 #include "core/report/Csv.h"
 
+#include <algorithm>
+
 #include "core/base/Encoding.h"
 
 namespace kalmio {
@@ -19,6 +21,13 @@ std::string CsvField(std::string_view utf8, char separator)
     return out;
 }
 
+std::string CsvValue(std::string_view valueText, char separator)
+{
+    std::string out(valueText);
+    if (separator == kCsvSemicolon) std::replace(out.begin(), out.end(), '.', ',');
+    return out;
+}
+
 std::string CsvText(const std::vector<ReadingRow>& rows, char separator)
 {
     std::string out = "\xEF\xBB\xBF";  // byte-order mark: spreadsheets then read UTF-8
@@ -33,12 +42,13 @@ std::string CsvText(const std::vector<ReadingRow>& rows, char separator)
         out += "\r\n";
     };
     row({kCsvColumns[0], kCsvColumns[1], kCsvColumns[2], kCsvColumns[3], kCsvColumns[4]});
-    std::string number, unit;
+    std::string number, value, unit;
     for (const ReadingRow& r : rows) {
         number = std::to_string(r.Number);
+        value = CsvValue(r.ValueText, separator);
         unit.clear();
         AppendCp1252AsUtf8(unit, r.Unit);
-        row({number, r.ValueText, unit, r.Substrate, r.Mark});
+        row({number, value, unit, r.Substrate, r.Mark});
     }
     return out;
 }

@@ -19,6 +19,12 @@ std::string SizeText(std::size_t bytes)
 
 }  // namespace
 
+std::string TransferCancelledText(std::size_t readings)
+{
+    return "The transfer was cancelled: " + std::to_string(readings) +
+           (readings == 1 ? " reading was received." : " readings were received.");
+}
+
 BatchTransfer::BatchTransfer(InstrumentSession& session, TransferHost& window)
     : session_(session),
       link_(session.Link()),
@@ -229,12 +235,18 @@ void BatchTransfer::Receive_Printout(int pauseMs)
     unsigned readsSinceLinkCheck = 0;
     silenceTimedOut_ = false;
     receptionCut_ = true;  // until "End" arrives
+    received_.emplace(ws_.Set());
+    received_->Take(buffer);
+    receptionStartMs_ = clock_.Now();
+    receivedShownMs_ = receptionStartMs_;
+    window_.ShowReceived(received_->Count(), 0);
 
     for (;;) {
         if (clock_.StopRequested()) break;
         clock_.DoEvents();
         if (link_.LastEvent() != kEventReceive) {
             if (!WaitForData(lastData)) break;
+            ShowReceived();
             continue;
         }
         std::string read;
@@ -249,6 +261,7 @@ void BatchTransfer::Receive_Printout(int pauseMs)
         const std::size_t before = buffer.size();
         if (accept) {
             ws_.AppendTransferText(read);
+            received_->Take(read);
             if (ReceivedText && !read.empty()) ReceivedText(read);
         }
         // "End" can only be completed by the appended text and the two characters before
@@ -263,6 +276,7 @@ void BatchTransfer::Receive_Printout(int pauseMs)
         if (accept && read.find('\r') != std::string::npos) value += 1;
         if (value > ProgressMaximum - 1) value = 0;
         if (value != ProgressValue) SetProgress(value, ProgressMaximum);
+        ShowReceived();
         if (read.empty()) {
             if (!WaitForData(lastData)) break;
         } else {
@@ -313,7 +327,19 @@ void BatchTransfer::Finish_Transfer()
     if (receptionCut_) ws_.DropUnfinishedLine();
     ws_.Auswerten();
     ws_.ClearUnit();
-    ws_.SetModified(true);
+    // The received readings are unsaved; a transfer that brought none leaves nothing to save.
+    ws_.SetModified(!ws_.Set().Lines.empty());
+    // What a cut-off reception brought is shown, but it is not the instrument's whole memory.
+    if (receptionCut_)
+        host_.MessageBox(TransferCancelledText(ws_.Set().Lines.size()), "", MsgIcon::Exclamation, MsgButtons::Ok);
+}
+
+void BatchTransfer::ShowReceived()
+{
+    const std::int64_t now = clock_.Now();
+    if (!received_ || now - receivedShownMs_ < kReceivedShownEveryMs) return;
+    receivedShownMs_ = now;
+    window_.ShowReceived(received_->Count(), now - receptionStartMs_);
 }
 
 void BatchTransfer::ReleasePort()

@@ -9,7 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
+
+#include "core/data/ReadingCounter.h"
 
 #include "core/serial/InstrumentFamily.h"
 #include "core/serial/InstrumentSession.h"
@@ -25,6 +28,9 @@ inline constexpr const char* kInterfaceErrorTitle = "INTERFACE ERROR";
 // evaluation of a printout this long (over half a million readings) needs about 100 MB;
 // the bound keeps the whole program well under 300 MB however long an instrument sends.
 inline constexpr std::size_t kMaxPrintoutBytes = std::size_t{16} << 20;
+// A reception that ended without the instrument's "End" (Escape, silence, a lost line, a
+// bound) is said once, with the readings it brought.
+std::string TransferCancelledText(std::size_t readings);
 
 class BatchTransfer {
 public:
@@ -47,6 +53,9 @@ public:
     std::size_t MaxPrintoutBytes = kMaxPrintoutBytes;
     // Called with each piece of received text as it is taken into TransferBuffer.
     std::function<void(std::string_view)> ReceivedText;
+    // The transfer window's count of received readings and the time are shown at most
+    // this often (and when the reception begins).
+    static constexpr std::int64_t kReceivedShownEveryMs = 100;
 
     void Prepare_TextPort();
     // Closes the port and evaluates TransferBuffer. After a reception that ended without
@@ -120,6 +129,9 @@ private:
     bool LinkLost();
     void ReportLinkLost(const std::string& error);
     void ReportPrintoutTooLong();
+    // The readings received and the time so far, unless they were shown less than
+    // kReceivedShownEveryMs ago.
+    void ShowReceived();
     bool Run(std::string_view menuItem);
 
     InstrumentSession& session_;
@@ -132,6 +144,9 @@ private:
     bool linkLost_ = false;
     bool inputFull_ = false;     // the link's queue reached its bound: it takes no more
     bool receptionCut_ = false;
+    std::optional<ReadingCounter> received_;   // the readings of the reception under way
+    std::int64_t receptionStartMs_ = 0;
+    std::int64_t receivedShownMs_ = 0;
 };
 
 }  // namespace kalmio

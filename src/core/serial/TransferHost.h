@@ -3,6 +3,7 @@
 // clock are the session's WaitClock.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace kalmio {
@@ -23,6 +24,9 @@ public:
     virtual void ShowProgress(bool visible) = 0;
     virtual void ShowPicture(bool visible) = 0;
     virtual void SetProgress(float value, float maximum) = 0;
+    // While a reception runs: the readings received so far and the time since it began,
+    // at most every BatchTransfer::kReceivedShownEveryMs.
+    virtual void ShowReceived(std::int64_t /*readings*/, std::int64_t /*elapsedMs*/) {}
 };
 
 }  // namespace kalmio

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QListWidget>
+#include <QLocale>
 #include <QSettings>
 #include <QSpinBox>
 #include <QSplitter>
@@ -35,9 +36,30 @@ const char* const kKeys[] = {"iso19840", "imo9010", "sspc-pa2", "cp"};
 
 QString Number(double v) { return QString::number(v, 'g', 12); }
 
+// A figure of the rule as it was typed: "120", "120.5", not "120.000" (up to three
+// decimals are kept).
+class FigureBox final : public QDoubleSpinBox {
+public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+
+protected:
+    QString textFromValue(double value) const override
+    {
+        QLocale shown = locale();
+        shown.setNumberOptions(shown.numberOptions() | QLocale::OmitGroupSeparator);
+        QString text = shown.toString(value, 'f', decimals());
+        const QString point = shown.decimalPoint();
+        if (text.contains(point)) {
+            while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+            if (text.endsWith(point)) text.chop(point.size());
+        }
+        return text;
+    }
+};
+
 QDoubleSpinBox* Figure(QWidget* parent, const char* name, double value, bool optional)
 {
-    auto* box = new QDoubleSpinBox(parent);
+    auto* box = new FigureBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setDecimals(3);
     box->setRange(0, 1e6);
@@ -128,7 +150,7 @@ void AcceptanceWindow::BuildForm()
         sspcLevel_->setValue(3);
         sspcSpot_ = new QSpinBox(w);
         sspcSpot_->setObjectName(QStringLiteral("sspcSpot"));
-        sspcSpot_->setRange(1, 99);
+        sspcSpot_->setRange(kSspcMinimumSpotSize, 99);
         sspcSpot_->setValue(3);
         form->addRow(QStringLiteral("Minimum:"), sspcMin_);
         form->addRow(QStringLiteral("Maximum:"), sspcMax_);
@@ -394,7 +416,9 @@ void AcceptanceWindow::ShowResult()
     if (!result_.Problem.empty()) {
         verdict_->setText(QStringLiteral("\u2014"));
     } else if (result_.Verdict == AcceptanceVerdict::ReportOnly) {
-        verdict_->setText(QStringLiteral("\u2014"));
+        // Process capability has no verdict: its figures stand where the others' verdict does.
+        verdict_->setText(QStringLiteral("Cp %1   Cpk %2")
+                              .arg(From1252(AcceptanceNumber(result_.Cp)), From1252(AcceptanceNumber(result_.Cpk))));
     } else {
         const bool pass = result_.Verdict == AcceptanceVerdict::Pass;
         verdict_->setText(pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"));

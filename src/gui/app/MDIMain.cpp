@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 
@@ -204,6 +205,8 @@ MDIMain::MDIMain(kalmio::Session& session, QtHost& host, kalmio::WaitClock& cloc
     mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdiArea_);
+    // The short confirmations ("Saved FILE") appear here.
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
 
     host_.SetMainWindow(this);
     session_.Guard().SetIdleHook([this] { CommandEnded(); });
@@ -575,6 +578,7 @@ void MDIMain::Form_Resize()
     QSize client(width() - frame, height() - menuBar()->sizeHint().height() - frame);
     for (QToolBar* bar : {toolbar1_, toolbar2_})
         if (bar) client.rheight() -= bar->sizeHint().height();
+    client.rheight() -= statusBar()->sizeHint().height();
     const bool fit = isVisible() && client.width() > 0 && client.height() > 0;
     const kalmio::gui::LayoutValues values =
         fit ? kalmio::gui::FitToClient(layout_, client.width(), client.height(), tpp) : layout_;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -105,12 +106,33 @@ public:
             inner_.SetProgress(latest.first, latest.second);
         });
     }
+    // The same for the readings received and the time: the latest figures, not waited for.
+    void ShowReceived(std::int64_t readings, std::int64_t elapsedMs) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(progressMutex_);
+            received_ = {readings, elapsedMs};
+            if (receivedPosted_) return;
+            receivedPosted_ = true;
+        }
+        CommandThread::OnWindowThreadLater([this] {
+            std::pair<std::int64_t, std::int64_t> latest;
+            {
+                std::lock_guard<std::mutex> lock(progressMutex_);
+                latest = received_;
+                receivedPosted_ = false;
+            }
+            inner_.ShowReceived(latest.first, latest.second);
+        });
+    }
 
 private:
     TransferHost& inner_;
     std::mutex progressMutex_;
     std::pair<float, float> progress_;
     bool progressPosted_ = false;
+    std::pair<std::int64_t, std::int64_t> received_;
+    bool receivedPosted_ = false;
 };
 
 class WindowThreadOnlineView final : public OnlineView {

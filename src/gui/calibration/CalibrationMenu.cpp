@@ -6,6 +6,7 @@
 #include "core/app/Session.h"
 #include "core/calibration/CalibrationCommands.h"
 #include "gui/app/MDIMain.h"
+#include "gui/app/SavedNotice.h"
 #include "gui/calibration/frmKoraCal1.h"
 
 namespace kalmio::gui {
@@ -41,7 +42,10 @@ int CalibrationMenu::Connect(const std::function<QAction*(const QString&)>& acti
         // been given (see FrameClosed).
         main_.RegisterThreadCommand(
             item, CommandInfo{"calibration save", false}, [this] { commands_->mnuCalMem_Click(); },
-            [this] { dialog_->LockInput(false); });
+            [this] {
+                dialog_->LockInput(false);
+                if (commands_->LastOutcome() == CalibrationOutcome::Done) ShowSaved(commands_->LastFile());
+            });
         ++connected;
     }
     if (QAction* item = action(QStringLiteral("mnuCalTrans"))) {

@@ -1,8 +1,12 @@
 #include "gui/report/ReportCommands.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
 
 #include <filesystem>
 #include <optional>
@@ -13,6 +17,8 @@
 #include "core/files/FileIdentity.h"
 #include "core/report/Csv.h"
 #include "core/report/ReportModel.h"
+#include "gui/app/MDIMain.h"
+#include "gui/app/SavedNotice.h"
 #include "gui/report/ReportPdf.h"
 
 #ifdef KALMIO_HAVE_XLSX
@@ -59,9 +65,10 @@ bool IsTheOpenedFile(Host& host, const QString& sourcePath, const std::string& c
     return true;
 }
 
-void Report(Host& host, const FileResult& r)
+void Report(Host& host, const FileResult& r, const std::string& path)
 {
     if (!r.ok) host.MessageBox(r.error, kExportTitle, MsgIcon::Exclamation, MsgButtons::Ok);
+    else ShowSaved(QString::fromStdString(path));
 }
 
 // What the PDF report and the workbook show of the set.
@@ -75,6 +82,9 @@ ReportModel ReportOf(Workspace& ws, const QString& sourcePath, const std::option
     return model;
 }
 
+QSettings Settings() { return QSettings(QStringLiteral("kalmio"), QStringLiteral("kalmio")); }
+const QString kCsvFormKey = QStringLiteral("Export/CsvDecimalComma");
+
 }  // namespace
 
 void ExportReportPdf(Workspace& ws, Host& host, const QString& sourcePath,
@@ -83,17 +93,46 @@ void ExportReportPdf(Workspace& ws, Host& host, const QString& sourcePath,
     if (!HasReadings(ws, host)) return;
     const auto path = AskPath(ws, host, sourcePath, kPdfFilter, QStringLiteral(".pdf"), QStringLiteral("report"));
     if (!path || path->empty() || IsTheOpenedFile(host, sourcePath, *path)) return;
-    Report(host, report::WriteReportPdf(ReportOf(ws, sourcePath, acceptanceRule), *path));
+    Report(host, report::WriteReportPdf(ReportOf(ws, sourcePath, acceptanceRule), *path), *path);
 }
 
-void ExportReadingsCsv(Workspace& ws, Host& host, const QString& sourcePath)
+std::optional<char> AskCsvSeparator()
+{
+    QSettings settings = Settings();
+    // The first time, the form of the desktop's language.
+    const bool decimalComma =
+        settings.value(kCsvFormKey, QLocale().decimalPoint() == QStringLiteral(",")).toBool();
+    QMessageBox box(QMessageBox::Question, MDIMain::AppTitle(), QString::fromLatin1(kCsvFormQuestion),
+                    QMessageBox::Cancel, QApplication::activeWindow());
+    box.setInformativeText(QStringLiteral(
+        "Decimal point: 100.4 with the fields separated by commas, for spreadsheets set to English "
+        "and similar languages.\nDecimal comma: 100,4 with the fields separated by semicolons, for "
+        "spreadsheets set to German, French and similar languages."));
+    QPushButton* point = box.addButton(QString::fromLatin1(kCsvPointButton), QMessageBox::AcceptRole);
+    QPushButton* comma = box.addButton(QString::fromLatin1(kCsvCommaButton), QMessageBox::AcceptRole);
+    point->setObjectName(QStringLiteral("CsvDecimalPoint"));
+    comma->setObjectName(QStringLiteral("CsvDecimalComma"));
+    box.setDefaultButton(decimalComma ? comma : point);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    if (box.clickedButton() != point && box.clickedButton() != comma) return std::nullopt;
+    const bool chosenComma = box.clickedButton() == comma;
+    settings.setValue(kCsvFormKey, chosenComma);
+    return chosenComma ? kCsvSemicolon : kCsvComma;
+}
+
+void ExportReadingsCsv(Workspace& ws, Host& host, const QString& sourcePath, const CsvSeparatorChoice& chooseSeparator)
 {
     if (!HasReadings(ws, host)) return;
+    char separator = kCsvComma;
+    if (chooseSeparator) {
+        const std::optional<char> chosen = chooseSeparator();
+        if (!chosen) return;
+        separator = *chosen;
+    }
     const auto path = AskPath(ws, host, sourcePath, kCsvFilter, QStringLiteral(".csv"), QStringLiteral("readings"));
     if (!path || path->empty() || IsTheOpenedFile(host, sourcePath, *path)) return;
-    // Where the decimal separator is a comma, spreadsheets split fields at semicolons.
-    const char separator = QLocale().decimalPoint() == QStringLiteral(",") ? kCsvSemicolon : kCsvComma;
-    Report(host, WriteCsvFile(*path, ReadingRows(ws.Set()), separator));
+    Report(host, WriteCsvFile(*path, ReadingRows(ws.Set()), separator), *path);
 }
 
 void ExportReadingsXlsx(Workspace& ws, Host& host, const QString& sourcePath,
@@ -103,7 +142,7 @@ void ExportReadingsXlsx(Workspace& ws, Host& host, const QString& sourcePath,
     if (!HasReadings(ws, host)) return;
     const auto path = AskPath(ws, host, sourcePath, kXlsxFilter, QStringLiteral(".xlsx"), QStringLiteral("readings"));
     if (!path || path->empty() || IsTheOpenedFile(host, sourcePath, *path)) return;
-    Report(host, WriteReportWorkbook(ReportOf(ws, sourcePath, acceptanceRule), *path));
+    Report(host, WriteReportWorkbook(ReportOf(ws, sourcePath, acceptanceRule), *path), *path);
 #else
     (void)ws, (void)sourcePath, (void)acceptanceRule;
     host.MessageBox("This build has no Excel export.", kExportTitle, MsgIcon::Exclamation, MsgButtons::Ok);
@@ -122,7 +161,7 @@ void ConnectReportCommands(Workspace& workspace, Host& host, std::function<QStri
                         acceptanceRule ? acceptanceRule() : std::nullopt);
     });
     registerCommand(action(QStringLiteral("mnuExportCsv")), [ws, h, sourcePath] {
-        ExportReadingsCsv(*ws, *h, sourcePath ? sourcePath() : QString());
+        ExportReadingsCsv(*ws, *h, sourcePath ? sourcePath() : QString(), [] { return AskCsvSeparator(); });
     });
 #ifdef KALMIO_HAVE_XLSX
     registerCommand(action(QStringLiteral("mnuExportXlsx")), [ws, h, sourcePath, acceptanceRule] {

@@ -33,10 +33,23 @@ void ConnectReportCommands(Workspace& workspace, Host& host, std::function<QStri
                            const std::function<void(QAction*, std::function<void()>)>& registerCommand,
                            AcceptanceRuleSource acceptanceRule = {});
 
-// The commands themselves, for a caller that has the set and a path already.
+// The commands themselves, for a caller that has the set and a path already. A file
+// written is confirmed in the status bar ("Saved FILE").
 void ExportReportPdf(Workspace& workspace, Host& host, const QString& sourcePath,
                      const std::optional<AcceptanceRule>& acceptanceRule = std::nullopt);
-void ExportReadingsCsv(Workspace& workspace, Host& host, const QString& sourcePath);
+// `chooseSeparator` asks which form the file takes (nothing: cancelled); without it the
+// form with ',' and the decimal point is written.
+using CsvSeparatorChoice = std::function<std::optional<char>()>;
+void ExportReadingsCsv(Workspace& workspace, Host& host, const QString& sourcePath,
+                       const CsvSeparatorChoice& chooseSeparator = {});
+
+// The question of the window's CSV export: the decimal point with ',' between the fields, or
+// the decimal comma with ';'. It offers the form chosen last (the first time, the desktop
+// language's) and remembers the one chosen; nothing when it was cancelled.
+std::optional<char> AskCsvSeparator();
+inline const char* const kCsvFormQuestion = "Which form shall the CSV file have?";
+inline const char* const kCsvPointButton = "Decimal point ( , between fields)";
+inline const char* const kCsvCommaButton = "Decimal comma ( ; between fields)";
 void ExportReadingsXlsx(Workspace& workspace, Host& host, const QString& sourcePath,
                         const std::optional<AcceptanceRule>& acceptanceRule = std::nullopt);
 

@@ -175,6 +175,11 @@ Start1::Start1(QWidget* parent) : QWidget(parent)
     Picture2->hide();
     row->addWidget(Picture2);
     layout->addLayout(row);
+
+    Received = new QLabel(this);
+    Received->setObjectName(QStringLiteral("Received"));
+    Received->hide();
+    layout->addWidget(Received);
 }
 
 Start1::~Start1() = default;
@@ -245,6 +250,9 @@ void Start1::ShowTransferWindow()
 void Start1::HideTransferWindow()
 {
     hide();
+    // The next transfer shows its own figures once its reception begins.
+    Received->hide();
+    Received->clear();
 }
 
 void Start1::SetInstruction(const std::string& text)
@@ -279,6 +287,25 @@ void Start1::SetProgress(float value, float maximum)
     const int max = std::max(1, static_cast<int>(std::lround(maximum)));
     if (DatenScroll1->maximum() != max) DatenScroll1->setRange(0, max);
     DatenScroll1->setValue(std::clamp(static_cast<int>(value), 0, max));
+}
+
+QString Start1::ReceivedText(std::int64_t readings, std::int64_t elapsedMs)
+{
+    const std::int64_t seconds = elapsedMs / 1000;
+    return QStringLiteral("Received: %1 %2   Time: %3:%4")
+        .arg(readings)
+        .arg(readings == 1 ? QStringLiteral("reading") : QStringLiteral("readings"))
+        .arg(seconds / 60)
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+void Start1::ShowReceived(std::int64_t readings, std::int64_t elapsedMs)
+{
+    Received->setText(ReceivedText(readings, elapsedMs));
+    if (!Received->isVisible()) {
+        Received->show();
+        if (isVisible()) FitOnScreen();
+    }
 }
 
 void Start1::keyPressEvent(QKeyEvent* event)

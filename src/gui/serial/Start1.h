@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -43,12 +44,16 @@ public:
     void ShowProgress(bool visible) override;
     void ShowPicture(bool visible) override;
     void SetProgress(float value, float maximum) override;
+    void ShowReceived(std::int64_t readings, std::int64_t elapsedMs) override;
+    // "Received: 437 readings   Time: 0:10"
+    static QString ReceivedText(std::int64_t readings, std::int64_t elapsedMs);
 
     QPlainTextEdit* WarnText2 = nullptr;
     QProgressBar* DatenScroll1 = nullptr;
     QLabel* Picture2 = nullptr;
     QLabel* Picture3 = nullptr;
     QLabel* EscHint = nullptr;   // "Esc cancels the transfer"
+    QLabel* Received = nullptr;  // the readings received and the time, while a reception runs
 
 signals:
     // F1 on the transfer window: the help topic its message carries.
