@@ -27,7 +27,7 @@ OnlineMeasurement::OnlineMeasurement(OnlineSession& session, OnlineView& view)
       // save at the end failed are safe to forget.
       saves_(session.Work().ObserveSaves([this](SaveEvent event) {
           if (event == SaveEvent::Saved) journal_.Remove();
-          else if (!running_ && journal_.IsOpen()) journal_.End();
+          else if (!running_ && journal_.Held()) journal_.End();
       }))
 {
 }
