@@ -310,6 +310,20 @@ std::optional<JournalContents> Journal::Read(const std::filesystem::path& progra
         ::close(fd);
         return failed("it is not a regular file");
     }
+    // The rows take their room once: a first pass counts the lines (a bound of the rows), so
+    // that the list does not grow by doubling (a long run's list would stand twice in
+    // memory while it moves).
+    {
+        std::size_t lines = 0;
+        char block[64 * 1024];
+        for (ssize_t n; (n = ::read(fd, block, sizeof block)) > 0;)
+            for (ssize_t i = 0; i < n; ++i) lines += block[i] == '\n';
+        if (::lseek(fd, 0, SEEK_SET) != 0) {
+            ::close(fd);
+            return failed(Reason());
+        }
+        contents.Rows.reserve(lines);
+    }
     auto reader = std::make_unique<LineReader>(fd);
     std::string raw;
     bool tooLong = false;
