@@ -47,10 +47,11 @@ const CommandInfo kOnlineCommand{
         {"--restore", "", "", "print the readings of a run that did not end, save them with\n--save"},
     },
     "Exit status: 0 the run was ended by the user (or the readings were restored); 1 the\n"
-    "file could not be written or the line failed; 2 usage; 4 the port cannot be opened;\n"
-    "5 \"No KORA-2 QX connected or instrument not switched on !\"; 6 the KORA-2 QX stopped\n"
-    "in the middle of a display frame; 7 a run that did not end is waiting in the journal\n"
-    "(restore it with --restore first).\n"
+    "file could not be written (the readings stay in the journal: --restore) or the line\n"
+    "failed; 2 usage; 4 the port cannot be opened; 5 \"No KORA-2 QX connected or instrument\n"
+    "not switched on !\"; 6 the KORA-2 QX stopped in the middle of a display frame or sent\n"
+    "no frame for 2 s; 7 a run that did not end is waiting in the journal (restore it with\n"
+    "--restore first), or another run in the same program folder is using the journal.\n"
     "COM n is the device of the built-in table, or $KALMIO_COM<n> when that is set.",
 };
 
@@ -123,21 +124,42 @@ public:
     }
 };
 
-int SaveIfAsked(Workspace& ws, Host& host, const std::optional<std::string>& savePath,
-                const std::filesystem::path& folder)
+// Saves the readings when --save asks for it. The journal goes once they are in the file;
+// without --save they were wanted on stdout only, and the journal is marked ended. A save
+// that fails leaves the journal unfinished, for --restore.
+int SaveIfAsked(Workspace& ws, Host& host, const std::optional<std::string>& savePath, Journal& journal)
 {
-    if (!savePath) return 0;
+    if (!savePath) {
+        journal.End();
+        return 0;
+    }
     if (ws.Set().Lines.empty()) {
         Complain("kalmio-cli: no readings were taken; nothing was saved.");
+        journal.End();
         return 0;
     }
     const FileResult r = ws.SaveToFile(*savePath);
     if (!r.ok) {
         host.MessageBox(r.error, "SAVE", MsgIcon::Exclamation, MsgButtons::Ok);
+        Complain("kalmio-cli: the readings stay in the journal " + Journal::PathIn(ws.ProgramFolder()).string() +
+                 "; save them with: kalmio-cli online --restore --save OUT.mes");
         return 1;
     }
-    Journal::Remove(folder);
+    journal.Remove();
     return 0;
+}
+
+// Tells where a journal that could not be read whole was set aside.
+void TellSetAside(const JournalContents& journal)
+{
+    if (journal.ReadWhole()) return;
+    const std::string why = journal.ReadFailed ? Cp1252ToUtf8(journal.ReadError)
+                                               : std::to_string(journal.UnreadableLines) + " lines are no records";
+    if (journal.SetAside.empty())
+        Complain("kalmio-cli: the journal could not be read whole (" + why + ").");
+    else
+        Complain("kalmio-cli: the journal could not be read whole (" + why + "); it was set aside as " +
+                 journal.SetAside.string() + ".");
 }
 
 }  // namespace
@@ -154,18 +176,34 @@ int RunOnline(int argc, char** argv)
 
     if (args->Has("--restore")) {
         if (!args->Positional.empty()) return UsageError(command, "--restore takes no INSTRUMENT");
-        const std::optional<JournalContents> journal = Journal::FindUnfinished(folder);
-        if (!journal) {
-            Complain("kalmio-cli: there is no online measurement to restore.");
-            return 0;
-        }
         OnlineHost host;
         SystemWaitClock clock;
         Session session(host, clock, std::make_unique<QtSerialLink>(), folder);
+        Journal& journalFile = session.OnlineJournal();
+        if (!journalFile.Acquire()) {
+            Complain("kalmio-cli: " + Cp1252ToUtf8(journalFile.Error()));
+            return 7;
+        }
+        // Shown only, a journal that could not be read whole stays where it is; saved, it is
+        // set aside, so that no later run replaces it.
+        std::optional<JournalContents> journal = savePath ? Journal::FindUnfinished(folder) : Journal::Read(folder);
+        if (journal) TellSetAside(*journal);
+        if (!journal || !journal->HoldsUnfinishedRun()) {
+            Complain("kalmio-cli: there is no online measurement to restore.");
+            return 0;
+        }
+        const bool setAside = !journal->SetAside.empty();
         // The journal stays as it is until the readings are in a file (--save).
-        session.Work().RestoreOnlineRows(journal->Rows, journal->Unit, journal->MillimetreMode);
+        session.Work().RestoreOnlineRows(std::move(journal->Rows), journal->Unit, journal->MillimetreMode);
         for (const std::string& row : session.Work().Set().Lines) TerminalOnlineView::Print(row);
-        return SaveIfAsked(session.Work(), host, savePath, folder);
+        if (!savePath) return 0;
+        if (setAside) {
+            // The set-aside file stays: it is what was found.
+            const FileResult r = session.Work().SaveToFile(*savePath);
+            if (!r.ok) host.MessageBox(r.error, "SAVE", MsgIcon::Exclamation, MsgButtons::Ok);
+            return r.ok ? 0 : 1;
+        }
+        return SaveIfAsked(session.Work(), host, savePath, journalFile);
     }
 
     if (args->Positional.empty()) return UsageError(command, "online needs an INSTRUMENT");
@@ -184,13 +222,6 @@ int RunOnline(int argc, char** argv)
     int portStatus = 0;
     const std::optional<int> port = ChooseComPort(command, *args, folder, portStatus);
     if (!port) return portStatus;
-    // A new run would replace the journal of a run that did not end.
-    if (const auto waiting = Journal::FindUnfinished(folder)) {
-        Complain("kalmio-cli: an online measurement that did not end left " + std::to_string(waiting->Rows.size()) +
-                 " readings in " + Journal::PathIn(folder).string() +
-                 "; restore them first: kalmio-cli online --restore --save OUT.mes");
-        return 7;
-    }
 
     CliCoreApplication app;
 
@@ -199,6 +230,23 @@ int RunOnline(int argc, char** argv)
     SystemWaitClock clock;
     Session session(host, clock, std::make_unique<QtSerialLink>(), folder);
     session.SetComPortNumber(*port);
+    // One run at a time in a program folder: the journal's lock is held from here on.
+    Journal& journal = session.OnlineJournal();
+    if (!journal.Acquire()) {
+        Complain("kalmio-cli: " + Cp1252ToUtf8(journal.Error()));
+        return 7;
+    }
+    // A new run would replace the journal of a run that did not end (a journal that
+    // cannot be read whole and holds no such readings is set aside as the run begins).
+    if (const auto waiting = Journal::Read(folder); waiting && waiting->HoldsUnfinishedRun()) {
+        TellSetAside(*waiting);
+        Complain("kalmio-cli: an online measurement that did not end left " + std::to_string(waiting->Rows.size()) +
+                 " readings in " + Journal::PathIn(folder).string() +
+                 "; restore them first: kalmio-cli online --restore --save OUT.mes");
+        return 7;
+    } else if (waiting && !waiting->ReadWhole()) {
+        if (const auto aside = Journal::FindUnfinished(folder)) TellSetAside(*aside);
+    }
     TerminalOnlineView view;
     OnlineMeasurement online(session, view);
     online.AskSaveAtEnd = false;
@@ -211,17 +259,19 @@ int RunOnline(int argc, char** argv)
     case OnlineOutcome::PortError: return 4;
     case OnlineOutcome::NotPresent: return 5;
     case OnlineOutcome::Cancelled: return 1;
-    case OnlineOutcome::FrameStalled: {
-        const int saved = SaveIfAsked(session.Work(), host, savePath, folder);
+    case OnlineOutcome::JournalInUse: return 7;
+    case OnlineOutcome::FrameStalled:
+    case OnlineOutcome::DisplaySilent: {
+        const int saved = SaveIfAsked(session.Work(), host, savePath, journal);
         return saved != 0 ? saved : 6;
     }
     case OnlineOutcome::LinkLost: {
-        SaveIfAsked(session.Work(), host, savePath, folder);
+        SaveIfAsked(session.Work(), host, savePath, journal);
         return 1;
     }
     default: break;
     }
-    return SaveIfAsked(session.Work(), host, savePath, folder);
+    return SaveIfAsked(session.Work(), host, savePath, journal);
 }
 
 }  // namespace kalmio::cli

@@ -1,8 +1,11 @@
 // Online runs over a scripted line on virtual time: what reaches the data window, the
 // display, the journal and the port, and how a run starts and ends.
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +23,8 @@ using serialtest::FakeLink;
 
 struct RecordingView : OnlineView {
     std::vector<std::string> events;
+    const test::VirtualClock* clock = nullptr;  // when set, the time of each row shown
+    std::vector<std::int64_t> shownAt;
     std::string value, unit;
     bool shown = false;
     void ShowOnline() override { shown = true; }
@@ -29,6 +34,7 @@ struct RecordingView : OnlineView {
     void RowAppended(std::size_t i, const std::string& row) override
     {
         events.push_back("row " + std::to_string(i) + " " + row);
+        if (clock) shownAt.push_back(clock->now);
     }
     void RowMarkedDeleted(std::size_t i) override { events.push_back("deleted " + std::to_string(i)); }
     void DeletionIgnored() override { events.push_back("ignored"); }
@@ -232,6 +238,37 @@ TEST(OnlineDisplayRun, AStalledFrameEndsTheRunWithAMessage)
     EXPECT_LT(r.link.nowMs, 700 + kFrameWaitLimitMs + 1000);
 }
 
+// The instrument sends a frame every ~50 ms; a stream that falls silent (switched off,
+// cable pulled) ends the run after 2 s without a whole frame, and a steady one does not.
+TEST(OnlineDisplayRun, AStreamThatFallsSilentEndsTheRun)
+{
+    OnlineRig r;
+    r.host.answers = {MsgAnswer::No};
+    r.link.arrivals.push_back({"\x06", 0, "T)"});
+    for (int i = 0; i < 20; ++i) r.Send(Frame("10", "567"), 700 + 50 * i);
+    r.maxIdleWaits = 1 << 30;
+    r.online.mnuDisplay_Click();
+    EXPECT_EQ(r.online.Outcome(), OnlineOutcome::DisplaySilent);
+    ASSERT_EQ(r.host.messages.size(), 3u);  // the probe, the silence, the save question
+    EXPECT_EQ(r.host.messages[1].text, kDisplaySilentText);
+    EXPECT_EQ(r.host.messages[1].title, "INSTRUMENT ERROR");
+    EXPECT_EQ(r.Lines(), (std::vector<std::string>{"1: 56.7 " + um}));
+    // Ended 2 s after the last frame (then the 500 ms the instrument is given to stop).
+    const long lastFrame = 700 + 50 * 19;
+    EXPECT_GE(r.link.nowMs, lastFrame + kDisplaySilenceLimitMs + 500);
+    EXPECT_LT(r.link.nowMs, lastFrame + kDisplaySilenceLimitMs + 500 + 100);
+    EXPECT_NE(r.link.written.find("T*"), std::string::npos);  // the instrument is told the run ended
+
+    // Frames 50 ms apart for 5 s (no reading among them): the run goes on until it is ended.
+    OnlineRig steady;
+    steady.host.answers = {MsgAnswer::No};
+    steady.link.arrivals.push_back({"\x06", 0, "T)"});
+    for (int i = 0; i < 100; ++i) steady.Send(Frame("00", "0"), 700 + 50 * i);
+    steady.clock.stopTest = [&] { return steady.clock.now >= 5600; };
+    steady.online.mnuDisplay_Click();
+    EXPECT_EQ(steady.online.Outcome(), OnlineOutcome::Ended);
+}
+
 TEST(OnlineDisplayRun, NoInstrument)
 {
     OnlineRig r;
@@ -366,6 +403,198 @@ TEST(OnlineJournal, TheRunsJournalGoesWhenTheSetIsSaved)
     EXPECT_TRUE(ws.UnloadDataWindow());
     EXPECT_TRUE(std::filesystem::exists(journal));
     EXPECT_FALSE(Journal::FindUnfinished(r.folder));
+}
+
+// The journal is marked ended only once the run's readings are safe: saved, or declined.
+// Until then (the command-line tool saves after the run; a save at the end failed) it is
+// a journal of a run that did not end, offered after a crash, and the run keeps its lock.
+TEST(OnlineJournal, ItEndsOnlyOnceTheReadingsAreSafe)
+{
+    enum class Then { CallerSaves, SaveFailsThenGivenUp, Declined };
+    for (const Then then : {Then::CallerSaves, Then::SaveFailsThenGivenUp, Then::Declined}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        OnlineRig r;
+        r.Send("   12 ym\r   13 ym\r", 1100);
+        if (then == Then::CallerSaves) r.online.AskSaveAtEnd = false;
+        if (then == Then::SaveFailsThenGivenUp) {
+            std::ofstream(r.folder / "file") << "not a folder";
+            r.host.answers = {MsgAnswer::Yes};
+            r.host.dialogPaths = {(r.folder / "file" / "run.mes").string()};
+        }
+        r.online.mnuOnlineKora2Vantage_Click();
+        Journal other(r.folder);  // another program
+        const auto left = Journal::FindUnfinished(r.folder);
+        if (then == Then::Declined) {
+            EXPECT_FALSE(left);
+            EXPECT_TRUE(other.Acquire());
+            continue;
+        }
+        ASSERT_TRUE(left);
+        EXPECT_EQ(left->Rows.size(), 2u);
+        EXPECT_FALSE(other.Acquire());
+        if (then == Then::CallerSaves) {
+            EXPECT_TRUE(r.session.OnlineJournal().End());  // the readings declined after all
+        } else {
+            EXPECT_TRUE(r.set().Modified);
+            r.host.answers = {MsgAnswer::No};
+            EXPECT_TRUE(r.session.Work().UnloadDataWindow());  // given up
+        }
+        EXPECT_FALSE(Journal::FindUnfinished(r.folder));
+        EXPECT_TRUE(other.Acquire());
+    }
+}
+
+// One run at a time per program folder: a run started while another program's run holds
+// the journal (before that run's first reading) is refused, naming the holder, and leaves
+// the journal alone; once that run has ended, a run starts.
+TEST(OnlineJournal, ASecondRunIsRefusedWhileAnotherHoldsTheJournal)
+{
+    OnlineRig r;
+    auto first = std::make_unique<Journal>(r.folder);
+    ASSERT_TRUE(first->Begin(um, false));
+    r.Send("   12 ym\r", 1100);
+    r.online.mnuOnlineKora2Vantage_Click();
+    EXPECT_EQ(r.online.Outcome(), OnlineOutcome::JournalInUse);
+    ASSERT_EQ(r.host.messages.size(), 1u);
+    EXPECT_NE(r.host.messages[0].text.find("process " + std::to_string(::getpid())), std::string::npos)
+        << r.host.messages[0].text;
+    EXPECT_TRUE(r.link.log.empty());  // the port was not touched
+    EXPECT_TRUE(r.Lines().empty());
+    ASSERT_TRUE(first->Reading("1: 15.0 " + um));
+    first.reset();  // killed during its run
+    const auto kept = Journal::Read(r.folder);
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->ReadWhole());
+    EXPECT_EQ(kept->Rows, (std::vector<std::string>{"1: 15.0 " + um}));
+
+    Journal::Remove(r.folder);
+    r.online.mnuOnlineKora2Vantage_Click();
+    EXPECT_EQ(r.online.Outcome(), OnlineOutcome::Ended);
+    EXPECT_EQ(r.Lines(), (std::vector<std::string>{"1: 12.0 " + um}));
+}
+
+// A journal that cannot be read whole is never replaced: FindUnfinished (and a run's
+// Begin) set it aside beside it, and what can be read of it is offered.
+TEST(OnlineJournal, AJournalThatCannotBeReadWholeIsSetAside)
+{
+    const std::string heading = "KALMIO ONLINE JOURNAL 1\r\nU \xB5m\r\nM 0\r\n";
+    const std::string rows = "R 1: 12.0 \xB5m\r\nR 2: 13.0 \xB5m\r\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t rowsRead;
+    };
+    const std::vector<Case> cases = {
+        {"a damaged heading byte", "KALMIO ONLINE JOURNAM 1\r\nU \xB5m\r\nM 0\r\n" + rows, 2},
+        {"bytes of another run among the records", heading + "R 1: 12.0 \xB5m\r\n" + std::string(5, '\0') + "R 9\r\nD x\r\nR 2: 13.0 \xB5m\r\n", 2},
+        {"a line without its CR", heading + "R 1: 12.0 \xB5m\nR 2: 13.0 \xB5m\r\n", 1},
+    };
+    for (const Case& c : cases) {
+        for (const bool byBegin : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (byBegin ? ", by a run's Begin" : ", at the restore"));
+            OnlineRig r;
+            const auto journal = Journal::PathIn(r.folder);
+            std::ofstream(journal, std::ios::binary) << c.text;
+            std::filesystem::path aside;
+            if (byBegin) {
+                Journal j(r.folder);
+                ASSERT_TRUE(j.Begin(um, false));
+            } else {
+                const auto found = Journal::FindUnfinished(r.folder);
+                ASSERT_TRUE(found);
+                EXPECT_FALSE(found->ReadWhole());
+                EXPECT_EQ(found->Rows.size(), c.rowsRead);
+                aside = found->SetAside;
+                EXPECT_TRUE(Journal::Restore(r.session.Work(), *found));
+                EXPECT_EQ(r.Lines().size(), c.rowsRead);
+                EXPECT_FALSE(std::filesystem::exists(journal));
+            }
+            std::vector<std::filesystem::path> kept;
+            for (const auto& e : std::filesystem::directory_iterator(r.folder))
+                if (e.path().filename().string().starts_with("online.journal.unreadable-")) kept.push_back(e.path());
+            ASSERT_EQ(kept.size(), 1u);
+            if (!byBegin) {
+                EXPECT_EQ(kept[0], aside);
+            }
+            std::ifstream in(kept[0], std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.text);  // as it was found
+        }
+    }
+}
+
+// A symbolic link in the journal's place is not followed: neither read nor written
+// through; it is set aside, and the file it points to stays as it was.
+TEST(OnlineJournal, ASymbolicLinkIsNotFollowed)
+{
+    OnlineRig r;
+    const auto target = r.folder / "elsewhere";
+    const std::string text = "KALMIO ONLINE JOURNAL 1\r\nU \r\nM 0\r\nR 1: 12.0 \xB5m\r\n";
+    std::ofstream(target, std::ios::binary) << text;
+    std::filesystem::create_symlink(target, Journal::PathIn(r.folder));
+    const auto found = Journal::FindUnfinished(r.folder);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(found->ReadFailed);
+    EXPECT_TRUE(found->Rows.empty());
+    EXPECT_TRUE(std::filesystem::is_symlink(found->SetAside));
+    std::filesystem::create_symlink(target, Journal::PathIn(r.folder));
+    r.Send("   12 ym\r", 1100);
+    r.online.AskSaveAtEnd = false;
+    r.online.mnuOnlineKora2Vantage_Click();
+    std::ifstream in(target, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+    EXPECT_FALSE(std::filesystem::is_symlink(Journal::PathIn(r.folder)));
+    EXPECT_EQ(Journal::Read(r.folder)->Rows.size(), 1u);
+}
+
+// A journal of a long run (over the 64 MiB bound of the files read whole) is read as a
+// stream, to its last record.
+TEST(OnlineJournal, AJournalOfALongRunIsReadWhole)
+{
+    OnlineRig r;
+    constexpr int kRows = 3'000'000;
+    {
+        std::ofstream out(Journal::PathIn(r.folder), std::ios::binary);
+        out << "KALMIO ONLINE JOURNAL 1\r\nU \xB5m\r\nM 0\r\n";
+        for (int i = 1; i <= kRows; ++i) out << "R " << i << ": 1234.5 \xB5m  FE\r\n";
+        out << "D 0\r\n";
+    }
+    ASSERT_GT(std::filesystem::file_size(Journal::PathIn(r.folder)), std::uintmax_t{64} << 20);
+    const auto found = Journal::FindUnfinished(r.folder);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(found->ReadWhole());
+    ASSERT_EQ(found->Rows.size(), static_cast<std::size_t>(kRows - 1));
+    EXPECT_EQ(found->Rows.front(), "2: 1234.5 \xB5m  FE");
+    EXPECT_EQ(found->Rows.back(), std::to_string(kRows) + ": 1234.5 \xB5m  FE");
+}
+
+// The journal reaches the disk in groups: at most one sync per 100 ms, every reading shown
+// on the disk within 100 ms of being shown, and a sync at the end.
+TEST(OnlineJournal, SyncsInGroupsWithin100Ms)
+{
+    OnlineRig r;
+    r.view.clock = &r.clock;
+    std::vector<std::pair<std::int64_t, std::size_t>> syncs;  // time, rows shown by then
+    r.session.OnlineJournal().SyncFile = [&](int) {
+        syncs.emplace_back(r.clock.now, r.view.shownAt.size());
+        return 0;
+    };
+    constexpr int kReadings = 200;
+    for (int i = 0; i < kReadings; ++i) r.Send("   " + std::to_string(10 + i % 50) + " ym\r", 1100 + 5 * i);
+    r.online.AskSaveAtEnd = false;
+    r.online.mnuOnlineKora2Vantage_Click();
+    ASSERT_EQ(r.view.shownAt.size(), static_cast<std::size_t>(kReadings));
+    ASSERT_FALSE(syncs.empty());
+    EXPECT_EQ(syncs.back().second, static_cast<std::size_t>(kReadings));  // the end
+    for (std::size_t i = 1; i + 1 < syncs.size(); ++i)
+        EXPECT_GE(syncs[i].first - syncs[i - 1].first, kJournalSyncIntervalMs) << i;
+    EXPECT_LE(syncs.size(), static_cast<std::size_t>(5 * kReadings / kJournalSyncIntervalMs + 2));
+    // Each row shown: the first sync that covers it comes within 100 ms.
+    std::size_t s = 0;
+    for (std::size_t row = 0; row < r.view.shownAt.size(); ++row) {
+        while (s < syncs.size() && syncs[s].second <= row) ++s;
+        ASSERT_LT(s, syncs.size()) << row;
+        EXPECT_LE(syncs[s].first - r.view.shownAt[row], kJournalSyncIntervalMs) << row;
+    }
 }
 
 TEST(OnlineJournal, SavingAtTheEndRemovesIt)

@@ -81,7 +81,7 @@ public:
     bool MarkOnlineDeletion(std::size_t index);
     // Puts `rows` (data-window rows of an interrupted run) into the data window and
     // evaluates them as an unsaved set in `unit` / millimetre mode.
-    void RestoreOnlineRows(const std::vector<std::string>& rows, const std::string& unit, bool millimetreMode);
+    void RestoreOnlineRows(std::vector<std::string> rows, const std::string& unit, bool millimetreMode);
     // ---- end of the online runs ---------------------------------------------------------
 
     // Evaluation.

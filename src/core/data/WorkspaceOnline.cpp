@@ -27,13 +27,13 @@ bool Workspace::MarkOnlineDeletion(std::size_t index)
     return true;
 }
 
-void Workspace::RestoreOnlineRows(const std::vector<std::string>& rows, const std::string& unit,
+void Workspace::RestoreOnlineRows(std::vector<std::string> rows, const std::string& unit,
                                   bool millimetreMode)
 {
     Reset_Statistic();
     set_.MillimetreMode = millimetreMode;
     set_.Unit = unit;
-    set_.Lines = rows;
+    set_.Lines = std::move(rows);
     host_.LinesChanged();
     // Evaluated as after a deletion during a run: a single reading is shown, not refused.
     set_.OnlineActive = true;

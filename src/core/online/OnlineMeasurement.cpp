@@ -1,5 +1,7 @@
 #include "core/online/OnlineMeasurement.h"
 
+#include <algorithm>
+
 #include "core/data/MeasurementSet.h"
 #include "core/data/Workspace.h"
 #include "core/serial/ByteLink.h"
@@ -21,9 +23,11 @@ OnlineMeasurement::OnlineMeasurement(OnlineSession& session, OnlineView& view)
     : session_(session),
       view_(view),
       journal_(session.OnlineJournal()),
-      // Readings saved to a file need their journal no more.
+      // Readings saved to a file need their journal no more; readings given up after a
+      // save at the end failed are safe to forget.
       saves_(session.Work().ObserveSaves([this](SaveEvent event) {
           if (event == SaveEvent::Saved) journal_.Remove();
+          else if (!running_ && journal_.Held()) journal_.End();
       }))
 {
 }
@@ -62,6 +66,27 @@ void OnlineMeasurement::Fail(OnlineOutcome outcome, const std::string& message, 
     outcome_ = outcome;
     lastError_ = message;
     session_.UI().MessageBox(message, title, MsgIcon::Exclamation, MsgButtons::Ok);
+}
+
+bool OnlineMeasurement::TakeJournal()
+{
+    if (journal_.Acquire()) return true;
+    Fail(OnlineOutcome::JournalInUse, journal_.Error(), kOnlineSaveTitle);
+    return false;
+}
+
+void OnlineMeasurement::LeaveJournal()
+{
+    if (!journal_.IsOpen()) journal_.Release();
+}
+
+int OnlineMeasurement::SyncJournal()
+{
+    WaitClock& clock = session_.Clock();
+    const bool hadFile = journal_.IsOpen();
+    if (hadFile) JournalWritten(journal_.SyncDue(clock.Now()));
+    const int due = journal_.MsUntilSyncDue(clock.Now());
+    return due < 0 ? PollWaitMs : std::min(PollWaitMs, std::max(due, 1));
 }
 
 bool OnlineMeasurement::StopPolled()
@@ -116,9 +141,11 @@ void OnlineMeasurement::RunTextEntry(const InstrumentFamily& entry)
     outcome_ = OnlineOutcome::None;
     lastError_.clear();
     readingsTaken_ = deletionsTaken_ = 0;
+    if (!TakeJournal()) return;
     // The run empties the set: unsaved readings are offered for saving first.
     if (!ws.ConfirmDiscard()) {
         outcome_ = OnlineOutcome::Cancelled;
+        LeaveJournal();
         return;
     }
     const std::uint8_t previousKora1 = session_.OnlineFlags().Kora1Flag;
@@ -131,6 +158,7 @@ void OnlineMeasurement::RunTextEntry(const InstrumentFamily& entry)
         session_.OnlineFlags().Kora1Flag = previousKora1;
         session_.OnlineFlags().Fluxio3OnlineFlag = false;
         ws.SetMillimetreMode(previousMillimetre);
+        LeaveJournal();
         return;
     }
     session_.UI().Open_Form();
@@ -181,16 +209,15 @@ void OnlineMeasurement::OnlineLoop(const InstrumentFamily& entry)
                 Fail(OnlineOutcome::LinkLost, line.Reason(), kInterfaceErrorTitle);
                 break;
             }
-            // Nothing more has arrived: what the journal took goes to the disk now, once
-            // for a whole burst of readings.
-            JournalWritten(journal_.Sync());
-            clock.WaitForInputOrEvent(link, PollWaitMs);
+            // Nothing more has arrived: the wait ends in time for the journal's next sync.
+            clock.WaitForInputOrEvent(link, SyncJournal());
             clock.DoEvents();
             continue;
         }
         // Taken one character at a time, as reads of one character deliver it; all that
         // has arrived is worked through before the next stop test.
         lines.FeedCharacters(chunk, [&](std::string line) { HandleLine(std::move(line)); });
+        (void)SyncJournal();  // a line that never pauses still reaches the disk in time
         clock.DoEvents();
     }
     // Lines that had fully arrived when the run was ended are taken before the port closes.
@@ -287,7 +314,7 @@ void OnlineMeasurement::EndRun()
     // A run that took nothing leaves an empty set, with nothing to save.
     ws.SetModified(!ws.Set().Lines.empty());
     view_.SetHelpContext(kOnlineHelpContext);
-    journal_.End();
+    if (journal_.IsOpen()) JournalWritten(journal_.Sync());
     running_ = false;
     session_.Clock().Stop().Clear();  // the request has ended this run
     AskSave();
@@ -296,11 +323,20 @@ void OnlineMeasurement::EndRun()
 void OnlineMeasurement::AskSave()
 {
     Workspace& ws = session_.Work();
-    if (ws.Set().ListPosition == 0 || !AskSaveAtEnd) return;
-    // Saved, the journal has done its work (the save removes it).
+    // Nothing taken: nothing to keep.
+    if (ws.Set().ListPosition == 0) {
+        journal_.End();
+        return;
+    }
+    if (!AskSaveAtEnd) return;
     if (session_.UI().MessageBox(kOnlineSaveQuestion, kOnlineSaveTitle, MsgIcon::Question, MsgButtons::YesNo) ==
-        MsgAnswer::Yes)
+        MsgAnswer::Yes) {
+        // Saved, the journal has done its work (the save removes it). Not saved (the save
+        // failed or was cancelled), it stays unfinished until the set is saved or given up.
         ws.mnuSpeichern_Click();
+        return;
+    }
+    journal_.End();  // declined
 }
 
 // ------------------------------------------------------------------ KORA-2 QX display
@@ -314,8 +350,10 @@ void OnlineMeasurement::RunDisplay(const InstrumentFamily& entry)
     outcome_ = OnlineOutcome::None;
     lastError_.clear();
     readingsTaken_ = deletionsTaken_ = 0;
+    if (!TakeJournal()) return;
     if (!ws.ConfirmDiscard()) {
         outcome_ = OnlineOutcome::Cancelled;
+        LeaveJournal();
         return;
     }
     host.MenueGesperrt();
@@ -325,6 +363,7 @@ void OnlineMeasurement::RunDisplay(const InstrumentFamily& entry)
     if (const LinkStatus opened = OpenByteLink(link); !opened) {
         host.MenueFrei();
         Fail(OnlineOutcome::PortError, opened.Reason(), kInterfaceErrorTitle);
+        LeaveJournal();
         return;
     }
     host.MenueGesperrt();
@@ -387,9 +426,12 @@ void OnlineMeasurement::RunDisplay(const InstrumentFamily& entry)
     view_.SetHelpContext(kOnlineHelpContext);
     clock.DoEvents();
     session_.Clock().Stop().Clear();  // the request has ended this run
-    if (!started) return;
+    if (!started) {
+        LeaveJournal();
+        return;
+    }
     ws.SetModified(!ws.Set().Lines.empty());
-    journal_.End();
+    if (journal_.IsOpen()) JournalWritten(journal_.Sync());
     running_ = false;
     AskSave();
 }
@@ -417,6 +459,14 @@ void OnlineMeasurement::DisplayLoop()
     SerialLink& link = session_.Link();
     WaitClock& clock = session_.Clock();
     pending_.clear();
+    // The last whole frame (or the start): a stream without frames for longer than
+    // DisplaySilenceLimitMs ends the run (switched off, cable pulled).
+    std::int64_t lastFrame = clock.Now();
+    auto silent = [&] {
+        if (clock.Now() - lastFrame < DisplaySilenceLimitMs) return false;
+        Fail(OnlineOutcome::DisplaySilent, kDisplaySilentText, kInstrumentErrorTitle);
+        return true;
+    };
     for (;;) {
         if (StopPolled()) break;
         LinkStatus line;
@@ -426,10 +476,11 @@ void OnlineMeasurement::DisplayLoop()
                 Fail(OnlineOutcome::LinkLost, line.Reason(), kInterfaceErrorTitle);
                 break;
             }
-            // Nothing more has arrived: what the journal took goes to the disk now, once
-            // for a whole burst of readings.
-            JournalWritten(journal_.Sync());
-            clock.WaitForInputOrEvent(link, PollWaitMs);
+            if (silent()) break;
+            // Nothing more has arrived: the wait ends in time for the journal's next sync
+            // and for the silence bound.
+            const std::int64_t untilSilent = lastFrame + DisplaySilenceLimitMs - clock.Now();
+            clock.WaitForInputOrEvent(link, static_cast<int>(std::clamp<std::int64_t>(untilSilent, 1, SyncJournal())));
             clock.DoEvents();
             continue;
         }
@@ -437,6 +488,7 @@ void OnlineMeasurement::DisplayLoop()
         const std::size_t lf = pending_.find('\n');
         if (lf == std::string::npos) {
             pending_.clear();
+            if (silent()) break;
             clock.DoEvents();
             continue;
         }
@@ -446,6 +498,8 @@ void OnlineMeasurement::DisplayLoop()
             Fail(OnlineOutcome::FrameStalled, kFrameStalledText, kInstrumentErrorTitle);
             break;
         }
+        lastFrame = clock.Now();
+        (void)SyncJournal();
     }
     pending_.clear();
 }

@@ -15,7 +15,12 @@
 //    end) and messages go through the session's Host; the rows go into the workspace
 //    (the Host's view notifications follow) and the view is told of each (OnlineView).
 //  - Every reading and deletion is written to the journal in the program folder before
-//    the row is shown (core/online/Journal.h): the session's journal. While an
+//    the row is shown (core/online/Journal.h): the session's journal. The loops put it
+//    on the disk at most once per 100 ms and within 100 ms of a reading shown, and at the
+//    end. A run holds the journal's lock: a second run in the same program folder (of
+//    this program or another) is refused, naming the first. The journal is marked ended
+//    only once the readings are safe: saved, or declined at the save question (or given
+//    up later); a save that failed leaves it unfinished, offered after a crash. While an
 //    OnlineMeasurement exists, it observes the workspace's saves and removes the journal
 //    whenever the set is saved (Workspace::ObserveSaves).
 //  - The data window's row of a reading is appended through Workspace::AppendOnlineRow;
@@ -45,6 +50,8 @@ enum class OnlineOutcome {
     NotPresent,    // no KORA-2 QX answered the instrument check
     FrameStalled,  // the KORA-2 QX stopped in the middle of a display frame
     LinkLost,      // the port failed during the run (the user has been told)
+    DisplaySilent, // the KORA-2 QX sent no display frame for DisplaySilenceLimitMs
+    JournalInUse,  // another run holds the journal of the program folder: nothing started
 };
 
 inline constexpr const char* kOnlineSaveQuestion = "Do you wish to save your measurements ?";
@@ -56,8 +63,14 @@ inline constexpr const char* kDeletedRowText = "DELETE !";
 inline constexpr const char* kFrameStalledText =
     "The KORA-2 QX stopped sending in the middle of a display frame. The online measurement has ended.";
 
+// The display stream fell silent: the run ends with this message (title "INSTRUMENT ERROR").
+inline constexpr const char* kDisplaySilentText =
+    "The KORA-2 QX stopped sending display frames. The online measurement has ended.";
+
 // The longest wait for the rest of a display frame after its line feed.
 inline constexpr int kFrameWaitLimitMs = 2000;
+// The longest time without a whole display frame (the instrument sends one every ~50 ms).
+inline constexpr int kDisplaySilenceLimitMs = 2000;
 
 class OnlineMeasurement {
 public:
@@ -72,6 +85,7 @@ public:
     // The pause after the port's modem lines are raised, before listening.
     int StartDelayMs = 1000;
     int FrameWaitLimitMs = kFrameWaitLimitMs;
+    int DisplaySilenceLimitMs = kDisplaySilenceLimitMs;
 
     // The entry operations of the menu and of the second toolbar: each runs its row of
     // the instrument table (core/serial/InstrumentFamily.h).
@@ -100,7 +114,9 @@ public:
     std::int64_t DeletionsTaken() const { return deletionsTaken_; }
 
     // The end of a run asks to save (Host, Yes/No). The command-line tool saves by itself
-    // afterwards and switches the question off.
+    // afterwards and switches the question off; the run's journal then stays unfinished
+    // (and its lock held) until the caller has saved the readings (the save removes it)
+    // or ends it (Journal::End: the readings were declined).
     bool AskSaveAtEnd = true;
 
     // The KORA-2 QX display state; it keeps StableCount from one run to the next.
@@ -118,6 +134,13 @@ private:
     void ShowReading(const std::string& row, const std::string& displayText);
     void EndRun();
     void AskSave();
+    // Takes the journal's lock for a run; false (told, JournalInUse) when another run has it.
+    bool TakeJournal();
+    // A run that did not start lets the lock go again (unless unsaved readings of an
+    // earlier run still hold it).
+    void LeaveJournal();
+    // The run's pass: the grouped sync of the journal; the longest wait before the next.
+    int SyncJournal();
     bool StopPolled();
     bool WaitForFrame();
     void DisplayLoop();

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/app/Session.h"
+#include "core/base/Encoding.h"
 #include "gui/app/CommandThread.h"
 #include "gui/app/MDIMain.h"
 #include "gui/app/Text1252.h"
@@ -79,23 +80,32 @@ void OnlineCommands::Measure(const InstrumentFamily& entry)
 bool OnlineCommands::OfferJournalRestore()
 {
     const std::filesystem::path& folder = session_.ProgramFolder();
-    const std::optional<JournalContents> journal = Journal::FindUnfinished(folder);
-    if (!journal) return false;
+    Journal& file = session_.OnlineJournal();
+    // A run of another program has the journal: it is that run's, not one to restore.
+    if (!file.Acquire()) return false;
+    std::optional<JournalContents> journal = Journal::FindUnfinished(folder);
+    if (journal && !journal->SetAside.empty())
+        session_.UI().MessageBox("The journal of the online measurements could not be read whole; it was set aside as " +
+                                     Utf8ToCp1252(journal->SetAside.string()) + ".",
+                                 kRestoreTitle, MsgIcon::Exclamation, MsgButtons::Ok);
     // A journal without a reading left holds nothing to lose.
-    if (journal->Rows.empty()) {
-        Journal::Remove(folder);
+    if (!journal || !journal->HoldsUnfinishedRun()) {
+        if (journal && journal->SetAside.empty()) file.Remove();
+        file.Release();
         return false;
     }
     const MsgAnswer answer = session_.UI().MessageBox(RestoreQuestion(journal->Rows.size()), kRestoreTitle,
                                                       MsgIcon::Question, MsgButtons::YesNo);
     if (answer != MsgAnswer::Yes) {
-        Journal::Remove(folder);
+        file.Remove();  // a journal set aside stays where it was put
         return false;
     }
     bool restored = false;
-    session_.Guard().RunExclusive([&] { restored = Journal::Restore(session_.Work(), *journal); });
+    const bool setAside = !journal->SetAside.empty();
+    session_.Guard().RunExclusive([&] { restored = Journal::Restore(session_.Work(), std::move(*journal)); });
+    file.Release();
     // A journal that could not be restored stays for the next start.
-    if (restored) restoredWatch_.start();
+    if (restored && !setAside) restoredWatch_.start();
     return restored;
 }
 
@@ -107,7 +117,7 @@ void OnlineCommands::WatchRestoredSet()
     // session: the next tick looks again.
     if (!CommandThread::SessionReadable() || session_.Guard().Running() || session_.Work().Set().Modified) return;
     restoredWatch_.stop();
-    Journal::Remove(session_.ProgramFolder());
+    session_.OnlineJournal().Remove();
 }
 
 // ---------------------------------------------------------------- the view
