@@ -6,6 +6,7 @@
 #include <string>
 
 #include "FakeHost.h"
+#include "Process.h"
 #include "VirtualClock.h"
 #include "core/data/ChartFeed.h"
 #include "core/data/Host.h"
@@ -77,5 +78,35 @@ void BM_OpenMes10k(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenMes10k)->Unit(benchmark::kMillisecond);
+
+#ifdef KALMIO_CLI_PATH
+// kalmio-cli evaluate --printout of a 10^6-reading device printout (about 30 MB), from a
+// file and through a pipe (the standard input, of no known size): the most memory the
+// program held, and that per byte of the printout.
+void BM_CliEvaluatePrintout(benchmark::State& state)
+{
+    const bool piped = state.range(0) != 0;
+    const std::string text = Printout(1000000);
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "kalmio-bench-printout.txt";
+    std::ofstream(file, std::ios::binary) << text;
+    long maxRssKb = 0;
+    for (auto _ : state) {
+        kalmio::test::Command cli({KALMIO_CLI_PATH, "evaluate", "--printout", piped ? "-" : file.string()});
+        if (piped) {
+            cli.in = kalmio::test::Stream::Capture();
+            cli.input = text;
+        }
+        cli.out = kalmio::test::Stream::Null();
+        cli.env["KALMIO_HOME"] = std::filesystem::temp_directory_path().string();
+        const kalmio::test::ProcessResult r = kalmio::test::Run(std::move(cli));
+        if (!r.Exited(0)) state.SkipWithError(r.err.c_str());
+        maxRssKb = r.maxRssKb;
+    }
+    std::filesystem::remove(file);
+    state.counters["peak_MB"] = static_cast<double>(maxRssKb) / 1000.0;
+    state.counters["peak_bytes_per_printout_byte"] = static_cast<double>(maxRssKb) * 1024.0 / static_cast<double>(text.size());
+}
+BENCHMARK(BM_CliEvaluatePrintout)->Arg(0)->Arg(1)->ArgNames({"piped"})->Unit(benchmark::kMillisecond)->Iterations(1);
+#endif
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The main window: start-up to idle (without the 2.5 s picture) and opening a
-// 10000-reading measurement file until the four result windows are drawn.
+// 10000-reading and a 10^6-reading measurement file until the four result windows are
+// drawn. The large one reports the process's peak memory (the most it held resident from
+// just before the opening) and what the data window holds per reading.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -7,12 +9,18 @@
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <malloc.h>
+
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "core/ProgramFolder.h"
 #include "gui/app/Application.h"
 #include "gui/app/MDIMain.h"
 #include "gui/app/ProgramSetup.h"
+#include "gui/data/ReadingList.h"
+#include "gui/data/stat1.h"
 
 namespace {
 
@@ -34,6 +42,52 @@ void DrawResultWindows(MDIMain& main)
     for (QMdiSubWindow* w : {main.DataSub(), main.StatisticsSub(), main.LineSub(), main.BarSub()}) w->repaint();
     QCoreApplication::processEvents();
 }
+
+// The most this process has held resident since the last ResetPeakResident, in bytes.
+double PeakResidentBytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) * 1024.0;
+    return 0;
+}
+void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+void BM_Open1MReadings(benchmark::State& state)
+{
+    constexpr int kReadings = 1000000;
+    const QString path = WriteMes(QFile::decodeName(kalmio::ProgramFolder().c_str()), kReadings);
+    double peak = 0, windowBytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        ResetPeakResident();
+        state.ResumeTiming();
+        {
+            KalmioApplication app;
+            MDIMain& main = app.Main();
+            main.Begin(MDIMain::Options{false});
+            main.show();
+            auto r = main.Workspace().OpenFromFile(QFile::encodeName(path).toStdString());
+            DrawResultWindows(main);
+            if (!r.ok || main.DataWindow()->stat1Mess()->model()->rowCount() != kReadings)
+                state.SkipWithError("open failed");
+            state.PauseTiming();
+            peak = PeakResidentBytes();
+            // What the data window holds: the heap in use with its rows, less without them.
+            QAbstractItemModel* rows = main.DataWindow()->stat1Mess()->model();
+            const double withRows = static_cast<double>(mallinfo2().uordblks);
+            rows->removeRows(0, rows->rowCount());
+            QCoreApplication::processEvents();
+            windowBytes = withRows - static_cast<double>(mallinfo2().uordblks);
+            main.Workspace().SetModified(false);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["data_window_bytes_per_reading"] = windowBytes / kReadings;
+}
+BENCHMARK(BM_Open1MReadings)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_StartupToIdle(benchmark::State& state)
 {

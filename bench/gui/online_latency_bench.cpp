@@ -8,7 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QPushButton>
-#include <QListWidget>
+#include "gui/data/ReadingList.h"
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>

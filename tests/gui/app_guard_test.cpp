@@ -6,7 +6,7 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
+#include "gui/data/ReadingList.h"
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>

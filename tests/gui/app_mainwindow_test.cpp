@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include "gui/data/ReadingList.h"
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -59,8 +59,8 @@ QByteArray MesFile(const QList<QByteArray>& readings)
 QStringList ListLines(MDIMain& main)
 {
     QStringList out;
-    QListWidget* list = main.DataWindow()->stat1Mess();
-    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    kalmio::gui::ReadingList* list = main.DataWindow()->stat1Mess();
+    for (int i = 0; i < list->count(); ++i) out << list->RowText(i);
     return out;
 }
 
@@ -348,7 +348,7 @@ private slots:
         MDIMain& main = Start();
         WriteFile(Home() + "/mes/three.mes", MesFile({"10.0", "11.0", "12.0"}));
         OpenThroughMenu(Home() + "/mes/three.mes");
-        QListWidget* list = main.DataWindow()->stat1Mess();
+        kalmio::gui::ReadingList* list = main.DataWindow()->stat1Mess();
         QCOMPARE(list->count(), 3);
         QSignalSpy rebuilds(list->model(), &QAbstractItemModel::modelReset);
 
@@ -361,7 +361,7 @@ private slots:
             QVERIFY(ws.AppendReadingRow());
             QCoreApplication::processEvents();
             QCOMPARE(list->currentRow(), list->count() - 1);
-            QVERIFY(list->currentItem()->isSelected());
+            QVERIFY(list->CurrentRowSelected());
         }
         QCOMPARE(rebuilds.count(), 0);  // rows were added, the list was not rebuilt
         QCOMPARE(ListLines(main), (QStringList{"1: 10.0 " + um, "2: 11.0 " + um, "3: 12.0 " + um, "4: 13.0 " + um,
@@ -444,7 +444,7 @@ private slots:
         main.show();
         WriteFile(Home() + "/mes/keys.mes", MesFile({"10.0", "11.0", "12.0"}));
         OpenThroughMenu(Home() + "/mes/keys.mes");
-        QListWidget* list = main.DataWindow()->stat1Mess();
+        kalmio::gui::ReadingList* list = main.DataWindow()->stat1Mess();
         main.MdiArea()->setActiveSubWindow(main.DataSub());
         list->setFocus();
         list->setCurrentRow(0);
@@ -728,6 +728,7 @@ private slots:
         QCOMPARE(p.statistic1, QRect(835, 536, 182, 161));    // the rest of the right column
         QCOMPARE(p.frmLine, QRect(0, 0, 835, 348));           // W minus the data window's width; H / 2
         QCOMPARE(p.frmBar, QRect(0, 348, 835, 348));
+        QCOMPARE(p.WordForm1, QRect(835, 0, 182, 697));        // the Writer preview: the right column
         // A work area beyond 16 bits of twips does not overflow; none at all gives factor 1.
         QCOMPARE(kalmio::gui::ComputeLayoutValues(0, 0, 57700, 32400).AvailableWidth, 57600);
         QCOMPARE(kalmio::gui::ComputeLayoutValues(0, 0, 100, 2000).LayoutFactor, 1.0);

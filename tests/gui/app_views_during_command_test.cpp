@@ -4,7 +4,7 @@
 // again.
 
 #include <QAction>
-#include <QListWidget>
+#include "gui/data/ReadingList.h"
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -49,7 +49,7 @@ private slots:
         MDIMain& main = app.Main();
         main.Begin(MDIMain::Options{false});
         main.show();
-        QListWidget* list = main.DataWindow()->stat1Mess();
+        kalmio::gui::ReadingList* list = main.DataWindow()->stat1Mess();
         // The window thread looks at the list whenever it gets a turn.
         bool partSeen = false;
         QTimer watch;
@@ -64,14 +64,14 @@ private slots:
             main.Workspace().SetTransferText(printout);
             main.Workspace().Auswerten();
             rowsWhenEvaluated = kalmio::gui::Shown([&] { return list->count(); });
-            lastRow = kalmio::gui::Shown([&] { return list->item(list->count() - 1)->text(); });
+            lastRow = kalmio::gui::Shown([&] { return list->RowText(list->count() - 1); });
         }));
         QVERIFY(WaitForCommandEnd());
         QCOMPARE(rowsWhenEvaluated, kReadings);
         QCOMPARE(lastRow, QStringLiteral("%1: %2.5 \u00B5m  FE").arg(kReadings).arg(10 + kReadings % 50));
         QVERIFY(partSeen);
         QVERIFY(main.DataSub()->isVisible());
-        QVERIFY(list->selectedItems().isEmpty());
+        QVERIFY(!list->HasSelection());
         QVERIFY(!main.Locked());
         main.Workspace().SetModified(false);
     }
@@ -93,12 +93,12 @@ private slots:
         main.show();
         main.Workspace().SetTransferText(Printout(400));
         main.Workspace().Auswerten();
-        QListWidget* list = main.DataWindow()->stat1Mess();
+        kalmio::gui::ReadingList* list = main.DataWindow()->stat1Mess();
         QCOMPARE(list->count(), 400);
         QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
         if (touch == QLatin1String("select")) list->setCurrentRow(7);
         if (touch == QLatin1String("scroll")) list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
-        if (touch == QLatin1String("style")) list->item(3)->setForeground(Qt::red);
+        if (touch == QLatin1String("style")) list->model()->setData(list->model()->index(3, 0), QBrush(Qt::red), Qt::ForegroundRole);
 
         const int scrolled = list->verticalScrollBar()->value();
 
@@ -109,9 +109,9 @@ private slots:
         // Either way the list shows what a fresh Sync shows.
         QCOMPARE(list->count(), 400);
         QCOMPARE(list->currentRow(), -1);
-        QVERIFY(list->selectedItems().isEmpty());
+        QVERIFY(!list->HasSelection());
         QCOMPARE(list->verticalScrollBar()->value(), scrolled);
-        QCOMPARE(list->item(3)->foreground(), QListWidgetItem().foreground());
+        QVERIFY(!list->model()->index(3, 0).data(Qt::ForegroundRole).isValid());
         main.Workspace().SetModified(false);
     }
 };

@@ -5,7 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
-#include <QListWidget>
+#include "gui/data/ReadingList.h"
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QtTest>

@@ -4,7 +4,7 @@
 
 #include <QAction>
 #include <QLineEdit>
-#include <QListWidget>
+#include "gui/data/ReadingList.h"
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -21,6 +21,7 @@
 #include "gui/data/stat1.h"
 #include "gui/online/Online1.h"
 #include "gui/online/OnlineCommands.h"
+#include "core/online/Journal.h"
 #include "core/serial/InstrumentFamily.h"
 #include "sim/InstrumentModel.h"
 #include "sim/Printout.h"
@@ -143,8 +144,8 @@ private slots:
              },
              [&] {
                  unitAfterThree = p.window.UnitText();
-                 QListWidget* list = p.main.DataWindow()->stat1Mess();
-                 selectedLast = list->currentRow() == 2 && list->currentItem()->isSelected();
+                 kalmio::gui::ReadingList* list = p.main.DataWindow()->stat1Mess();
+                 selectedLast = list->currentRow() == 2 && list->CurrentRowSelected();
                  instrument.Send("del\r");
              }},
             {[&] { return ShownRows(p.main) == 2; }, [&] { QTest::mouseClick(p.window.Ende1, Qt::LeftButton); }},
@@ -171,6 +172,71 @@ private slots:
         QVERIFY(p.window.isHidden());
         QVERIFY(!p.app.Session().Link().IsOpen());
         QVERIFY(p.main.DataSub()->isVisible());
+    }
+
+    // The data window's Delete key and its popup's Delete work while a run goes on: the
+    // question as after a run, then the row goes, the statistics follow, and the run takes
+    // the next reading behind it. Copy is held back in the popup meanwhile.
+    void deleteDuringARun_data()
+    {
+        QTest::addColumn<bool>("popup");
+        QTest::newRow("Delete key") << false;
+        QTest::newRow("popup menu") << true;
+    }
+    void deleteDuringARun()
+    {
+        QFETCH(bool, popup);
+        kalmio::test::PtyInstrument instrument;
+        Program p(instrument.SlavePath());
+        DialogAnswerer answers;
+        answers.Box(QMessageBox::Yes);   // delete
+        answers.Box(QMessageBox::No);    // save at the end
+        bool copyHeldBack = false;
+        Script script({
+            {[&] { return p.window.isVisible(); },
+             [&] { instrument.Send("      12.3 ym FE\r      14.0 ym FE\r         7 ym FE\r"); }},
+            {[&] { return ShownRows(p.main) == 3; },
+             [&] {
+                 kalmio::gui::ReadingList* list = p.main.DataWindow()->stat1Mess();
+                 list->setCurrentRow(0);
+                 if (popup) {
+                     emit list->customContextMenuRequested(list->visualRect(list->model()->index(0, 0)).center());
+                     copyHeldBack = p.main.DataWindow()->mnuData()->isVisible() &&
+                                    !p.main.DataWindow()->mnuCopy()->isEnabled() &&
+                                    p.main.DataWindow()->mnuDelete()->isEnabled();
+                     p.main.DataWindow()->mnuDelete()->trigger();
+                     p.main.DataWindow()->mnuData()->hide();
+                 } else {
+                     list->setFocus();
+                     QTest::keyClick(list, Qt::Key_Delete);
+                 }
+             }},
+            {[&] { return ShownRows(p.main) == 2 && answers.boxes.size() == 1; },
+             [&] { instrument.Send("         9 ym FE\r"); }},
+            {[&] { return ShownRows(p.main) == 3; }, [&] { QTest::mouseClick(p.window.Ende1, Qt::LeftButton); }},
+        });
+        p.main.MenuAction(QStringLiteral("mnuOnlineKora2Vantage"))->trigger();
+        QVERIFY(WaitForCommandEnd());
+
+        QVERIFY2(script.Done(), qPrintable(QStringLiteral("stopped before step %1").arg(script.Next())));
+        if (popup) QVERIFY(copyHeldBack);
+        QVERIFY(p.main.DataWindow()->mnuCopy()->isEnabled());
+        QCOMPARE(Rows(p.main), (QStringList{QStringLiteral("1: 14.0 µm  FE"), QStringLiteral("2: 7.0 µm  FE"),
+                                            QStringLiteral("3: 9.0 µm  FE")}));
+        QCOMPARE(p.main.Workspace().Set().Statistics.n, 3);
+        QVERIFY(QString::fromStdString(p.main.Workspace().Set().Statistics.MinText).contains(QStringLiteral("7.0")));
+        QVERIFY(QString::fromStdString(p.main.Workspace().Set().Statistics.MaxText).contains(QStringLiteral("14.0")));
+        QCOMPARE(answers.boxes.size(), std::size_t{2});
+        QCOMPARE(answers.boxes[0].title, QStringLiteral("DELETE"));
+        QCOMPARE(answers.boxes[0].text, QStringLiteral("Do you really wish to delete this measurement ?"));
+        QCOMPARE(answers.boxes[1].title, QStringLiteral("SAVE"));
+        QVERIFY(answers.unexpected.isEmpty());
+        // The journal keeps the deletion: what it holds is what the window shows.
+        const auto journal = kalmio::Journal::Read(p.app.Session().ProgramFolder());
+        QVERIFY(journal);
+        QCOMPARE(journal->Rows.size(), std::size_t{3});
+        QVERIFY(kalmio::gui::From1252(journal->Rows[0]).endsWith(QStringLiteral(": 14.0 µm  FE")));
+        p.main.Workspace().SetModified(false);
     }
 
     // END, closing Online1 and Escape each end a run; one without readings asks nothing

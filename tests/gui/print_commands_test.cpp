@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <cmath>
 #include <algorithm>
 #include <future>
 #include <memory>
@@ -75,6 +76,30 @@ WordBoxes FirstPageWords(const QString& path)
                               QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
     }
     return boxes;
+}
+
+// The words of page `page` (from 1) in reading order, each with its box in points.
+struct PlacedWord {
+    QRectF box;
+    QString text;
+};
+QList<PlacedWord> PageWords(const QString& path, int page)
+{
+    const QString xml = Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                                          QStringLiteral("-l"), QString::number(page), path, QStringLiteral("-")});
+    QList<PlacedWord> words;
+    const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (auto it = word.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString text = m.captured(5);
+        text.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+        text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        words << PlacedWord{QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                   QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                            text};
+    }
+    return words;
 }
 
 // The text's lines that hold more than blanks, each with its runs of blanks made one.
@@ -259,9 +284,15 @@ private slots:
         QCOMPARE(pages.size(), 3);
         QVERIFY(pages[0].contains(QStringLiteral("Datas and statistics:")));
         QVERIFY(pages[0].contains(QStringLiteral("Customer :ACME GmbH")));
-        QCOMPARE(Words(pages[1]), Words(PdfPages(line).value(0)));
-        QCOMPARE(Words(pages[2]), Words(PdfPages(bar).value(0)));
-        QVERIFY(Words(pages[1]) != Words(pages[2]));
+        // Each page ends with its number.
+        QStringList chartWords[3];
+        for (int page = 0; page < 3; ++page) {
+            chartWords[page] = Words(pages[page]);
+            QCOMPARE(chartWords[page].takeLast(), QStringLiteral("Page %1 of 3").arg(page + 1));
+        }
+        QCOMPARE(chartWords[1], Words(PdfPages(line).value(0)));
+        QCOMPARE(chartWords[2], Words(PdfPages(bar).value(0)));
+        QVERIFY(chartWords[1] != chartWords[2]);
         for (int page : {1, 2}) {
             for (const char* series : {"Coating thickness", "Tolerance < :", "Tolerance > :"})
                 QVERIFY2(pages[page].contains(QLatin1String(series)), qPrintable(pages[page]));
@@ -275,6 +306,61 @@ private slots:
         QCOMPARE(Command("mnuFilePrint"), QStringLiteral("Printout finished !"));
         const QString info = Run(QStringLiteral("pdfinfo"), {out_.filePath(QStringLiteral("again.pdf"))});
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts"))), qPrintable(info));
+    }
+
+    // The statistics block is printed in a fixed-width font (Courier New's metric twin), so
+    // that each of its characters stands in its column, as in the preview: every word of it
+    // begins where its column puts it. The rest keeps the text font; a longer text numbers
+    // its pages through the charts.
+    void printAllSetsTheStatisticsInColumnsAndNumbersThePages()
+    {
+        Start();
+        OpenSet();
+        const QString all = out_.filePath(QStringLiteral("columns.pdf"));
+        PrintTo(all);
+        QCOMPARE(Command("mnuFilePrintFullPage"), QStringLiteral("Printout finished !"));
+        const QString fonts = Run(QStringLiteral("pdffonts"), {all});
+        QVERIFY2(fonts.contains(QStringLiteral("LiberationMono")) && fonts.contains(QStringLiteral("LiberationSans")),
+                 qPrintable(fonts));
+
+        const QList<PlacedWord> words = PageWords(all, 1);
+        int checked = 0;
+        const QString clipboard = QGuiApplication::clipboard()->text();
+        for (const QString& line : clipboard.split(QStringLiteral("\r\n"))) {
+            static const QRegularExpression label(QStringLiteral("^(No|Min|Max|Mean|Std\\.Dev|Tol\\.<|Tol\\.>):"));
+            if (!label.match(line).hasMatch()) continue;
+            // The line's words and the columns they begin at.
+            QList<QPair<QString, int>> parts;
+            for (auto it = QRegularExpression(QStringLiteral("\\S+")).globalMatch(line); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                parts << qMakePair(m.captured(), static_cast<int>(m.capturedStart()));
+            }
+            qsizetype at = -1;
+            for (qsizetype i = 0; i + parts.size() <= words.size() && at < 0; ++i) {
+                bool all = true;
+                for (qsizetype k = 0; k < parts.size() && all; ++k) all = words[i + k].text == parts[k].first;
+                if (all) at = i;
+            }
+            QVERIFY2(at >= 0, qPrintable(line));
+            const QRectF first = words[at].box;
+            const double advance = first.width() / parts[0].first.size();
+            for (qsizetype k = 1; k < parts.size(); ++k)
+                QVERIFY2(std::abs(words[at + k].box.left() - first.left() - parts[k].second * advance) < 0.3,
+                         qPrintable(QStringLiteral("%1: %2").arg(line, parts[k].first)));
+            ++checked;
+        }
+        QCOMPARE(checked, 7);   // No, Min, Max, Mean, Std.Dev, both tolerances
+
+        // A text of several pages: "Page n of m" on every page, the charts' pages counted.
+        QStringList lines;
+        for (int i = 1; i <= 250; ++i) lines << QStringLiteral("%1: %2.5 µm").arg(i).arg(10 + i % 7);
+        QGuiApplication::clipboard()->setText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        PrintTo(all);
+        QCOMPARE(Command("mnuFilePrintFullPage"), QStringLiteral("Printout finished !"));
+        const QStringList pages = PdfPages(all);
+        QVERIFY2(pages.size() >= 5, qPrintable(QString::number(pages.size())));
+        for (int page = 0; page < pages.size(); ++page)
+            QCOMPARE(Words(pages[page]).constLast(), QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages.size()));
     }
 
     // The printer dialog opens on what was chosen last: once printed to a file, "Print to

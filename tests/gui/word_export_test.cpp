@@ -188,20 +188,27 @@ private slots:
         QVERIFY(clip.contains(QStringLiteral("2: 14.5 µm")));
         QCOMPARE(form.PreviewText(), clip.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         QVERIFY(main.Workspace().Set().Modified);
-        // It opens at the top-left corner of the main window's client area, below the
-        // toolbars (which a running command hides for the moment), 7000 x 4000 twips.
-        const double dpi = form.logicalDpiX();
-        QCOMPARE(form.x(), main.mapToGlobal(QPoint(0, 0)).x());
-        QCOMPARE(form.y(), main.Toolbar2()->mapToGlobal(QPoint(0, main.Toolbar2()->height())).y());
-        QCOMPARE(form.size(), QSize(qRound(7000 * dpi / 1440), qRound(4000 * dpi / 1440)));
+        // It opens in the place of the data and statistics windows, clear of both charts.
+        const auto global = [](QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+        // (The child windows sit inside the workspace's frame: a pixel or two apart.)
+        const QRect placed = form.frameGeometry();
+        for (QWidget* chart : {static_cast<QWidget*>(main.LineSub()), static_cast<QWidget*>(main.BarSub())})
+            QVERIFY2(placed.intersected(global(chart)).width() <= 2, qPrintable(QStringLiteral("%1 %2").arg(placed.x()).arg(global(chart).right())));
+        QVERIFY(std::abs(form.x() - main.DataSub()->mapToGlobal(QPoint(0, 0)).x()) <= 2);
+        QVERIFY(std::abs(form.width() - main.DataSub()->width()) <= 2);
+        QVERIFY(form.height() > main.DataSub()->height());
 
-        // The box follows the window: 50 twips from the left, 600 from the top, 2500 twips
-        // narrower and 1000 lower than the client area (15 twips a pixel at 96 dpi).
-        form.resize(600, 400);
+        // The box fills the window below the buttons, 50 twips from its edges (15 twips a
+        // pixel at 96 dpi); where the buttons do not fit side by side, one stands under the
+        // other; too small for the box, it shrinks to nothing instead of failing.
         const double tpp = 1440.0 / form.logicalDpiX();
         auto px = [tpp](double twips) { return qRound(twips / tpp); };
-        QCOMPARE(form.Vorschau1()->geometry(), QRect(px(50), px(600), 600 - px(2500), 400 - px(1000)));
-        // Too small for the box: it shrinks to nothing instead of failing.
+        form.resize(600, 400);
+        QCOMPARE(form.Vorschau1()->geometry(), QRect(px(50), px(600), 600 - 2 * px(50), 400 - px(600) - px(50)));
+        QCOMPARE(form.Command2()->y(), form.Command1()->y());
+        form.resize(200, 400);
+        QCOMPARE(form.Vorschau1()->geometry(), QRect(px(50), 2 * px(600), 200 - 2 * px(50), 400 - 2 * px(600) - px(50)));
+        QVERIFY(form.Command2()->y() > form.Command1()->geometry().bottom());
         form.resize(100, 50);
         QCOMPARE(form.Vorschau1()->size(), QSize(0, 0));
 
@@ -222,6 +229,18 @@ private slots:
         QVERIFY(Insert(form));
         const int document = form.Document();
         QVERIFY(document > 0);
+        // The statistics stand in Writer's fixed-width paragraph style, the rest as it was.
+        QStringList styles;
+        QCOMPARE(AskLink([&](WriterLink& link) { return link.ParagraphStyles(document, styles); }), WriterLink::Status::Ok);
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        QCOMPARE(styles.size(), lines.size());
+        int fixed = 0;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const bool statistics = QRegularExpression(QStringLiteral("^(No|Min|Max|Mean|Std\\.Dev):")).match(lines[i]).hasMatch();
+            QVERIFY2((styles[i] == QStringLiteral("Preformatted Text")) == statistics, qPrintable(lines[i] + QStringLiteral(": ") + styles[i]));
+            fixed += statistics;
+        }
+        QCOMPARE(fixed, 5);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
         QVERIFY(Insert(form));
         QCOMPARE(form.Document(), document);

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -226,6 +227,55 @@ TEST_F(Files, SignalsTheProgramHandlesItselfAreLeftToIt)
         return fs::exists(dir / "kept.mes") ? 0 : 1;
     });
     EXPECT_EQ(child.Wait().status, 0);
+}
+
+// The standard input ("-"), from a pipe of unknown length or redirected from a file: the
+// text arrives whole and is held in a string of its own size (room for the line end the
+// evaluation adds), not in one that doubled while it grew; beyond the bound it is refused.
+TEST_F(Files, StandardInputIsReadWholeIntoAStringOfItsSize)
+{
+    std::string text;
+    for (int i = 1; i <= 200000; ++i) text += std::to_string(i) + ":  12.5 ym FE\r\n";   // about 3.6 MB
+    WriteAll(dir / "printout.txt", text);
+    struct Case {
+        const char* name;
+        bool piped;
+        std::size_t limit;
+        int status;   // 0 whole and tight, 1 wrong text, 2 string too large, 3 refused
+    };
+    for (const Case& c : {Case{"pipe", true, kMaxReadFileBytes, 0}, Case{"file", false, kMaxReadFileBytes, 0},
+                          Case{"pipe beyond the bound", true, 1u << 20, 3}}) {
+        SCOPED_TRACE(c.name);
+        int fds[2] = {-1, -1};
+        if (c.piped) {
+            ASSERT_EQ(::pipe(fds), 0);
+        }
+        kalmio::test::Process reader([&] {
+            if (c.piped) {
+                ::dup2(fds[0], 0);
+                ::close(fds[1]);
+            } else {
+                const int fd = ::open((dir / "printout.txt").c_str(), O_RDONLY);
+                ::dup2(fd, 0);
+            }
+            std::string out;
+            const FileResult r = ReadFileLimited("-", out, c.limit, true);
+            if (!r.ok) return 3;
+            if (out != text) return 1;
+            return out.capacity() <= text.size() + 16 ? 0 : 2;
+        });
+        if (c.piped) {
+            ::close(fds[0]);
+            // Written in small pieces, as a pipe from another program brings it (a reader
+            // that refused the text has gone: the write fails instead of ending the test).
+            const auto previous = std::signal(SIGPIPE, SIG_IGN);
+            for (std::size_t at = 0; at < text.size(); at += 4096)
+                if (::write(fds[1], text.data() + at, std::min<std::size_t>(4096, text.size() - at)) < 0) break;
+            ::close(fds[1]);
+            std::signal(SIGPIPE, previous);
+        }
+        EXPECT_EQ(reader.Wait().status, c.status);
+    }
 }
 
 TEST_F(Files, ReadingIsBoundedAndEveryFailureNamesTheFile)

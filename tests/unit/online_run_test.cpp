@@ -1,7 +1,9 @@
 // Online runs over a scripted line on virtual time: what reaches the data window, the
 // display, the journal and the port, and how a run starts and ends.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,9 +37,26 @@ struct RecordingView : OnlineView {
     {
         events.push_back("row " + std::to_string(i) + " " + row);
         if (clock) shownAt.push_back(clock->now);
+        rowsShown = i + 1;
     }
     void RowMarkedDeleted(std::size_t i) override { events.push_back("deleted " + std::to_string(i)); }
     void DeletionIgnored() override { events.push_back("ignored"); }
+    // Deletions the user asks for in the data window: handed to the run once `rowsShown`
+    // rows are there (the user looked at them first).
+    struct Planned {
+        std::size_t rowsShown;
+        DeletionRequest request;
+    };
+    std::vector<Planned> planned;
+    std::size_t rowsShown = 0;
+    std::optional<DeletionRequest> TakeDeletionRequest() override
+    {
+        if (planned.empty() || rowsShown < planned.front().rowsShown) return std::nullopt;
+        DeletionRequest r = planned.front().request;
+        planned.erase(planned.begin());
+        events.push_back("request " + std::to_string(r.Row));
+        return r;
+    }
 };
 
 struct OnlineRig {
@@ -111,6 +130,60 @@ TEST(OnlineRun, ReadingsDeletionAndTheEnd)
     ASSERT_TRUE(journal);
     EXPECT_TRUE(journal->Ended);
     EXPECT_EQ(journal->Rows, (std::vector<std::string>{"1: 12.3 " + um, "2: 15.5 " + um}));
+}
+
+// The data window's Delete during a run: the run asks as after a run; Yes deletes the row
+// (journal, statistics, rows renumbered, the next reading follows), No keeps it; a request
+// for a row that has changed since the user saw it is dropped without a question.
+TEST(OnlineRun, DeletionAskedForInTheDataWindow)
+{
+    struct Case {
+        const char* name;
+        std::string requestedText;
+        std::vector<MsgAnswer> answers;
+        std::vector<std::string> rows;
+        bool asked;
+    };
+    const std::vector<Case> cases = {
+        {"yes", "2: 14.0 " + um, {MsgAnswer::Yes}, {"1: 12.3 " + um, "2: 16.0 " + um, "3: 15.5 " + um}, true},
+        {"no", "2: 14.0 " + um, {MsgAnswer::No}, {"1: 12.3 " + um, "2: 14.0 " + um, "3: 16.0 " + um, "4: 15.5 " + um}, true},
+        {"row changed", "2: 99.0 " + um, {}, {"1: 12.3 " + um, "2: 14.0 " + um, "3: 16.0 " + um, "4: 15.5 " + um}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OnlineRig r;
+        r.Send("   12.3 ym\r", 1100);
+        r.Send("   14 ym\r", 1200);
+        r.Send("   16 ym\r", 1300);
+        r.Send("   15.5 ym\r", 2400);
+        r.view.planned.push_back({3, {1, c.requestedText}});
+        r.host.answers.assign(c.answers.begin(), c.answers.end());
+        r.online.mnuOnlineKora2Vantage_Click();
+
+        EXPECT_EQ(r.Lines(), c.rows);
+        const auto asked = std::count_if(r.host.messages.begin(), r.host.messages.end(), [](const auto& m) {
+            return m.text == "Do you really wish to delete this measurement ?" && m.title == "DELETE" &&
+                   m.buttons == MsgButtons::YesNo;
+        });
+        EXPECT_EQ(asked, c.asked ? 1 : 0);
+        const bool deleted = c.rows.size() == 3;
+        EXPECT_EQ(r.set().Statistics.n, static_cast<std::int64_t>(c.rows.size()));
+        EXPECT_EQ(r.online.DeletionsTaken(), deleted ? 1 : 0);
+        if (deleted) {
+            EXPECT_NE(std::find(r.view.events.begin(), r.view.events.end(), "deleted 1"), r.view.events.end());
+            EXPECT_EQ(r.set().CopiedLine, "2: 14.0 " + um);
+            EXPECT_DOUBLE_EQ(r.set().Statistics.mean, (12.3 + 16.0 + 15.5) / 3);
+        }
+        // The journal holds the deletion: it restores the readings the window shows (the
+        // restore numbers them afresh).
+        const auto journal = Journal::Read(r.folder);
+        ASSERT_TRUE(journal);
+        const auto values = [](std::vector<std::string> rows) {
+            for (std::string& row : rows) row.erase(0, row.find(':'));
+            return rows;
+        };
+        EXPECT_EQ(values(journal->Rows), values(c.rows));
+    }
 }
 
 TEST(OnlineRun, DeletionWithoutASelectedRowMarksNothing)

@@ -57,6 +57,12 @@ void ResetStatistics(StatisticsSummary& st)
     st.StatisticsText.clear();
 }
 
+namespace {
+// The labels of the statistics lines, in their order, blanks included.
+constexpr std::string_view kStatisticsLabels[] = {"No:        ", "Min:       ", "Max:      ", "Mean:    ",
+                                                  "Std.Dev:",    "Tol.<:  ",    "Tol.>:  "};
+}  // namespace
+
 void WriteStatisticsText(StatisticsSummary& st, std::string_view unit, std::string_view tolMin,
                          std::string_view tolMax)
 {
@@ -74,15 +80,22 @@ void WriteStatisticsText(StatisticsSummary& st, std::string_view unit, std::stri
         t += unit;
         t += CRLF;
     };
-    t += "No:        ";
+    t += kStatisticsLabels[0];
     t += std::to_string(st.n);
     t += CRLF;
-    line("Min:       ", st.MinText);
-    line("Max:      ", st.MaxText);
-    line("Mean:    ", st.MeanText);
-    line("Std.Dev:", st.StdDevText);
-    if (ReadOwnNumber(tolMin)) line("Tol.<:  ", tolMin);
-    if (ReadOwnNumber(tolMax)) line("Tol.>:  ", tolMax);
+    line(kStatisticsLabels[1], st.MinText);
+    line(kStatisticsLabels[2], st.MaxText);
+    line(kStatisticsLabels[3], st.MeanText);
+    line(kStatisticsLabels[4], st.StdDevText);
+    if (ReadOwnNumber(tolMin)) line(kStatisticsLabels[5], tolMin);
+    if (ReadOwnNumber(tolMax)) line(kStatisticsLabels[6], tolMax);
+}
+
+bool IsStatisticsLine(std::string_view line)
+{
+    for (std::string_view label : kStatisticsLabels)
+        if (line.substr(0, label.size()) == label) return true;
+    return false;
 }
 
 }  // namespace kalmio

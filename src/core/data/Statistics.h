@@ -23,4 +23,8 @@ void ResetStatistics(StatisticsSummary& st);
 void WriteStatisticsText(StatisticsSummary& st, std::string_view unit, std::string_view tolMin,
                          std::string_view tolMax);
 
+// Whether `line` is one of the lines WriteStatisticsText writes (by its label): the block
+// whose values stand in columns of blanks, which a printout sets in a fixed-width font.
+bool IsStatisticsLine(std::string_view line);
+
 }  // namespace kalmio

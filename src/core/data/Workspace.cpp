@@ -133,10 +133,14 @@ void Workspace::stat1_Write()
     std::string text = std::move(p.TransferBuffer);
     text += CRLF;
     p.TransferBuffer.clear();
-    // The reading lines are collected where the whole evaluation text is then built, so a
-    // large set is copied as few times as possible.
-    std::string collected;
-    collected.reserve(text.size() + s.HeaderText.size() + 1024);
+    // The rows go in one after the other from ListPosition; the evaluation text is built
+    // from them once they are all there, in a string of exactly its size.
+    const std::size_t firstRow = std::min(s.ListPosition, s.Lines.size());
+    std::size_t rowsAdded = 0, rowBytes = 0;
+    // At most one row a line: the list takes its room once instead of doubling (for lines
+    // of a reading's length at least; a text of empty lines is no reason for room).
+    const auto lineEnds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
+    s.Lines.reserve(s.Lines.size() + std::min(lineEnds, text.size() / 8));
 
     // Lines end at CR or CR LF; a line feed without a carriage return stays in the line.
     std::size_t start = 0;
@@ -154,21 +158,29 @@ void Workspace::stat1_Write()
         TakeParsedLine(reading);
         if (!p.TransferBuffer.empty()) {
             std::size_t at = std::min(s.ListPosition, s.Lines.size());
-            collected += p.TransferBuffer;
-            collected += CRLF;
+            rowBytes += p.TransferBuffer.size();
+            ++rowsAdded;
             s.Lines.insert(s.Lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(p.TransferBuffer));
             ++s.ListPosition;
             p.TransferBuffer.clear();
         }
     }
+    // The printout's text is not needed any more.
+    std::string().swap(text);
     RefreshStatisticsText();
     host_.LinesChanged();
 
-    std::string head = s.HeaderText;
-    head += CRLF + CRLF;
-    head += s.Statistics.StatisticsText;
-    head += CRLF;
-    collected.insert(0, head);
+    std::string collected;
+    collected.reserve(s.HeaderText.size() + 2 * CRLF.size() + s.Statistics.StatisticsText.size() + CRLF.size() +
+                      rowBytes + rowsAdded * CRLF.size() + 2 * CRLF.size());
+    collected += s.HeaderText;
+    collected += CRLF + CRLF;
+    collected += s.Statistics.StatisticsText;
+    collected += CRLF;
+    for (std::size_t i = firstRow; i < firstRow + rowsAdded && i < s.Lines.size(); ++i) {
+        collected += s.Lines[i];
+        collected += CRLF;
+    }
     collected += CRLF + CRLF;
     evaluationText_ = std::move(collected);
     host_.ClipboardSetText(evaluationText_);
@@ -255,8 +267,7 @@ void Workspace::InsertMeasurement()
 void Workspace::DeleteMeasurement(std::size_t index)
 {
     if (index >= set_.Lines.size()) return;
-    if (host_.MessageBox("Do you really wish to delete this measurement ?", "DELETE", MsgIcon::Question,
-                         MsgButtons::YesNo) != MsgAnswer::Yes)
+    if (host_.MessageBox(kDeleteQuestion, kDeleteTitle, MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
     set_.InsertEnabled = true;
     set_.OnlineActive = false;

@@ -20,6 +20,9 @@
 namespace kalmio {
 
 inline const char* const kDataFilter = "Data Files (*.mes)|*.mes|";
+// The question before a reading is deleted in the data window, and its title.
+inline const char* const kDeleteQuestion = "Do you really wish to delete this measurement ?";
+inline const char* const kDeleteTitle = "DELETE";
 
 // What the observers of the saves (Workspace::ObserveSaves) are told.
 enum class SaveEvent {

@@ -9,10 +9,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <random>
 #include <system_error>
+#include <vector>
 
 #include "core/base/Encoding.h"
 
@@ -288,23 +290,54 @@ FileResult ReadFileLimited(const std::filesystem::path& path, std::string& out, 
     bool bad = false, large = false;
     int err = 0;
     try {
+        // The text is held once, in a string of its own size (and the two bytes of a line
+        // end the evaluation adds): a file's size is known beforehand; a pipe's text is
+        // gathered in blocks and put together once it is all there, instead of in a string
+        // that doubles as it grows.
+        bool sized = false;
         if (!stdinRead) {
             std::error_code sizeError;
             const auto size = std::filesystem::file_size(path, sizeError);
             if (!sizeError && size > limit) large = true;
             else if (!sizeError) out.reserve(static_cast<std::size_t>(size) + 2);
+            sized = !sizeError;
+        } else if (struct stat st {}; ::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode)) {
+            const off_t at = ::lseek(::fileno(f), 0, SEEK_CUR);
+            const auto left = static_cast<std::uint64_t>(st.st_size - (at > 0 ? at : 0));
+            if (left > limit) large = true;
+            else out.reserve(static_cast<std::size_t>(left) + 2);
+            sized = true;
         }
-        char buf[1 << 16];
+        constexpr std::size_t kBlock = std::size_t{1} << 20;
+        std::vector<std::string> blocks;
+        std::size_t total = 0;
+        std::vector<char> buf(std::size_t{1} << 16);
         std::size_t got;
-        while (!large && (got = std::fread(buf, 1, sizeof buf, f)) > 0) {
-            if (out.size() + got > limit) {
+        while (!large && (got = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
+            if (total + got > limit) {
                 large = true;
                 break;
             }
-            out.append(buf, got);
+            total += got;
+            if (sized) {
+                out.append(buf.data(), got);
+                continue;
+            }
+            if (blocks.empty() || blocks.back().size() + got > kBlock) {
+                blocks.emplace_back();
+                blocks.back().reserve(kBlock);
+            }
+            blocks.back().append(buf.data(), got);
         }
         bad = !large && std::ferror(f) != 0;
         err = errno;
+        if (!sized && !large && !bad) {
+            out.reserve(total + 2);
+            for (std::string& block : blocks) {
+                out += block;
+                std::string().swap(block);
+            }
+        }
     } catch (const std::bad_alloc&) {
         large = true;
     }

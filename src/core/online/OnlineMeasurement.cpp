@@ -202,6 +202,7 @@ void OnlineMeasurement::OnlineLoop(const InstrumentFamily& entry)
     LineAssembler lines(session_.OnlineFlags().Kora1Flag == 255);
     for (;;) {
         if (StopPolled()) break;
+        TakeRequestedDeletion();
         std::string chunk;
         const LinkStatus line = link.ReadAtMost(kReadChunk, chunk);
         if (chunk.empty()) {
@@ -289,9 +290,28 @@ void OnlineMeasurement::TakeDeletion()
         view_.DeletionIgnored();
         return;
     }
-    JournalWritten(journal_.Deletion(*selected));
-    ws.MarkOnlineDeletion(*selected);
-    view_.RowMarkedDeleted(*selected);
+    DeleteRow(*selected);
+}
+
+void OnlineMeasurement::TakeRequestedDeletion()
+{
+    const std::optional<OnlineView::DeletionRequest> request = view_.TakeDeletionRequest();
+    if (!request) return;
+    Workspace& ws = session_.Work();
+    // The row must still be the one the user saw (an instrument's deletion may have moved
+    // the rows since).
+    if (request->Row >= ws.Set().Lines.size() || ws.Set().Lines[request->Row] != request->Text) return;
+    if (session_.UI().MessageBox(kDeleteQuestion, kDeleteTitle, MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
+        return;
+    DeleteRow(request->Row);
+}
+
+void OnlineMeasurement::DeleteRow(std::size_t row)
+{
+    Workspace& ws = session_.Work();
+    JournalWritten(journal_.Deletion(row));
+    ws.MarkOnlineDeletion(row);
+    view_.RowMarkedDeleted(row);
     ws.Reevaluate();
     selectedRow_.reset();
     ws.SetOnlineActive(true);
@@ -469,6 +489,7 @@ void OnlineMeasurement::DisplayLoop()
     };
     for (;;) {
         if (StopPolled()) break;
+        TakeRequestedDeletion();
         LinkStatus line;
         if (pending_.empty()) line = link.ReadAtMost(kReadChunk, pending_);
         if (pending_.empty()) {

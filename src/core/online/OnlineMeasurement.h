@@ -131,6 +131,10 @@ private:
     void HandleLine(std::string line);
     void TakeReading(const std::string& line);
     void TakeDeletion();
+    // A deletion the user asked for in the data window: asked about as after a run, then
+    // kept in the journal and carried out as the instrument's deletions are.
+    void TakeRequestedDeletion();
+    void DeleteRow(std::size_t row);
     void ShowReading(const std::string& row, const std::string& displayText);
     void EndRun();
     void AskSave();

@@ -40,6 +40,16 @@ public:
     // A deletion arrived while no row was selected: nothing was marked.
     virtual void DeletionIgnored() {}
 
+    // A row the user asked to delete in the data window while the run goes on (the
+    // Delete key or the popup menu's "Delete"): its index and its text as the window
+    // showed it. Each request is answered once. The run asks at every pass, from where it
+    // runs: an implementation answers at once, without waiting for a window.
+    struct DeletionRequest {
+        std::size_t Row = 0;
+        std::string Text;
+    };
+    virtual std::optional<DeletionRequest> TakeDeletionRequest() { return std::nullopt; }
+
     // The data window's selected row, if any. `selectedByRun` is the row the run itself
     // selected last (the latest reading; none after a deletion's rebuild). A window lets
     // the user select another row meanwhile and answers with its own selection; a view

@@ -42,7 +42,11 @@ LayoutPlan PlanLayout(const LayoutValues& values, double twipsPerPixel)
     p.statistic1 = QRect(px(W - 2200 * f), p.stat1.height(), size(W / 5.6), size(H - stat1Height));
     p.frmLine = QRect(0, 0, size(W - stat1Width), size(H / 2));
     p.frmBar = QRect(0, p.frmLine.height(), size(W - stat1Width), size(H / 2));
-    p.WordForm1 = QRect(0, 0, size(7000), size(4000));
+    // The Writer preview over the data and statistics windows, clear of the charts (which
+    // reach a few twips into the data windows' column).
+    const int clear = std::max(p.stat1.x(), p.frmLine.x() + p.frmLine.width());
+    p.WordForm1 = QRect(clear, p.stat1.y(), std::max(0, p.stat1.x() + p.stat1.width() - clear),
+                        p.stat1.height() + p.statistic1.height());
     return p;
 }
 

@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QListWidget>
+#include "gui/data/ReadingList.h"
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>

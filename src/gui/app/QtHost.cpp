@@ -164,7 +164,7 @@ std::string QtHost::Today()
 void QtHost::LinesChanged() { if (main_) main_->LinesChanged(); }
 void QtHost::LineAppended(const std::string& line)
 {
-    if (main_ && main_->DataWindow()) main_->DataWindow()->AppendLine(From1252(line));
+    if (main_ && main_->DataWindow()) main_->DataWindow()->AppendLine(line);
 }
 void QtHost::StatisticsChanged() { if (main_) main_->StatisticsChanged(); }
 void QtHost::HeaderChanged() { if (main_) main_->HeaderChanged(); }

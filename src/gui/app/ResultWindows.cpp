@@ -1,7 +1,7 @@
 #include "gui/app/ResultWindows.h"
 
 #include <QCloseEvent>
-#include <QListWidget>
+#include "gui/data/ReadingList.h"
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>

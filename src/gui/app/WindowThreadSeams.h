@@ -150,6 +150,8 @@ public:
     }
     void RowMarkedDeleted(std::size_t index) override { Shown([&] { inner_.RowMarkedDeleted(index); }); }
     void DeletionIgnored() override { Shown([&] { inner_.DeletionIgnored(); }); }
+    // A mailbox the window thread fills: answered here, without a call to the window thread.
+    std::optional<DeletionRequest> TakeDeletionRequest() override { return inner_.TakeDeletionRequest(); }
     std::optional<std::size_t> SelectedRow(std::optional<std::size_t> selectedByRun) override
     {
         return Shown([&] { return inner_.SelectedRow(selectedByRun); });

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QImageWriter>
 #include <QLegend>
@@ -365,7 +366,40 @@ void ChartBase::PaintInto(QPainter& painter, const QRectF& target)
     if (isVisible()) LayOut(QSizeF(viewport()->size()));
 }
 
-bool ChartBase::PrintGraph(QPrinter& printer)
+namespace {
+QFont FooterFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    font.setPointSizeF(9);
+    return font;
+}
+}  // namespace
+
+double PageFooterHeight(QPaintDevice* device) { return 2 * QFontMetricsF(FooterFont(), device).lineSpacing(); }
+
+void PaintPageFooter(QPainter& painter, const QRectF& page, const QString& footer)
+{
+    if (footer.isEmpty()) return;
+    painter.save();
+    const QFont font(FooterFont(), painter.device());
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const double line = QFontMetricsF(font, painter.device()).lineSpacing();
+    painter.drawText(QRectF(page.left(), page.bottom() - line, page.width(), line), Qt::AlignHCenter | Qt::AlignBottom,
+                     footer);
+    painter.restore();
+}
+
+void ChartBase::PaintPage(QPainter& painter, const QRectF& page, const QString& footer)
+{
+    QRectF chart = page;
+    if (!footer.isEmpty()) chart.setHeight(std::max(0.0, page.height() - PageFooterHeight(painter.device())));
+    PaintInto(painter, chart);
+    PaintPageFooter(painter, page, footer);
+}
+
+bool ChartBase::PrintGraph(QPrinter& printer, const QString& footer)
 {
     static const std::pair<int, QPageSize::PageSizeId> kPapers[] = {
         {1, QPageSize::Letter}, {5, QPageSize::Legal}, {8, QPageSize::A3}, {9, QPageSize::A4}, {11, QPageSize::A5}};
@@ -375,7 +409,7 @@ bool ChartBase::PrintGraph(QPrinter& printer)
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     const QRectF page = printer.pageRect(QPrinter::DevicePixel);
-    PaintInto(painter, QRectF(QPointF(0, 0), page.size()));
+    PaintPage(painter, QRectF(QPointF(0, 0), page.size()), footer);
     return painter.end();
 }
 

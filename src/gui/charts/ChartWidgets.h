@@ -31,6 +31,11 @@ namespace kalmio::gui {
 QColor ToQColor(ChartColour colour);
 ChartColour FromQColor(const QColor& colour);
 
+// Writes `footer` centred on the last line of `page` (a page number of a printout).
+void PaintPageFooter(QPainter& painter, const QRectF& page, const QString& footer);
+// The height PaintPageFooter takes at the foot of a page of `device`.
+double PageFooterHeight(QPaintDevice* device);
+
 // A failed picture export: an error number and its description.
 struct ChartFileError {
     int number = 0;
@@ -76,8 +81,12 @@ public:
     // 0 keeps the printer's), orientation (1 portrait, 2 landscape) and whether the chart
     // is stretched to the whole page (true) or printed at its window's proportions.
     void PrintSetup(int paperSize, int orientation, bool fillPage);
-    // Prints the chart on `printer` as one page of its own job.
-    bool PrintGraph(QPrinter& printer);
+    // Prints the chart on `printer` as one page of its own job; with a `footer` (a page
+    // number of a longer printout) the chart leaves a line at the page's foot for it.
+    bool PrintGraph(QPrinter& printer, const QString& footer = {});
+    // Draws the chart onto a page (`page`: the painter's page rectangle) with `footer` under
+    // it as PrintGraph does.
+    void PaintPage(QPainter& painter, const QRectF& page, const QString& footer);
     // Draws the chart into `target` on a painter that is already open (a page of a
     // longer print job, for example).
     void PaintInto(QPainter& painter, const QRectF& target);

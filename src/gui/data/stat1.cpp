@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFontDatabase>
-#include <QListWidget>
 #include <QMenu>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -13,6 +12,7 @@
 #include "core/base/CommandGuard.h"
 #include "core/data/Workspace.h"
 #include "gui/app/Text1252.h"
+#include "gui/data/ReadingList.h"
 
 stat1::stat1(QWidget* parent) : QWidget(parent)
 {
@@ -20,7 +20,7 @@ stat1::stat1(QWidget* parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Datas"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    list_ = new QListWidget(this);
+    list_ = new kalmio::gui::ReadingList(this);
     list_->setObjectName(QStringLiteral("stat1Mess"));
     list_->setUniformItemSizes(true);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -42,7 +42,15 @@ stat1::stat1(QWidget* parent) : QWidget(parent)
     copy_ = item("mnuCopy", QStringLiteral("Copy Measurement"), QKeySequence(Qt::CTRL | Qt::Key_C));
     insert_ = item("mnuInsert", QStringLiteral("Insert Measurement"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
     insert_->setEnabled(false);
-    connect(delete_, &QAction::triggered, this, [this] { RunCommand(&stat1::mnuDelete_Click); });
+    connect(delete_, &QAction::triggered, this, [this] {
+        // During an online run the run itself asks and deletes, at its next pass.
+        if (DuringOnlineRun()) {
+            if (const std::size_t row = Selected(); row != std::numeric_limits<std::size_t>::max())
+                runDeletion_(row, std::string(list_->Rows()->RowBytes(static_cast<int>(row))));
+            return;
+        }
+        RunCommand(&stat1::mnuDelete_Click);
+    });
     connect(copy_, &QAction::triggered, this, [this] { RunCommand(&stat1::mnuCopy_Click); });
     connect(insert_, &QAction::triggered, this, [this] { RunCommand(&stat1::mnuInsert_Click); });
 
@@ -59,14 +67,25 @@ stat1::stat1(QWidget* parent) : QWidget(parent)
     connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, touched);
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, touched);
 
-    connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        if (guard_ && guard_->Running()) return;   // no popup while a command runs
-        // The right button selects the line under the pointer before the menu opens.
-        if (QListWidgetItem* it = list_->itemAt(pos)) list_->setCurrentItem(it);
+    // Copy and Insert, held back in the popup of an online run, are back once it closes.
+    connect(popup_, &QMenu::aboutToHide, this, [this] {
+        copy_->setEnabled(true);
         UpdateInsert();
+    });
+    connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        // No popup while a command runs, but for an online run: then only Delete.
+        const bool online = DuringOnlineRun();
+        if (guard_ && guard_->Running() && !online) return;
+        // The right button selects the line under the pointer before the menu opens.
+        if (const QModelIndex at = list_->indexAt(pos); at.isValid()) list_->setCurrentRow(at.row());
+        UpdateInsert();
+        copy_->setEnabled(!online);
+        if (online) insert_->setEnabled(false);
         popup_->popup(list_->viewport()->mapToGlobal(pos));
     });
 }
+
+bool stat1::DuringOnlineRun() const { return guard_ && guard_->Running() && runGoing_ && runDeletion_ && runGoing_(); }
 
 void stat1::RunCommand(void (stat1::*command)())
 {
@@ -82,12 +101,9 @@ void stat1::Sync()
     filling_ = false;
     if (!workspace_) return;
     const auto& lines = workspace_->Set().Lines;
-    QStringList texts;
-    texts.reserve(static_cast<qsizetype>(lines.size()));
-    for (const auto& line : lines) texts << kalmio::gui::From1252(line);
     list_->setUpdatesEnabled(false);
-    list_->clear();
-    list_->addItems(texts);
+    list_->Rows()->Clear();
+    list_->Rows()->Append(lines, 0, lines.size());
     filled_ = lines.size();
     FinishSync();
 }
@@ -131,8 +147,7 @@ bool stat1::SyncPart()
     do {
         if (const int left = list_->count() - static_cast<int>(filled_); left > 0) {
             // The former rows go first, from the end.
-            const int take = std::min(left, kRowsAtATime);
-            list_->model()->removeRows(list_->count() - take, take);
+            list_->Rows()->RemoveLast(std::min(left, kRowsAtATime));
             continue;
         }
         if (filled_ == rows) {
@@ -143,23 +158,20 @@ bool stat1::SyncPart()
         }
         const auto& lines = workspace_->Set().Lines;
         const std::size_t end = std::min(rows, filled_ + kRowsAtATime);
-        QStringList texts;
-        texts.reserve(static_cast<qsizetype>(end - filled_));
-        for (std::size_t i = filled_; i < end; ++i) texts << kalmio::gui::From1252(lines[i]);
-        list_->addItems(texts);
+        list_->Rows()->Append(lines, filled_, end);
         filled_ = end;
     } while (part.elapsed() < kPartMs);
     return false;
 }
 
-void stat1::AppendLine(const QString& line)
+void stat1::AppendLine(const std::string& line)
 {
     // The list shows every row but the new one only when no rebuild is on its way.
     if (!workspace_ || sync_.Dirty() || static_cast<std::size_t>(list_->count()) + 1 != workspace_->Set().Lines.size()) {
         MarkDirty();
         return;
     }
-    list_->addItem(line);
+    list_->Rows()->AppendOne(line);
     // As Ctrl+End does: the last row becomes the current and selected one, in view.
     list_->setCurrentRow(list_->count() - 1);
     list_->scrollToBottom();
@@ -173,10 +185,8 @@ void stat1::showEvent(QShowEvent* event)
 
 std::size_t stat1::Selected() const
 {
-    const int row = list_->currentRow();
-    if (row < 0 || !list_->currentItem() || !list_->currentItem()->isSelected())
-        return std::numeric_limits<std::size_t>::max();
-    return static_cast<std::size_t>(row);
+    if (!list_->CurrentRowSelected()) return std::numeric_limits<std::size_t>::max();
+    return static_cast<std::size_t>(list_->currentRow());
 }
 
 void stat1::UpdateInsert()

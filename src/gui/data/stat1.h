@@ -3,16 +3,20 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+#include <string>
 
 #include "gui/app/DeferredSync.h"
 
 class QAction;
-class QListWidget;
 class QMenu;
 
 namespace kalmio {
 class CommandGuard;
 class Workspace;
+namespace gui {
+class ReadingList;
+}
 }  // namespace kalmio
 
 class stat1 : public QWidget {
@@ -35,9 +39,18 @@ public:
     void SyncIfTouched();
     // The set got `line` as its new last row: adds that one row and selects it, unless
     // the list is to be rebuilt anyway.
-    void AppendLine(const QString& line);
+    void AppendLine(const std::string& line);
 
-    QListWidget* stat1Mess() const { return list_; }
+    // While a command runs the popup commands are refused, but for an online run: there
+    // Delete (key or popup) is handed to the run by `request` (the row and its text), which
+    // asks and deletes. `going` tells whether such a run goes on.
+    void SetRunDeletion(std::function<bool()> going, std::function<bool(std::size_t, std::string)> request)
+    {
+        runGoing_ = std::move(going);
+        runDeletion_ = std::move(request);
+    }
+
+    kalmio::gui::ReadingList* stat1Mess() const { return list_; }
     QMenu* mnuData() const { return popup_; }
     QAction* mnuDelete() const { return delete_; }
     QAction* mnuCopy() const { return copy_; }
@@ -67,11 +80,15 @@ private:
 
     kalmio::Workspace* workspace_ = nullptr;
     kalmio::CommandGuard* guard_ = nullptr;
-    QListWidget* list_ = nullptr;
+    kalmio::gui::ReadingList* list_ = nullptr;
     QMenu* popup_ = nullptr;
     QAction* delete_ = nullptr;
     QAction* copy_ = nullptr;
     QAction* insert_ = nullptr;
+    // While a command runs: an online run goes on, and its deletion requests.
+    bool DuringOnlineRun() const;
+    std::function<bool()> runGoing_;
+    std::function<bool(std::size_t, std::string)> runDeletion_;
     bool filling_ = false;   // a Sync in parts is under way
     std::size_t filled_ = 0;
     bool fresh_ = false;     // as Sync left it

@@ -2,11 +2,12 @@
 
 #include <QAction>
 #include <QGuiApplication>
-#include <QListWidget>
+#include "gui/data/ReadingList.h"
 #include <QMdiArea>
 #include <QScreen>
 #include <QTextBrowser>
 #include <algorithm>
+#include <utility>
 
 #include "core/app/Session.h"
 #include "core/base/Encoding.h"
@@ -73,8 +74,34 @@ int OnlineCommands::Connect(const std::function<QAction*(const QString&)>& actio
 void OnlineCommands::Measure(const InstrumentFamily& entry)
 {
     // A new run keeps a journal of its own.
-    Shown([this] { restoredWatch_.stop(); });
+    Shown([this] {
+        restoredWatch_.stop();
+        // The data window's Delete goes to the run while it goes on.
+        if (stat1* data = main_.DataWindow())
+            data->SetRunDeletion([this] { return runGoing_.load(); },
+                                 [this](std::size_t row, std::string text) { return RequestDeletion(row, std::move(text)); });
+    });
+    {
+        const std::lock_guard lock(deletionMutex_);
+        deletion_.reset();
+    }
+    runGoing_ = true;
     measurement_.Run(entry);
+    runGoing_ = false;
+}
+
+bool OnlineCommands::RequestDeletion(std::size_t row, std::string text)
+{
+    if (!runGoing_) return false;
+    const std::lock_guard lock(deletionMutex_);
+    deletion_ = DeletionRequest{row, std::move(text)};
+    return true;
+}
+
+std::optional<OnlineView::DeletionRequest> OnlineCommands::TakeDeletionRequest()
+{
+    const std::lock_guard lock(deletionMutex_);
+    return std::exchange(deletion_, std::nullopt);
 }
 
 bool OnlineCommands::OfferJournalRestore()
@@ -160,7 +187,7 @@ void OnlineCommands::RowAppended(std::size_t index, const std::string& /*row*/)
 {
     stat1* data = main_.DataWindow();
     if (!data) return;
-    QListWidget* list = data->stat1Mess();
+    ReadingList* list = data->stat1Mess();
     // The list follows the set at once here, not at the next turn of the event loop: the
     // new row is selected now (a deletion marks the selected row), and no later update of
     // the list takes that selection away.
@@ -177,10 +204,9 @@ std::optional<std::size_t> OnlineCommands::SelectedRow(std::optional<std::size_t
     if (!data || !data->isVisible()) return selectedByRun;
     // A list not yet rebuilt after a deletion shows a selection that is gone.
     if (static_cast<std::size_t>(data->stat1Mess()->count()) != session_.Work().Set().Lines.size()) data->Sync();
-    const QListWidget* list = data->stat1Mess();
-    const int row = list->currentRow();
-    if (row < 0 || !list->currentItem() || !list->currentItem()->isSelected()) return std::nullopt;
-    return static_cast<std::size_t>(row);
+    const ReadingList* list = data->stat1Mess();
+    if (!list->CurrentRowSelected()) return std::nullopt;
+    return static_cast<std::size_t>(list->currentRow());
 }
 
 void OfferOnlineRestore(MDIMain& main)

@@ -8,8 +8,10 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "core/online/OnlineMeasurement.h"
@@ -55,6 +57,11 @@ private:
     void SetHelpContext(int context) override;
     void RowAppended(std::size_t index, const std::string& row) override;
     std::optional<std::size_t> SelectedRow(std::optional<std::size_t> selectedByRun) override;
+    std::optional<DeletionRequest> TakeDeletionRequest() override;
+
+    // The data window's Delete while a run goes on: a request to the run, which asks and
+    // deletes at its next pass. False when no run goes on.
+    bool RequestDeletion(std::size_t row, std::string text);
 
     // The procedure of an entry, on the command thread.
     void Measure(const InstrumentFamily& entry);
@@ -68,6 +75,11 @@ private:
     WindowThreadOnlineView shownView_{*this};   // this view as the run reaches it
     OnlineMeasurement measurement_;
     QTimer restoredWatch_;
+    // A run goes on (set on the command thread, read on the window thread), and the
+    // deletion the user asked for meanwhile.
+    std::atomic<bool> runGoing_{false};
+    std::mutex deletionMutex_;
+    std::optional<DeletionRequest> deletion_;
 };
 
 // The start-up hook of the main window: offers to restore an unfinished online run.

@@ -15,10 +15,12 @@
 #include <QTextOption>
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "core/data/Host.h"
+#include "core/data/Statistics.h"
 #include "core/files/FileWriter.h"
 #include "gui/app/Text1252.h"
 #include "gui/charts/ChartWidgets.h"
@@ -55,6 +57,17 @@ PrinterDialog& CurrentDialog()
     return dialog;
 }
 
+// The statistics stand in columns of blanks: they are printed in Courier New's metric twin.
+QFont FixedPrintFont(double points)
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")});
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    font.setPointSizeF(points);
+    return font;
+}
+
 QFont PrintFont(double points, bool bold, bool underline)
 {
     QFont font(QStringLiteral("Arial"));
@@ -67,16 +80,28 @@ QFont PrintFont(double points, bool bold, bool underline)
 }
 
 // Writes lines from the top of the page down, one under the other, and starts a new page
-// when the next line would not fit.
+// when the next line would not fit. Without a painter it only counts the pages the lines
+// take. With page numbers each page gets "Page n of m" at its foot.
 class LineWriter {
 public:
-    LineWriter(QPainter& painter, QPrinter& printer) : painter_(painter), printer_(printer)
+    LineWriter(QPainter* painter, QPrinter& printer, std::optional<PageNumbers> numbers = std::nullopt)
+        : painter_(painter), printer_(printer), numbers_(numbers)
     {
         const QRectF page = printer.pageRect(QPrinter::DevicePixel);
         width_ = page.width();
         height_ = page.height();
-        painter_.setPen(Qt::black);
+        if (numbers_) height_ = std::max(0.0, height_ - PageFooterHeight(&printer));
+        if (painter_) painter_->setPen(Qt::black);
     }
+    // The page being written ends (the last one, when the lines are all written).
+    void EndPage()
+    {
+        if (painter_ && numbers_)
+            PaintPageFooter(*painter_, printer_.pageRect(QPrinter::DevicePixel).translated(
+                                           -printer_.pageRect(QPrinter::DevicePixel).topLeft()),
+                            PageNumberText(numbers_->first + pages_ - 1, numbers_->total));
+    }
+    int Pages() const { return pages_; }
     void SetFont(const QFont& font) { font_ = font; }
 
     bool Line(const QString& text)
@@ -95,7 +120,7 @@ public:
         for (int i = 0; i < layout.lineCount(); ++i) {
             const QTextLine line = layout.lineAt(i);
             if (!Room(spacing)) return false;
-            line.draw(&painter_, QPointF(-line.x(), y_ - line.y()));
+            if (painter_) line.draw(painter_, QPointF(-line.x(), y_ - line.y()));
             Advance(spacing);
         }
         return true;
@@ -106,7 +131,9 @@ private:
     {
         if (y_ <= 0 || y_ + height <= height_) return true;
         y_ = 0;
-        return printer_.newPage();
+        EndPage();
+        ++pages_;
+        return !painter_ || printer_.newPage();
     }
     bool Advance(double height)
     {
@@ -114,10 +141,12 @@ private:
         return true;
     }
 
-    QPainter& painter_;
+    QPainter* painter_;
     QPrinter& printer_;
+    std::optional<PageNumbers> numbers_;
     QFont font_;
     double width_ = 0, height_ = 0, y_ = 0;
+    int pages_ = 1;
 };
 
 // Widens the printer's margins to kPageMarginMm where they are narrower; wider ones (the
@@ -146,14 +175,14 @@ bool PrinterFailed(const QPrinter& printer)
 
 // A chart across an A4 page of a print job already running (the jobs of "Print all"
 // printed into one file).
-bool ChartPage(QPainter& painter, QPrinter& printer, ChartBase& chart)
+bool ChartPage(QPainter& painter, QPrinter& printer, ChartBase& chart, const QString& footer)
 {
     printer.setPageSize(QPageSize(QPageSize::A4));
     chart.PrintSetup(PaperSizeCode(printer), kChartOrientation, kChartFillsPage);
     QPageLayout layout = printer.pageLayout();
     layout.setOrientation(QPageLayout::Landscape);
     if (!printer.setPageLayout(layout) || !printer.newPage()) return false;
-    chart.PaintInto(painter, QRectF(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size()));
+    chart.PaintPage(painter, QRectF(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size()), footer);
     return !PrinterFailed(printer);
 }
 
@@ -240,19 +269,42 @@ int PaperSizeCode(const QPrinter& printer)
     return 0;
 }
 
-bool PrintTextPages(QPainter& painter, QPrinter& printer, const QString& text)
+QString PageNumberText(int page, int pages) { return QStringLiteral("Page %1 of %2").arg(page).arg(pages); }
+
+namespace {
+
+// Writes the heading and the text; without a painter only counts the pages.
+bool WriteTextPages(LineWriter& writer, const QString& text)
 {
-    LineWriter writer(painter, printer);
     writer.SetFont(PrintFont(kHeadingPoints, true, false));
     bool ok = writer.Line(QStringLiteral(" ")) && writer.Line(QStringLiteral(" "));
     writer.SetFont(PrintFont(kHeadingPoints, true, true));
     ok = ok && writer.Line(QString::fromLatin1(kPrintHeading));
-    writer.SetFont(PrintFont(kBodyPoints, false, false));
+    const QFont body = PrintFont(kBodyPoints, false, false), columns = FixedPrintFont(kBodyPoints);
+    writer.SetFont(body);
     ok = ok && writer.Line(QStringLiteral(" "));
     for (const QString& line : TextLines(text)) {
         if (!ok) break;
+        writer.SetFont(IsStatisticsLine(To1252(line)) ? columns : body);
         ok = writer.Line(line);
     }
+    return ok;
+}
+
+}  // namespace
+
+int CountTextPages(QPrinter& printer, const QString& text)
+{
+    LineWriter writer(nullptr, printer, PageNumbers{1, 1});
+    WriteTextPages(writer, text);
+    return writer.Pages();
+}
+
+bool PrintTextPages(QPainter& painter, QPrinter& printer, const QString& text, std::optional<PageNumbers> numbers)
+{
+    LineWriter writer(&painter, printer, numbers);
+    const bool ok = WriteTextPages(writer, text);
+    if (ok) writer.EndPage();
     return ok && !PrinterFailed(printer);
 }
 
@@ -313,15 +365,24 @@ bool PrintCommands::Print(Job job)
     FileOutput file(printer);
     if (!file.Begin()) return false;
 
+    // "Print all" numbers its pages through the text and both charts.
+    std::optional<PageNumbers> numbers;
+    QString lineFooter, barFooter;
+    if (job == Job::All) {
+        const int textPages = CountTextPages(printer, text);
+        numbers = PageNumbers{1, textPages + 2};
+        lineFooter = PageNumberText(textPages + 1, textPages + 2);
+        barFooter = PageNumberText(textPages + 2, textPages + 2);
+    }
     auto textJob = [&] {
         QPainter painter;
         if (!painter.begin(&printer)) return false;
-        const bool printed = PrintTextPages(painter, printer, text);
+        const bool printed = PrintTextPages(painter, printer, text, numbers);
         return painter.end() && printed && !PrinterFailed(printer);
     };
-    auto chartJob = [&](ChartBase& chart) {
+    auto chartJob = [&](ChartBase& chart, const QString& footer) {
         chart.PrintSetup(PaperSizeCode(printer), kChartOrientation, kChartFillsPage);
-        return chart.PrintGraph(printer) && !PrinterFailed(printer);
+        return chart.PrintGraph(printer, footer) && !PrinterFailed(printer);
     };
     auto a4 = [&] { printer.setPageSize(QPageSize(QPageSize::A4)); };
 
@@ -331,10 +392,10 @@ bool PrintCommands::Print(Job job)
         ok = textJob();
         break;
     case Job::Line:
-        ok = chartJob(*line);
+        ok = chartJob(*line, {});
         break;
     case Job::Bar:
-        ok = chartJob(*bar);
+        ok = chartJob(*bar, {});
         break;
     case Job::All:
         if (file.ToFile()) {
@@ -342,19 +403,19 @@ bool PrintCommands::Print(Job job)
             // of its own would replace what the one before wrote.
             QPainter painter;
             if (!painter.begin(&printer)) break;
-            ok = PrintTextPages(painter, printer, text) && ChartPage(painter, printer, *line) &&
-                 ChartPage(painter, printer, *bar);
+            ok = PrintTextPages(painter, printer, text, numbers) && ChartPage(painter, printer, *line, lineFooter) &&
+                 ChartPage(painter, printer, *bar, barFooter);
             ok = painter.end() && ok && !PrinterFailed(printer);
         } else {
             // On a printer the text is a job of its own, sent before the charts are printed.
             ok = textJob();
             if (ok) {
                 a4();
-                ok = chartJob(*line);
+                ok = chartJob(*line, lineFooter);
             }
             if (ok) {
                 a4();
-                ok = chartJob(*bar);
+                ok = chartJob(*bar, barFooter);
             }
         }
         break;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/base/CommandRunner.h"
 
@@ -47,7 +48,17 @@ int PaperSizeCode(const QPrinter& printer);
 // the underlined "Datas and statistics:", a blank line and `text` line by line in the
 // body font; a line wider than the page goes on over the next lines, and a new page
 // starts when a page is full. False when the printer refused a new page.
-bool PrintTextPages(QPainter& painter, QPrinter& printer, const QString& text);
+// The page numbers of a printout of several pages: the number of its first page here and
+// how many pages the printout has in all.
+struct PageNumbers {
+    int first = 1;
+    int total = 1;
+};
+QString PageNumberText(int page, int pages);   // "Page n of m"
+// The pages the text takes on `printer` with page numbers at the feet of the pages.
+int CountTextPages(QPrinter& printer, const QString& text);
+bool PrintTextPages(QPainter& painter, QPrinter& printer, const QString& text,
+                    std::optional<PageNumbers> numbers = std::nullopt);
 
 // What the main window lends the print commands.
 struct PrintCommandHost {

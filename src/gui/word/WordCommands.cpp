@@ -15,9 +15,9 @@ namespace kalmio::gui {
 
 namespace {
 
-// The first time it is shown the preview sits at the top-left corner of the main window's
-// client area, in the size the main window's layout gives it; later it stays where the
-// user put it.
+// The first time it is shown the preview takes the place of the data and statistics
+// windows (it shows what they show), at the right of the main window's client area and
+// clear of the charts, as high as the two together; later it stays where the user put it.
 void PlaceOnce(MDIMain& main, WordForm1& form)
 {
     if (form.property("kalmioPlaced").toBool()) return;

@@ -125,14 +125,20 @@ void WordForm1::Form_Resize()
     auto px = [dpi](double twips) { return static_cast<int>(std::lround(twips * dpi / 1440.0)); };
     const int clientWidth = width();
     const int clientHeight = height();
-    vorschau1_->setGeometry(px(50), px(600), std::max(0, clientWidth - px(2500)), std::max(0, clientHeight - px(1000)));
-    // The buttons sit in the band above the box.
-    const int band = px(600);
-    const int h = std::min(command1_->sizeHint().height(), band);
-    const int top = std::max(0, (band - h) / 2);
-    command1_->setGeometry(px(50), top, command1_->sizeHint().width(), h);
-    command2_->setGeometry(command1_->geometry().right() + px(120), top,
-                           std::max(command2_->sizeHint().width(), px(1000)), h);
+    // The buttons sit in a band above the box, side by side, or one under the other where
+    // the window is too narrow for both in a row.
+    const int margin = px(50), gap = px(120);
+    const int row = px(600);
+    const int h = std::min(command1_->sizeHint().height(), row);
+    const int w1 = command1_->sizeHint().width(), w2 = std::max(command2_->sizeHint().width(), px(1000));
+    const bool sideBySide = margin + w1 + gap + w2 <= clientWidth;
+    const int top = std::max(0, (row - h) / 2);
+    command1_->setGeometry(margin, top, w1, h);
+    if (sideBySide) command2_->setGeometry(margin + w1 + gap, top, w2, h);
+    else command2_->setGeometry(margin, row + top, w2, h);
+    const int band = sideBySide ? row : 2 * row;
+    // The box takes the rest of the window.
+    vorschau1_->setGeometry(margin, band, std::max(0, clientWidth - 2 * margin), std::max(0, clientHeight - band - margin));
 }
 
 bool WordForm1::Command1_Click()

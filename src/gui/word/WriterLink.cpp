@@ -4,9 +4,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -15,7 +17,9 @@
 #include <algorithm>
 
 #include "core/base/StopToken.h"
+#include "core/data/Statistics.h"
 #include "gui/app/CommandThread.h"
+#include "gui/app/Text1252.h"
 
 // The bridge script is compiled into the program; a static library needs its resources
 // named once before they are used.
@@ -320,9 +324,13 @@ WriterLink::Status WriterLink::NewDocument(int& doc)
 
 WriterLink::Status WriterLink::Insert(int doc, const QString& text)
 {
+    QJsonArray fixed;
+    const QStringList lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QRegularExpression(QStringLiteral("[\r\n]")));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (IsStatisticsLine(To1252(lines[i]))) fixed.append(static_cast<int>(i));
     QJsonObject reply;
     return Request({{QStringLiteral("cmd"), QStringLiteral("insert")}, {QStringLiteral("doc"), doc},
-                    {QStringLiteral("text"), text}},
+                    {QStringLiteral("text"), text}, {QStringLiteral("fixed"), fixed}},
                    setup_.requestSeconds, QStringLiteral("Inserting the text into Writer ..."), reply);
 }
 
@@ -332,6 +340,17 @@ WriterLink::Status WriterLink::DocumentText(int doc, QString& text)
     const Status status = Request({{QStringLiteral("cmd"), QStringLiteral("text")}, {QStringLiteral("doc"), doc}},
                                   setup_.requestSeconds, QStringLiteral("Reading the Writer document ..."), reply);
     if (status == Status::Ok) text = reply.value(QStringLiteral("text")).toString();
+    return status;
+}
+
+WriterLink::Status WriterLink::ParagraphStyles(int doc, QStringList& styles)
+{
+    QJsonObject reply;
+    const Status status = Request({{QStringLiteral("cmd"), QStringLiteral("styles")}, {QStringLiteral("doc"), doc}},
+                                  setup_.requestSeconds, QStringLiteral("Reading the Writer document ..."), reply);
+    styles.clear();
+    if (status == Status::Ok)
+        for (const QJsonValue& name : reply.value(QStringLiteral("styles")).toArray()) styles << name.toString();
     return status;
 }
 

@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QProcess;
@@ -85,10 +86,13 @@ public:
     bool Connected() const { return connected_; }
     // A new visible text document; its id in `doc`.
     Status NewDocument(int& doc);
-    // `text` at the document's insertion point, one paragraph per line.
+    // `text` at the document's insertion point, one paragraph per line; the statistics
+    // lines in Writer's fixed-width paragraph style, so that their columns line up.
     Status Insert(int doc, const QString& text);
     // The document's whole text, paragraphs joined by "\n".
     Status DocumentText(int doc, QString& text);
+    // The style name of each of the document's paragraphs, in order.
+    Status ParagraphStyles(int doc, QStringList& styles);
     Status CloseDocument(int doc);
     // Ends the office (tests; the program never ends the user's office).
     Status Terminate();

@@ -13,11 +13,14 @@
 #       soffice accepting on that pipe and waits for it. Answers "started": the process
 #       id of a soffice started here, or 0.
 #   {"cmd": "new"}                      a new, visible text document; answers "doc": ID
-#   {"cmd": "insert", "doc": ID, "text": TEXT}
+#   {"cmd": "insert", "doc": ID, "text": TEXT, "fixed": [LINE, ...]}
 #       inserts TEXT at the document's insertion point (its view cursor, replacing what
-#       is selected there), one paragraph per line; the cursor ends behind it, and the
+#       is selected there), one paragraph per line; the lines numbered in "fixed" (from 0)
+#       take the fixed-width paragraph style "Preformatted Text", the others the style of
+#       the paragraph at the insertion point. The cursor ends behind it, and the
 #       document's window comes to the front.
 #   {"cmd": "text", "doc": ID}          the document's whole text, paragraphs joined by "\n"
+#   {"cmd": "styles", "doc": ID}        "styles": each paragraph's style name, in order
 #   {"cmd": "close", "doc": ID}         closes the document without saving it
 #   {"cmd": "terminate"}                ends the office
 #   {"cmd": "quit"}                     ends this script
@@ -42,6 +45,10 @@ def answer(obj):
 
 def fail(kind, detail=""):
     answer({"ok": False, "error": kind, "detail": str(detail)})
+
+
+# Writer's own fixed-width paragraph style: the statistics keep their columns of blanks.
+FIXED_STYLE = "Preformatted Text"
 
 
 try:
@@ -215,9 +222,13 @@ class Office:
             # What is selected is replaced, as pasting replaces it.
             text.insertString(cursor, "", True)
             lines = req["text"].replace("\r\n", "\n").replace("\r", "\n").split("\n")
+            fixed = set(req.get("fixed", []))
+            base = cursor.getPropertyValue("ParaStyleName")
             for i, line in enumerate(lines):
                 if i > 0:
                     text.insertControlCharacter(cursor, PARAGRAPH_BREAK, False)
+                if fixed:
+                    cursor.setPropertyValue("ParaStyleName", FIXED_STYLE if i in fixed else base)
                 if line:
                     text.insertString(cursor, line, False)
             cursor.collapseToEnd()
@@ -237,6 +248,17 @@ class Office:
             self.gone_or_lost(req)
             return
         answer({"ok": True, "text": d.getText().getString()})
+
+    def styles(self, req):
+        d = self.doc(req)
+        if d is None:
+            self.gone_or_lost(req)
+            return
+        names = []
+        paragraphs = d.getText().createEnumeration()
+        while paragraphs.hasMoreElements():
+            names.append(paragraphs.nextElement().getPropertyValue("ParaStyleName"))
+        answer({"ok": True, "styles": names})
 
     def close(self, req):
         d = self.doc(req)
@@ -260,7 +282,7 @@ def main():
     office = Office()
     handlers = {
         "connect": office.connect, "new": office.new, "insert": office.insert,
-        "text": office.text, "close": office.close, "terminate": office.terminate,
+        "text": office.text, "styles": office.styles, "close": office.close, "terminate": office.terminate,
     }
     for raw in sys.stdin:
         raw = raw.strip()
