@@ -6,6 +6,7 @@
 #include "gui/app/Application.h"
 #include "gui/app/ProgramSetup.h"
 #include "gui/app/TerminationWatch.h"
+#include "gui/i18n/Language.h"
 
 int main(int argc, char** argv)
 {
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("kalmio"));
     QApplication::setApplicationVersion(MDIMain::VersionText());
     QApplication::setDesktopFileName(QStringLiteral("kalmio"));
+    kalmio::gui::InstallChosenLanguage(app);
 
     QString error;
     const bool folderReady = kalmio::gui::SetUpProgramFolder(kalmio::ProgramFolder(), &error);

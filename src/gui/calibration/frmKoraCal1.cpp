@@ -1,5 +1,6 @@
 #include "gui/calibration/frmKoraCal1.h"
 
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -38,7 +39,7 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption)
 
 }  // namespace
 
-QString frmKoraCal1::Caption() { return QStringLiteral("KORA-2 QX Calibration"); }
+QString frmKoraCal1::Caption() { return QCoreApplication::translate("frmKoraCal1", "KORA-2 QX Calibration"); }
 QString frmKoraCal1::Heading() { return QStringLiteral("        C A L I B R A T I O N  D A T A :"); }
 
 frmKoraCal1::frmKoraCal1(QWidget* parent) : QDialog(parent)
@@ -77,22 +78,22 @@ frmKoraCal1::frmKoraCal1(QWidget* parent) : QDialog(parent)
                                frame.bottom() + 2);
     }
 
-    CalLabel2 = new QLabel(QStringLiteral("Cal.- Master:"), this);
+    CalLabel2 = new QLabel(QCoreApplication::translate("frmKoraCal1", "Cal.- Master:"), this);
     CalLabel2->setObjectName(QStringLiteral("CalLabel2"));
     CalText2Box = TextBox(this, "CalText2");
-    CalLabel3 = new QLabel(QStringLiteral("Master - No.:"), this);
+    CalLabel3 = new QLabel(QCoreApplication::translate("frmKoraCal1", "Master - No.:"), this);
     CalLabel3->setObjectName(QStringLiteral("CalLabel3"));
     CalText3Box = TextBox(this, "CalText3");
-    CalLabel4 = new QLabel(QStringLiteral("Date:"), this);
+    CalLabel4 = new QLabel(QCoreApplication::translate("frmKoraCal1", "Date:"), this);
     CalLabel4->setObjectName(QStringLiteral("CalLabel4"));
     CalText4Box = TextBox(this, "CalText4");
     CalLabel2->setBuddy(CalText2Box);
     CalLabel3->setBuddy(CalText3Box);
     CalLabel4->setBuddy(CalText4Box);
 
-    OKButton1 = Button(this, "OKButton1", QStringLiteral("&OK"));
-    OKButton2 = Button(this, "OKButton2", QStringLiteral("&OK"));
-    CancelButton = Button(this, "CancelButton", QStringLiteral("&Cancel"));
+    OKButton1 = Button(this, "OKButton1", QCoreApplication::translate("frmKoraCal1", "&OK"));
+    OKButton2 = Button(this, "OKButton2", QCoreApplication::translate("frmKoraCal1", "&OK"));
+    CancelButton = Button(this, "CancelButton", QCoreApplication::translate("frmKoraCal1", "&Cancel"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(CalText1);

@@ -1,5 +1,6 @@
 #include "gui/charts/ChartWidgets.h"
 
+#include <QCoreApplication>
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -316,25 +317,25 @@ std::optional<ChartFileError> ChartBase::SavePicture(const QString& path)
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "bmp");
     if (!writer.write(image.convertToFormat(QImage::Format_RGB888)))
-        return ChartFileError{481, QStringLiteral("Invalid picture (%1)").arg(writer.errorString())};
+        return ChartFileError{481, QCoreApplication::translate("ChartWidgets", "Invalid picture (%1)").arg(writer.errorString())};
     buffer.close();
 
     const QFileInfo info(path);
     if (path.isEmpty() || !info.absoluteDir().exists())
-        return ChartFileError{76, QStringLiteral("Path not found: %1").arg(QDir::toNativeSeparators(info.absolutePath()))};
+        return ChartFileError{76, QCoreApplication::translate("ChartWidgets", "Path not found: %1").arg(QDir::toNativeSeparators(info.absolutePath()))};
     // A folder or a file the user may not write is an access error; anything else that
     // goes wrong while writing is a device error.
     const QFileInfo folder(info.absolutePath());
     if (!folder.isWritable() || (info.exists() && (!info.isFile() || !info.isWritable())))
-        return ChartFileError{75, QStringLiteral("Path/File access error: %1 (%2)")
-                                      .arg(QDir::toNativeSeparators(path), QStringLiteral("Permission denied"))};
+        return ChartFileError{75, QCoreApplication::translate("ChartWidgets", "Path/File access error: %1 (%2)")
+                                      .arg(QDir::toNativeSeparators(path), QCoreApplication::translate("ChartWidgets", "Permission denied"))};
     const FileResult written = WriteFileReplacing(QFile::encodeName(path).toStdString(),
                                                   std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!written.ok) {
         // The writer's message ends in the reason: "... could not be saved: <reason>."
         QString reason = From1252(written.error).section(QStringLiteral(": "), -1);
         if (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
-        return ChartFileError{57, QStringLiteral("Device I/O error: %1 (%2)").arg(QDir::toNativeSeparators(path), reason)};
+        return ChartFileError{57, QCoreApplication::translate("ChartWidgets", "Device I/O error: %1 (%2)").arg(QDir::toNativeSeparators(path), reason)};
     }
     return std::nullopt;
 }

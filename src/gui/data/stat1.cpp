@@ -1,5 +1,6 @@
 #include "gui/data/stat1.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFontDatabase>
@@ -17,7 +18,7 @@
 stat1::stat1(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("stat1"));
-    setWindowTitle(QStringLiteral("Datas"));
+    setWindowTitle(QCoreApplication::translate("stat1", "Datas"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     list_ = new QListWidget(this);
@@ -28,7 +29,7 @@ stat1::stat1(QWidget* parent) : QWidget(parent)
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(list_);
 
-    popup_ = new QMenu(QStringLiteral("&Measurement:"), this);
+    popup_ = new QMenu(QCoreApplication::translate("stat1", "&Measurement:"), this);
     popup_->setObjectName(QStringLiteral("mnuData"));
     auto item = [this](const char* name, const QString& caption, const QKeySequence& key) {
         auto* a = popup_->addAction(caption);

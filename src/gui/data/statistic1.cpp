@@ -1,5 +1,6 @@
 #include "gui/data/statistic1.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QTextDocument>
@@ -14,7 +15,7 @@
 statistic1::statistic1(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("statistic1"));
-    setWindowTitle(QStringLiteral("Statistics"));
+    setWindowTitle(QCoreApplication::translate("statistic1", "Statistics"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     text_ = new QPlainTextEdit(this);

@@ -1,5 +1,6 @@
 #include "gui/report/ReportCommands.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -20,7 +21,7 @@ namespace {
 bool HasReadings(Workspace& ws, Host& host)
 {
     if (ws.Set().ReadingCount >= 2 && !ReadingRows(ws.Set()).empty()) return true;
-    host.MessageBox("There are no evaluated readings to export.", kExportTitle, MsgIcon::Exclamation, MsgButtons::Ok);
+    host.MessageBox(QT_TRANSLATE_NOOP("core", "There are no evaluated readings to export."), kExportTitle, MsgIcon::Exclamation, MsgButtons::Ok);
     return false;
 }
 

@@ -1,0 +1,160 @@
+#include "gui/i18n/CoreText.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <vector>
+
+#include "gui/app/Text1252.h"
+
+namespace kalmio::gui {
+
+namespace {
+
+// The core's texts the window shows, as the core writes them. Keys with %1... stand for a
+// text with varying parts.
+const char* const kCoreKeys[] = {
+    // data and files
+    QT_TRANSLATE_NOOP("core", "The read-in data is faulty !"),
+    QT_TRANSLATE_NOOP("core", "Data conversion error !"),
+    QT_TRANSLATE_NOOP("core", "Measurment copied !"),
+    QT_TRANSLATE_NOOP("core", "COPY"),
+    QT_TRANSLATE_NOOP("core", "Do you really wish to delete this measurement ?"),
+    QT_TRANSLATE_NOOP("core", "DELETE"),
+    QT_TRANSLATE_NOOP("core", "DELETE !"),
+    QT_TRANSLATE_NOOP("core", "Do you wish to save your measurements ?"),
+    QT_TRANSLATE_NOOP("core", "SAVE"),
+    QT_TRANSLATE_NOOP("core", "The file %1 was not replaced: the measurements hold fewer than two readings."),
+    QT_TRANSLATE_NOOP("core", "The file %1 could not be saved: %2"),
+    QT_TRANSLATE_NOOP("core", "The file %1 could not be opened: it is not a regular file."),
+    QT_TRANSLATE_NOOP("core", "The file %1 could not be opened: %2"),
+    QT_TRANSLATE_NOOP("core", "The file %1 could not be read: %2"),
+    QT_TRANSLATE_NOOP("core", "The file %1 could not be saved: it is not a regular file."),
+    QT_TRANSLATE_NOOP("core", "The journal %1 could not be written: %2"),
+    QT_TRANSLATE_NOOP("core", "%1 The readings are not kept should the program end unexpectedly."),
+    // transfers and the interface
+    QT_TRANSLATE_NOOP("core", "INTERFACE ERROR"),
+    QT_TRANSLATE_NOOP("core", "INSTRUMENT ERROR"),
+    QT_TRANSLATE_NOOP("core", "The interface could not be opened."),
+    QT_TRANSLATE_NOOP("core", "The interface COM%1 could not be opened."),
+    QT_TRANSLATE_NOOP("core", "The interface COM%1 is not open."),
+    QT_TRANSLATE_NOOP("core", "The interface COM%1 could not send."),
+    QT_TRANSLATE_NOOP("core", "The connection was lost."),
+    QT_TRANSLATE_NOOP("core", "%1 The transfer goes on with what arrived up to then."),
+    QT_TRANSLATE_NOOP("core", "No data arrived from the instrument for %1. The transfer has been ended."),
+    QT_TRANSLATE_NOOP("core", "At the device press key MENU - Print+PC - Transfer to PC!"),
+    QT_TRANSLATE_NOOP("core", "At the device press key MENU - TRANSFER - Transfer FE/NFE memory !"),
+    QT_TRANSLATE_NOOP("core", "PLEASE WAIT ! - Data-Transfer is running!"),
+    QT_TRANSLATE_NOOP("core", "Switch on instrument - Press MENU key until PRN displays, then press key again to       confirm !"),
+    QT_TRANSLATE_NOOP("core", "Switch on instrument - Data transfer starts automatically !"),
+    QT_TRANSLATE_NOOP("core", "Switch on instrument - Press PRINT key once to switch on, then press again ! Set interface parameters: b:12/d:81/c:00/L:00/c.LF/.Pc  !"),
+    // online measurement
+    QT_TRANSLATE_NOOP("core", "No KORA-2 QX connected or instrument not switched on !"),
+    QT_TRANSLATE_NOOP("core", "Is the probe P-70 connected to the KORA-2 instrument ?"),
+    QT_TRANSLATE_NOOP("core", "PROBE"),
+    QT_TRANSLATE_NOOP("core", "The KORA-2 QX stopped sending in the middle of a display frame. The online measurement has ended."),
+    // calibration
+    QT_TRANSLATE_NOOP("core", "Please enter calibration data. Then click OK !"),
+    QT_TRANSLATE_NOOP("core", "Transfer is running! - Please wait"),
+    QT_TRANSLATE_NOOP("core", "Please wait, then select probe file to be transferred !"),
+    QT_TRANSLATE_NOOP("core", "Data has been successfully transferred !"),
+    QT_TRANSLATE_NOOP("core", "%1 No file has been written."),
+    QT_TRANSLATE_NOOP("core", "%1 Nothing has been written into the KORA-2 QX."),
+    QT_TRANSLATE_NOOP("core", "The calibration file %1 cannot be loaded: %2"),
+    QT_TRANSLATE_NOOP("core", "Backup of the former calibration: %1"),
+    // charts and the report
+    QT_TRANSLATE_NOOP("core", " No datas in the memory of the device !"),
+    QT_TRANSLATE_NOOP("core", "Coating thickness"),
+    QT_TRANSLATE_NOOP("core", "Material thickness"),
+    QT_TRANSLATE_NOOP("core", "Field Strength"),
+    QT_TRANSLATE_NOOP("core", "Number of readings"),
+    QT_TRANSLATE_NOOP("core", "Minimum"),
+    QT_TRANSLATE_NOOP("core", "Maximum"),
+    QT_TRANSLATE_NOOP("core", "Mean"),
+    QT_TRANSLATE_NOOP("core", "Standard deviation"),
+    QT_TRANSLATE_NOOP("core", "Lower tolerance"),
+    QT_TRANSLATE_NOOP("core", "Upper tolerance"),
+    QT_TRANSLATE_NOOP("core", "Customer"),
+    QT_TRANSLATE_NOOP("core", "Title"),
+    QT_TRANSLATE_NOOP("core", "Batch No."),
+    QT_TRANSLATE_NOOP("core", "Inspector"),
+    QT_TRANSLATE_NOOP("core", "Date"),
+    QT_TRANSLATE_NOOP("core", "Company"),
+    QT_TRANSLATE_NOOP("core", "PASS"),
+    QT_TRANSLATE_NOOP("core", "FAIL"),
+    QT_TRANSLATE_NOOP("core", "NOT APPLICABLE"),
+};
+
+QString Lookup(const QString& text)
+{
+    const QByteArray key = text.toUtf8();
+    return QCoreApplication::translate("core", key.constData());
+}
+
+struct Pattern {
+    QString key;
+    QRegularExpression match;
+};
+
+// The keys with varying parts, each as an expression that takes those parts apart.
+const std::vector<Pattern>& Patterns()
+{
+    static const std::vector<Pattern> patterns = [] {
+        std::vector<Pattern> out;
+        static const QRegularExpression placeholder(QStringLiteral("%[1-9]"));
+        for (const char* k : kCoreKeys) {
+            const QString key = QString::fromUtf8(k);
+            if (!key.contains(placeholder)) continue;
+            QString expression = QStringLiteral("^");
+            qsizetype from = 0;
+            for (auto it = placeholder.globalMatch(key); it.hasNext();) {
+                const auto m = it.next();
+                expression += QRegularExpression::escape(key.mid(from, m.capturedStart() - from));
+                expression += QStringLiteral("(.+?)");
+                from = m.capturedEnd();
+            }
+            expression += QRegularExpression::escape(key.mid(from)) + QLatin1Char('$');
+            out.push_back({key, QRegularExpression(expression, QRegularExpression::DotMatchesEverythingOption)});
+        }
+        return out;
+    }();
+    return patterns;
+}
+
+QString Translate(const QString& text, int depth)
+{
+    if (text.isEmpty()) return text;
+    const QString whole = Lookup(text);
+    if (whole != text) return whole;
+    if (depth > 3) return text;
+    for (const Pattern& p : Patterns()) {
+        const auto m = p.match.match(text);
+        if (!m.hasMatch()) continue;
+        const QString translated = Lookup(p.key);
+        if (translated == p.key) return text;
+        // One pass over the placeholders: a part holding "%2" stays as it is.
+        if (m.lastCapturedIndex() == 1) return translated.arg(Translate(m.captured(1), depth + 1));
+        return translated.arg(Translate(m.captured(1), depth + 1), Translate(m.captured(2), depth + 1));
+    }
+    // A message of several lines: each line on its own.
+    if (text.contains(QLatin1Char('\n'))) {
+        QStringList lines = text.split(QLatin1Char('\n'));
+        for (QString& line : lines) line = Translate(line, depth + 1);
+        return lines.join(QLatin1Char('\n'));
+    }
+    return text;
+}
+
+}  // namespace
+
+QString CoreText(const QString& text) { return Translate(text, 0); }
+
+QString CoreText1252(const std::string& text) { return CoreText(From1252(text)); }
+
+QStringList CoreTextKeys()
+{
+    QStringList keys;
+    for (const char* k : kCoreKeys) keys << QString::fromUtf8(k);
+    return keys;
+}
+
+}  // namespace kalmio::gui
