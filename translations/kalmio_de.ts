@@ -1048,6 +1048,54 @@ Einzelheiten: </translation>
         <source>There are no evaluated readings to export.</source>
         <translation>Es gibt keine ausgewerteten Messwerte zum Exportieren.</translation>
     </message>
+    <message>
+        <source> KALMIO version V%1 / Instrument connected to COM%2</source>
+        <translation> KALMIO Version V%1 / Messgerät an COM%2</translation>
+    </message>
+    <message>
+        <source>RESTORE</source>
+        <translation>WIEDERHERSTELLEN</translation>
+    </message>
+    <message>
+        <source>An online measurement did not end: %1 reading was kept. Do you wish to restore them into the data window ?</source>
+        <translation>Eine Online-Messung wurde nicht beendet: %1 Messwert blieb erhalten. Möchten Sie ihn in das Messwertfenster zurückholen ?</translation>
+    </message>
+    <message>
+        <source>An online measurement did not end: %1 readings were kept. Do you wish to restore them into the data window ?</source>
+        <translation>Eine Online-Messung wurde nicht beendet: %1 Messwerte blieben erhalten. Möchten Sie sie in das Messwertfenster zurückholen ?</translation>
+    </message>
+    <message>
+        <source>No:</source>
+        <translation>Anz.:</translation>
+    </message>
+    <message>
+        <source>Min:</source>
+        <translation>Min:</translation>
+    </message>
+    <message>
+        <source>Max:</source>
+        <translation>Max:</translation>
+    </message>
+    <message>
+        <source>Mean:</source>
+        <translation>Mittel:</translation>
+    </message>
+    <message>
+        <source>Std.Dev:</source>
+        <translation>Std.Abw:</translation>
+    </message>
+    <message>
+        <source>Tol.&lt;:</source>
+        <translation>Tol.&lt;:</translation>
+    </message>
+    <message>
+        <source>Tol.&gt;:</source>
+        <translation>Tol.&gt;:</translation>
+    </message>
+    <message>
+        <source>EXPORT</source>
+        <translation>EXPORT</translation>
+    </message>
 </context>
 <context>
     <name>frmInfo1</name>
@@ -1139,6 +1187,18 @@ Einzelheiten: </translation>
     <message>
         <source>&amp;Measurement:</source>
         <translation>&amp;Messwert:</translation>
+    </message>
+    <message>
+        <source>Delete Measurement</source>
+        <translation>Messwert löschen</translation>
+    </message>
+    <message>
+        <source>Copy Measurement</source>
+        <translation>Messwert kopieren</translation>
+    </message>
+    <message>
+        <source>Insert Measurement</source>
+        <translation>Messwert einfügen</translation>
     </message>
 </context>
 <context>

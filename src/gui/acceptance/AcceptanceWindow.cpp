@@ -24,6 +24,7 @@
 #include "gui/acceptance/AcceptanceHistogram.h"
 #include "gui/app/DeferredSync.h"
 #include "gui/app/Text1252.h"
+#include "gui/i18n/CoreText.h"
 
 namespace kalmio::gui {
 
@@ -409,10 +410,10 @@ void AcceptanceWindow::ShowResult()
             const qsizetype colon = line.indexOf(QLatin1Char(':'));
             if (colon >= 0) line = line.mid(colon + 1).trimmed();
         } else if (line.startsWith(QStringLiteral("Warning: "))) {
-            warning_->setText(line);
+            warning_->setText(kalmio::gui::CoreText(line));
             continue;
         }
-        reasons_->addItem(line);
+        reasons_->addItem(kalmio::gui::CoreText(line));
     }
 }
 

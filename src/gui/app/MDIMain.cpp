@@ -38,6 +38,7 @@
 #include "gui/print/PrintCommands.h"
 #include "gui/serial/PortCommands.h"
 #include "gui/report/ReportCommands.h"
+#include "gui/i18n/CoreText.h"
 #include "gui/i18n/Language.h"
 #include "gui/serial/Start1.h"
 #include "gui/serial/TransferCommands.h"
@@ -188,7 +189,7 @@ QString MDIMain::VersionText() { return QStringLiteral(KALMIO_VERSION); }
 
 QString MDIMain::PortCaption(int port)
 {
-    return QString::fromStdString(kalmio::PortCaption(KALMIO_VERSION, port));
+    return kalmio::gui::CoreText(QString::fromStdString(kalmio::PortCaption(KALMIO_VERSION, port)));
 }
 
 MDIMain::MDIMain(kalmio::Session& session, QtHost& host, kalmio::WaitClock& clock, kalmio::gui::CommandThread& commands,

@@ -16,6 +16,7 @@
 
 #include "core/base/WaitClock.h"
 #include "gui/app/Text1252.h"
+#include "gui/i18n/CoreText.h"
 
 using kalmio::gui::From1252;
 using kalmio::gui::To1252;
@@ -235,10 +236,10 @@ void frmKoraCal1::Unload()
     CalText1->setText(Heading());
 }
 
-void frmKoraCal1::SetHeading(const std::string& text) { CalText1->setText(From1252(text)); }
+void frmKoraCal1::SetHeading(const std::string& text) { CalText1->setText(kalmio::gui::CoreText1252(text)); }
 void frmKoraCal1::SetTip(const std::string& text)
 {
-    SetTip(From1252(text));
+    SetTip(kalmio::gui::CoreText1252(text));
     TipBox->repaint();
 }
 std::string frmKoraCal1::Tip() const { return To1252(TipBox->toPlainText()); }

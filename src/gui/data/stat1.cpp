@@ -39,9 +39,9 @@ stat1::stat1(QWidget* parent) : QWidget(parent)
         addAction(a);   // the keys work while the data window has the focus
         return a;
     };
-    delete_ = item("mnuDelete", QStringLiteral("Delete Measurement"), QKeySequence(Qt::Key_Delete));
-    copy_ = item("mnuCopy", QStringLiteral("Copy Measurement"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    insert_ = item("mnuInsert", QStringLiteral("Insert Measurement"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    delete_ = item("mnuDelete", QCoreApplication::translate("stat1", "Delete Measurement"), QKeySequence(Qt::Key_Delete));
+    copy_ = item("mnuCopy", QCoreApplication::translate("stat1", "Copy Measurement"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    insert_ = item("mnuInsert", QCoreApplication::translate("stat1", "Insert Measurement"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
     insert_->setEnabled(false);
     connect(delete_, &QAction::triggered, this, [this] { RunCommand(&stat1::mnuDelete_Click); });
     connect(copy_, &QAction::triggered, this, [this] { RunCommand(&stat1::mnuCopy_Click); });

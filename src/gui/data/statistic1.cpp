@@ -11,6 +11,7 @@
 
 #include "core/data/Workspace.h"
 #include "gui/app/Text1252.h"
+#include "gui/i18n/CoreText.h"
 
 statistic1::statistic1(QWidget* parent) : QWidget(parent)
 {
@@ -59,7 +60,7 @@ void statistic1::Sync()
 {
     sync_.Clear();
     if (!workspace_) return;
-    QString text = kalmio::gui::From1252(workspace_->Set().Statistics.StatisticsText);
+    QString text = kalmio::gui::StatisticsTextShown(kalmio::gui::From1252(workspace_->Set().Statistics.StatisticsText));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (text_->toPlainText() != text) text_->setPlainText(text);
 }

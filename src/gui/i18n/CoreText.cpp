@@ -31,6 +31,8 @@ const char* const kCoreKeys[] = {
     QT_TRANSLATE_NOOP("core", "The file %1 could not be saved: it is not a regular file."),
     QT_TRANSLATE_NOOP("core", "The journal %1 could not be written: %2"),
     QT_TRANSLATE_NOOP("core", "%1 The readings are not kept should the program end unexpectedly."),
+    // the main window's title
+    QT_TRANSLATE_NOOP("core", " KALMIO version V%1 / Instrument connected to COM%2"),
     // transfers and the interface
     QT_TRANSLATE_NOOP("core", "INTERFACE ERROR"),
     QT_TRANSLATE_NOOP("core", "INSTRUMENT ERROR"),
@@ -52,6 +54,9 @@ const char* const kCoreKeys[] = {
     QT_TRANSLATE_NOOP("core", "Is the probe P-70 connected to the KORA-2 instrument ?"),
     QT_TRANSLATE_NOOP("core", "PROBE"),
     QT_TRANSLATE_NOOP("core", "The KORA-2 QX stopped sending in the middle of a display frame. The online measurement has ended."),
+    QT_TRANSLATE_NOOP("core", "RESTORE"),
+    QT_TRANSLATE_NOOP("core", "An online measurement did not end: %1 reading was kept. Do you wish to restore them into the data window ?"),
+    QT_TRANSLATE_NOOP("core", "An online measurement did not end: %1 readings were kept. Do you wish to restore them into the data window ?"),
     // calibration
     QT_TRANSLATE_NOOP("core", "Please enter calibration data. Then click OK !"),
     QT_TRANSLATE_NOOP("core", "Transfer is running! - Please wait"),
@@ -79,6 +84,14 @@ const char* const kCoreKeys[] = {
     QT_TRANSLATE_NOOP("core", "Inspector"),
     QT_TRANSLATE_NOOP("core", "Date"),
     QT_TRANSLATE_NOOP("core", "Company"),
+    // the labels of the statistics text (the window keeps each value's column)
+    QT_TRANSLATE_NOOP("core", "No:"),
+    QT_TRANSLATE_NOOP("core", "Min:"),
+    QT_TRANSLATE_NOOP("core", "Max:"),
+    QT_TRANSLATE_NOOP("core", "Mean:"),
+    QT_TRANSLATE_NOOP("core", "Std.Dev:"),
+    QT_TRANSLATE_NOOP("core", "Tol.<:"),
+    QT_TRANSLATE_NOOP("core", "Tol.>:"),
     QT_TRANSLATE_NOOP("core", "PASS"),
     QT_TRANSLATE_NOOP("core", "FAIL"),
     QT_TRANSLATE_NOOP("core", "NOT APPLICABLE"),
@@ -132,6 +145,7 @@ QString Translate(const QString& text, int depth)
         const QString translated = Lookup(p.key);
         if (translated == p.key) return text;
         // One pass over the placeholders: a part holding "%2" stays as it is.
+        if (m.lastCapturedIndex() <= 0) return translated;
         if (m.lastCapturedIndex() == 1) return translated.arg(Translate(m.captured(1), depth + 1));
         return translated.arg(Translate(m.captured(1), depth + 1), Translate(m.captured(2), depth + 1));
     }
@@ -149,6 +163,25 @@ QString Translate(const QString& text, int depth)
 QString CoreText(const QString& text) { return Translate(text, 0); }
 
 QString CoreText1252(const std::string& text) { return CoreText(From1252(text)); }
+
+QString StatisticsTextShown(const QString& text)
+{
+    static const char* const labels[] = {"No:", "Min:", "Max:", "Mean:", "Std.Dev:", "Tol.<:", "Tol.>:"};
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        for (const char* label : labels) {
+            const QString key = QLatin1String(label);
+            if (!line.startsWith(key)) continue;
+            qsizetype column = key.size();
+            while (column < line.size() && line.at(column) == QLatin1Char(' ')) ++column;
+            const QString shown = Lookup(key);
+            if (shown == key) break;
+            line = shown.leftJustified(column, QLatin1Char(' ')) + line.mid(column);
+            break;
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
 
 QStringList CoreTextKeys()
 {

@@ -14,6 +14,10 @@ QString CoreText(const QString& text);
 // A Windows-1252 text of the core.
 QString CoreText1252(const std::string& text);
 
+// The statistics text as the window shows it: its labels ("Mean:", "Std.Dev:"...) in the
+// language shown, each value where it was.
+QString StatisticsTextShown(const QString& text);
+
 // Every key of the core the window translates (for the check that each has a translation).
 QStringList CoreTextKeys();
 

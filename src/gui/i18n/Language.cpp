@@ -111,7 +111,7 @@ void AddLanguageMenu(QMenu* view)
         const LanguageChoice choice = e.choice;
         QObject::connect(action, &QAction::triggered, action, [choice] { SaveLanguageChoice(choice); });
     }
-    menu->addSeparator();
+    menu->addSeparator()->setObjectName(QStringLiteral("mnuLanguageTrenn2"));
     QAction* note = menu->addAction(QCoreApplication::translate("Language", "Takes effect at the next start"));
     note->setObjectName(QStringLiteral("mnuLanguageNote"));
     note->setEnabled(false);

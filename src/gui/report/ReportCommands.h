@@ -2,6 +2,7 @@
 // set shown) and "Export readings (CSV)..." (its readings for a spreadsheet).
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -19,7 +20,7 @@ namespace kalmio::gui {
 
 inline const char* const kPdfFilter = "PDF Files (*.pdf)|*.pdf|";
 inline const char* const kCsvFilter = "CSV Files (*.csv)|*.csv|";
-inline const char* const kExportTitle = "EXPORT";
+inline const char* const kExportTitle = QT_TRANSLATE_NOOP("core", "EXPORT");
 
 // Gives "mnuExportPdf" and "mnuExportCsv" their handlers. `sourcePath` names the file the
 // set shown was opened from (empty after a transfer). The save dialogs run through `host`.

@@ -1,0 +1,301 @@
+// The German window: which language a start shows, that every text of the window has a
+// finished German translation, the core's texts translated where the window shows them, and
+// the main window, its boxes and the files it writes under German.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QXmlStreamReader>
+#include <QtTest>
+#include <map>
+#include <memory>
+
+#include "app_test_support.h"
+#include "core/online/OnlineMeasurement.h"
+#include "core/serial/InstrumentFamily.h"
+#include "core/serial/PortFile.h"
+#include "gui/app/Application.h"
+#include "gui/app/MDIMain.h"
+#include "gui/app/QtHost.h"
+#include "gui/data/statistic1.h"
+#include "gui/i18n/CoreText.h"
+#include "gui/i18n/Language.h"
+
+using kalmio::gui::CoreText;
+using kalmio::gui::LanguageChoice;
+
+namespace {
+
+struct Message {
+    QString translation;
+    bool finished = false;
+};
+// (context, source) → translation of a .ts file.
+using Catalogue = std::map<std::pair<QString, QString>, Message>;
+
+Catalogue ReadTs(const QString& path, QString* error)
+{
+    Catalogue out;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = path + QStringLiteral(": ") + file.errorString();
+        return out;
+    }
+    QXmlStreamReader xml(&file);
+    QString context, source;
+    while (!xml.atEnd()) {
+        if (!xml.readNextStartElement()) continue;
+        if (xml.name() == QLatin1String("name")) context = xml.readElementText();
+        else if (xml.name() == QLatin1String("source")) source = xml.readElementText();
+        else if (xml.name() == QLatin1String("translation")) {
+            const QString type = xml.attributes().value(QLatin1String("type")).toString();
+            Message& m = out[{context, source}];
+            m.translation = xml.readElementText();
+            m.finished = type.isEmpty() && !m.translation.isEmpty();
+        }
+    }
+    if (xml.hasError()) *error = path + QStringLiteral(": ") + xml.errorString();
+    return out;
+}
+
+// Installs the German translations for the lifetime of the object.
+class German {
+public:
+    German() { ok = kalmio::gui::InstallLanguage(*QCoreApplication::instance(), QStringLiteral("de")); }
+    ~German()
+    {
+        for (QTranslator* t : QCoreApplication::instance()->findChildren<QTranslator*>()) {
+            QCoreApplication::removeTranslator(t);
+            delete t;
+        }
+        kalmio::gui::InstallLanguage(*QCoreApplication::instance(), QStringLiteral("en"));
+    }
+    bool ok = false;
+};
+
+}  // namespace
+
+class GermanTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home_;
+
+private slots:
+    void initTestCase()
+    {
+        QuietPlatformMessages();
+        QVERIFY(home_.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath(QStringLiteral("config"))));
+        QString error;
+        QVERIFY2(UseProgramFolder(home_, &error), qPrintable(error));
+    }
+
+    void languageFollowsTheDesktopUnlessChosen()
+    {
+        const QLocale de(QLocale::German, QLocale::Germany), at(QLocale::German, QLocale::Austria),
+            us(QLocale::English, QLocale::UnitedStates), fr(QLocale::French, QLocale::France), c(QLocale::C);
+        const struct {
+            LanguageChoice choice;
+            QLocale desktop;
+            const char* expected;
+        } cases[] = {
+            {LanguageChoice::Desktop, de, "de"},      {LanguageChoice::Desktop, at, "de"},
+            {LanguageChoice::Desktop, us, "en"},      {LanguageChoice::Desktop, fr, "en"},
+            {LanguageChoice::Desktop, c, "en"},       {LanguageChoice::English, de, "en"},
+            {LanguageChoice::German, us, "de"},       {LanguageChoice::German, c, "de"},
+        };
+        for (const auto& t : cases)
+            QCOMPARE(kalmio::gui::ResolveLanguage(t.choice, t.desktop), QString::fromLatin1(t.expected));
+
+        // The choice is kept over a restart; "as the desktop" leaves no setting behind.
+        for (LanguageChoice choice : {LanguageChoice::German, LanguageChoice::English, LanguageChoice::Desktop}) {
+            kalmio::gui::SaveLanguageChoice(choice);
+            QCOMPARE(kalmio::gui::SavedLanguageChoice(), choice);
+        }
+        QVERIFY(!QSettings(QStringLiteral("kalmio"), QStringLiteral("kalmio")).contains(QStringLiteral("View/Language")));
+    }
+
+    void languageMenuSavesTheChoice()
+    {
+        QMenu view;
+        kalmio::gui::AddLanguageMenu(&view);
+        auto* german = view.findChild<QAction*>(QStringLiteral("mnuLanguageGerman"));
+        auto* desktop = view.findChild<QAction*>(QStringLiteral("mnuLanguageDesktop"));
+        QVERIFY(german && desktop);
+        QVERIFY(desktop->isChecked());
+        german->trigger();
+        QVERIFY(german->isChecked() && !desktop->isChecked());
+        QCOMPARE(kalmio::gui::SavedLanguageChoice(), LanguageChoice::German);
+        // The language shown does not change before the next start.
+        QCOMPARE(kalmio::gui::ActiveLanguage(), QStringLiteral("en"));
+        desktop->trigger();
+        QCOMPARE(kalmio::gui::SavedLanguageChoice(), LanguageChoice::Desktop);
+    }
+
+    // Every text marked in the window program's sources has a finished German translation
+    // in the committed catalogue (lupdate over the sources as they are now).
+    void everyWindowTextHasAGermanTranslation()
+    {
+        QTemporaryDir dir;
+        const QString fresh = dir.filePath(QStringLiteral("fresh_de.ts"));
+        QProcess lupdate;
+        lupdate.setProcessChannelMode(QProcess::MergedChannels);
+        lupdate.start(QStringLiteral(KALMIO_LUPDATE),
+                      {QStringLiteral("-locations"), QStringLiteral("none"), QStringLiteral("-source-language"),
+                       QStringLiteral("en"), QStringLiteral("-target-language"), QStringLiteral("de"),
+                       QStringLiteral(KALMIO_SOURCE_DIR "/src/gui"), QStringLiteral("-ts"), fresh});
+        QVERIFY(lupdate.waitForFinished(120000));
+        QVERIFY2(lupdate.exitCode() == 0, lupdate.readAll().constData());
+        QString error;
+        const Catalogue now = ReadTs(fresh, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const Catalogue committed = ReadTs(QStringLiteral(KALMIO_SOURCE_DIR "/translations/kalmio_de.ts"), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(now.size() > 200);
+        QStringList missing;
+        for (const auto& [key, message] : now) {
+            const auto it = committed.find(key);
+            if (it == committed.end() || !it->second.finished) missing << key.first + QStringLiteral(": ") + key.second;
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("no German translation (run scripts/update-translations.sh "
+                                                              "and translate): ") + missing.join(QStringLiteral(" | "))));
+        // Placeholders survive the translation.
+        static const QRegularExpression placeholder(QStringLiteral("%\\d"));
+        for (const auto& [key, message] : committed) {
+            QStringList a, b;
+            for (auto m = placeholder.globalMatch(key.second); m.hasNext();) a << m.next().captured();
+            for (auto m = placeholder.globalMatch(message.translation); m.hasNext();) b << m.next().captured();
+            a.sort();
+            b.sort();
+            QVERIFY2(a == b, qPrintable(key.first + QStringLiteral(": ") + key.second));
+        }
+    }
+
+    // The core's own texts, taken from the core, are found: a changed core text that the
+    // window no longer knows fails here.
+    void coreTextsAreTranslated()
+    {
+        German german;
+        QVERIFY(german.ok);
+        QStringList untranslated;
+        auto expect = [&](const std::string& text) {
+            const QString q = QString::fromStdString(text);
+            if (CoreText(q) == q) untranslated << q;
+        };
+        for (const char* t : {kalmio::kOnlineSaveQuestion, kalmio::kOnlineSaveTitle, kalmio::kProbeQuestion,
+                              kalmio::kProbeTitle, kalmio::kDeletedRowText, kalmio::kFrameStalledText})
+            expect(t);
+        for (std::string_view t : {kalmio::kTextRequest, kalmio::kTextKora1After, kalmio::kTextHandshakeAfter,
+                                   kalmio::kTextKeyPrn, kalmio::kTextAutomatic, kalmio::kTextFluxio1})
+            expect(std::string(t));
+        expect(kalmio::PortCaption("17.2.0", 3));
+        for (const QString& key : kalmio::gui::CoreTextKeys())
+            if (!key.contains(QLatin1Char('%'))) expect(key.toStdString());
+        QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(QStringLiteral(" | "))));
+
+        const struct {
+            const char* text;
+            const char* german;
+        } cases[] = {
+            // the varying parts are kept, and looked up themselves
+            {"The interface COM12 could not be opened.", "Die Schnittstelle COM12 konnte nicht geöffnet werden."},
+            {"The file /tmp/a b.mes could not be saved: No space left on device",
+             "Die Datei /tmp/a b.mes konnte nicht gespeichert werden: No space left on device"},
+            {"The interface COM3 is not open. The transfer goes on with what arrived up to then.",
+             "Die Schnittstelle COM3 ist nicht geöffnet. Die Übertragung geht mit den bis dahin empfangenen Daten weiter."},
+            {" KALMIO version V17.2.0 / Instrument connected to COM1", " KALMIO Version V17.2.0 / Messgerät an COM1"},
+            // a part holding a placeholder is not taken for one
+            {"The file %2.mes could not be read: %1", "Die Datei %2.mes konnte nicht gelesen werden: %1"},
+            // lines on their own
+            {"Measurment copied !\nDATA", "Messwert kopiert !\nDATA"},
+            // unknown texts and the empty text as they are
+            {"Something the window never heard of.", "Something the window never heard of."},
+            {"", ""},
+        };
+        for (const auto& t : cases) QCOMPARE(CoreText(QString::fromUtf8(t.text)), QString::fromUtf8(t.german));
+    }
+
+    void englishLeavesEveryTextAsItIs()
+    {
+        QCOMPARE(kalmio::gui::ActiveLanguage(), QStringLiteral("en"));
+        for (const QString& key : kalmio::gui::CoreTextKeys()) QCOMPARE(CoreText(key), key);
+        const QString stats = QStringLiteral("No:        3\nMin:       1.0 µm\nStd.Dev:0.50 µm\n");
+        QCOMPARE(kalmio::gui::StatisticsTextShown(stats), stats);
+        QCOMPARE(kalmio::gui::HelpFileForLanguage(), QStringLiteral("kalmioEnglish.html"));
+    }
+
+    void statisticsLabelsKeepTheValuesColumn()
+    {
+        German german;
+        const QString shown = kalmio::gui::StatisticsTextShown(
+            QStringLiteral("No:        3\r\nMean:    12.3 µm\r\nStd.Dev:0.50 µm\r\nTol.<:  10 µm\r\n"));
+        const QStringList lines = shown.split(QLatin1Char('\n'));
+        QCOMPARE(lines.at(0), QStringLiteral("Anz.:      3\r"));
+        QCOMPARE(lines.at(1), QStringLiteral("Mittel:  12.3 µm\r"));
+        QCOMPARE(lines.at(2), QStringLiteral("Std.Abw:0.50 µm\r"));
+        QCOMPARE(lines.at(3), QStringLiteral("Tol.<:  10 µm\r"));
+    }
+
+    // The main window under German: menus, title, a message box of the core with German
+    // buttons; the help page is the German one and the measurement file stays as it was.
+    void mainWindowInGerman()
+    {
+        German german;
+        QVERIFY(german.ok);
+        QCOMPARE(kalmio::gui::HelpFileForLanguage(), QStringLiteral("kalmioDeutsch.html"));
+        QVERIFY(QFileInfo(home_.filePath(QStringLiteral("kalmioDeutsch.html"))).size() > 1000);
+        KalmioApplication app;
+        MDIMain& main = app.Main();
+        DialogAnswerer answers;
+        main.Begin(MDIMain::Options{false});
+        QStringList tops;
+        for (QAction* a : main.menuBar()->actions()) tops << a->text();
+        QCOMPARE(tops, QStringList({"&Datei", "&Ansicht", "&Schnittstelle", "Daten&übertragung von..",
+                                    "&Online-Messung mit", "&Kalibrierdaten-Übertragung", "&Hilfe"}));
+        QCOMPARE(main.MenuAction(QStringLiteral("mnuLanguage"))->text(), QStringLiteral("S&prache"));
+        QVERIFY(main.windowTitle().contains(QStringLiteral("Messgerät an COM")));
+
+        // Access keys stay unique within each menu.
+        std::function<void(QMenu*)> unique = [&](QMenu* menu) {
+            QSet<QChar> keys;
+            for (QAction* a : menu->actions()) {
+                const qsizetype amp = a->text().indexOf(QLatin1Char('&'));
+                if (amp >= 0 && amp + 1 < a->text().size()) {
+                    const QChar key = a->text().at(amp + 1).toLower();
+                    QVERIFY2(!keys.contains(key), qPrintable(menu->title() + QStringLiteral(": ") + a->text()));
+                    keys.insert(key);
+                }
+                if (a->menu()) unique(a->menu());
+            }
+        };
+        for (QAction* a : main.menuBar()->actions()) unique(a->menu());
+
+        answers.Box(QMessageBox::No);
+        QStringList buttons;
+        answers.onBox = [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                for (QAbstractButton* b : box->buttons()) buttons << b->text();
+        };
+        const auto answer = main.Host().MessageBox(kalmio::kOnlineSaveQuestion, kalmio::kOnlineSaveTitle,
+                                                   kalmio::MsgIcon::Question, kalmio::MsgButtons::YesNo);
+        QCOMPARE(answer, kalmio::MsgAnswer::No);
+        QCOMPARE(answers.boxes.size(), std::size_t(1));
+        QCOMPARE(answers.boxes[0].title, QStringLiteral("SPEICHERN"));
+        QCOMPARE(answers.boxes[0].text, QStringLiteral("Möchten Sie Ihre Messwerte speichern ?"));
+        buttons.sort();
+        QCOMPARE(buttons, QStringList({"&Ja", "&Nein"}));
+        QVERIFY(answers.Done());
+    }
+};
+
+QTEST_MAIN(GermanTest)
+#include "i18n_german_test.moc"
