@@ -1096,6 +1096,30 @@ Einzelheiten: </translation>
         <source>EXPORT</source>
         <translation>EXPORT</translation>
     </message>
+    <message>
+        <source>Data Files (*.mes)</source>
+        <translation>Messdateien (*.mes)</translation>
+    </message>
+    <message>
+        <source>Calibration Files (*.cal)</source>
+        <translation>Kalibrierdateien (*.cal)</translation>
+    </message>
+    <message>
+        <source>Port File (*.txt)</source>
+        <translation>Schnittstellendatei (*.txt)</translation>
+    </message>
+    <message>
+        <source>PDF Files (*.pdf)</source>
+        <translation>PDF-Dateien (*.pdf)</translation>
+    </message>
+    <message>
+        <source>CSV Files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+    <message>
+        <source>OpenDocument Text (*.odt)</source>
+        <translation>OpenDocument-Text (*.odt)</translation>
+    </message>
 </context>
 <context>
     <name>frmInfo1</name>

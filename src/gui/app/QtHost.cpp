@@ -27,7 +27,7 @@ QStringList NameFilters(const std::string& filter)
     QStringList parts = From1252(filter).split(QLatin1Char('|'));
     QStringList out;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString description = parts[i].trimmed();
+        QString description = kalmio::gui::CoreText(parts[i].trimmed());
         QString patterns = parts[i + 1].trimmed();
         if (description.isEmpty() && patterns.isEmpty()) continue;
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));

@@ -31,6 +31,13 @@ const char* const kCoreKeys[] = {
     QT_TRANSLATE_NOOP("core", "The file %1 could not be saved: it is not a regular file."),
     QT_TRANSLATE_NOOP("core", "The journal %1 could not be written: %2"),
     QT_TRANSLATE_NOOP("core", "%1 The readings are not kept should the program end unexpectedly."),
+    // the kinds of file the file dialogs offer
+    QT_TRANSLATE_NOOP("core", "Data Files (*.mes)"),
+    QT_TRANSLATE_NOOP("core", "Calibration Files (*.cal)"),
+    QT_TRANSLATE_NOOP("core", "Port File (*.txt)"),
+    QT_TRANSLATE_NOOP("core", "PDF Files (*.pdf)"),
+    QT_TRANSLATE_NOOP("core", "CSV Files (*.csv)"),
+    QT_TRANSLATE_NOOP("core", "OpenDocument Text (*.odt)"),
     // the main window's title
     QT_TRANSLATE_NOOP("core", " KALMIO version V%1 / Instrument connected to COM%2"),
     // transfers and the interface
