@@ -1120,6 +1120,150 @@ Einzelheiten: </translation>
         <source>OpenDocument Text (*.odt)</source>
         <translation>OpenDocument-Text (*.odt)</translation>
     </message>
+    <message>
+        <source>%1 (%2) — PASS</source>
+        <translation>%1 (%2) — i. O.</translation>
+    </message>
+    <message>
+        <source>%1 (%2) — FAIL</source>
+        <translation>%1 (%2) — n. i. O.</translation>
+    </message>
+    <message>
+        <source>%1 (%2) — NOT APPLICABLE</source>
+        <translation>%1 (%2) — NICHT ANWENDBAR</translation>
+    </message>
+    <message>
+        <source>%1 (%2) — Cp %3, Cpk %4</source>
+        <translation>%1 (%2) — Cp %3, Cpk %4</translation>
+    </message>
+    <message>
+        <source>Process capability</source>
+        <translation>Prozessfähigkeit</translation>
+    </message>
+    <message>
+        <source>lower %1, upper %2</source>
+        <translation>untere %1, obere %2</translation>
+    </message>
+    <message>
+        <source>no lower limit, upper %1</source>
+        <translation>keine untere Grenze, obere %1</translation>
+    </message>
+    <message>
+        <source>lower %1, no upper limit</source>
+        <translation>untere %1, keine obere Grenze</translation>
+    </message>
+    <message>
+        <source>no lower limit, no upper limit</source>
+        <translation>keine untere Grenze, keine obere Grenze</translation>
+    </message>
+    <message>
+        <source>Note: %1</source>
+        <translation>Hinweis: %1</translation>
+    </message>
+    <message>
+        <source>Warning: %1</source>
+        <translation>Warnung: %1</translation>
+    </message>
+    <message>
+        <source>the set holds no readings</source>
+        <translation>die Messreihe enthält keine Messwerte</translation>
+    </message>
+    <message>
+        <source>the set holds no complete spot of %1 readings</source>
+        <translation>die Messreihe enthält keine vollständige Messstelle aus %1 Messwerten</translation>
+    </message>
+    <message>
+        <source>the sampling plan asks for at least %1 readings on %2; the set holds %3</source>
+        <translation>der Stichprobenplan verlangt mindestens %1 Messwerte auf %2; die Messreihe enthält %3</translation>
+    </message>
+    <message>
+        <source>the mean %1 is below the NDFT %2 by %3</source>
+        <translation>der Mittelwert %1 liegt um %3 unter der NDFT %2</translation>
+    </message>
+    <message>
+        <source>reading %1: %2 (%3 less %4 roughness)</source>
+        <translation>Messwert %1: %2 (%3 abzüglich %4 Rauheit)</translation>
+    </message>
+    <message>
+        <source>reading %1: %2</source>
+        <translation>Messwert %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 is below %2 of the NDFT (%3) by %4</source>
+        <translation>%1 liegt um %4 unter %2 der NDFT (%3)</translation>
+    </message>
+    <message>
+        <source>%1 of %2 readings (%3 %)</source>
+        <translation>%1 von %2 Messwerten (%3 %)</translation>
+    </message>
+    <message>
+        <source>%1 lie from %2 of the NDFT up to below it, more than %3: readings %4</source>
+        <translation>%1 liegen zwischen %2 der NDFT und knapp darunter, mehr als %3: Messwerte %4</translation>
+    </message>
+    <message>
+        <source>%1 reach the NDFT, fewer than %2; below it: readings %3</source>
+        <translation>%1 erreichen die NDFT, weniger als %2; darunter: Messwerte %3</translation>
+    </message>
+    <message>
+        <source>spot %1 (readings %2): mean %3 is below the minimum (%4) by %5</source>
+        <translation>Messstelle %1 (Messwerte %2): Mittelwert %3 liegt um %5 unter dem Minimum (%4)</translation>
+    </message>
+    <message>
+        <source>spot %1 (readings %2): mean %3 is below %4 of the minimum (%5) by %6</source>
+        <translation>Messstelle %1 (Messwerte %2): Mittelwert %3 liegt um %6 unter %4 des Minimums (%5)</translation>
+    </message>
+    <message>
+        <source>spot %1 (readings %2): mean %3 is above the maximum (%4) by %5</source>
+        <translation>Messstelle %1 (Messwerte %2): Mittelwert %3 liegt um %5 über dem Maximum (%4)</translation>
+    </message>
+    <message>
+        <source>spot %1 (readings %2): mean %3 is above %4 of the maximum (%5) by %6</source>
+        <translation>Messstelle %1 (Messwerte %2): Mittelwert %3 liegt um %6 über %4 des Maximums (%5)</translation>
+    </message>
+    <message>
+        <source>area %1 (spots %2): mean %3 is below the minimum %4 by %5</source>
+        <translation>Fläche %1 (Messstellen %2): Mittelwert %3 liegt um %5 unter dem Minimum %4</translation>
+    </message>
+    <message>
+        <source>area %1 (spots %2): mean %3 is above the maximum %4 by %5</source>
+        <translation>Fläche %1 (Messstellen %2): Mittelwert %3 liegt um %5 über dem Maximum %4</translation>
+    </message>
+    <message>
+        <source>area %1 holds %2 of %3 spots and is judged over them</source>
+        <translation>Fläche %1 enthält %2 von %3 Messstellen und wird über diese beurteilt</translation>
+    </message>
+    <message>
+        <source>%1 is above the maximum %2 by %3</source>
+        <translation>%1 liegt um %3 über dem Maximum %2</translation>
+    </message>
+    <message>
+        <source>reading %1 does not fill a spot of %2 readings and is left out</source>
+        <translation>Messwert %1 füllt keine Messstelle aus %2 Messwerten und wird weggelassen</translation>
+    </message>
+    <message>
+        <source>readings %1 do not fill a spot of %2 readings and are left out</source>
+        <translation>Messwerte %1 füllen keine Messstelle aus %2 Messwerten und werden weggelassen</translation>
+    </message>
+    <message>
+        <source>mean %1, standard deviation %2, %3 readings</source>
+        <translation>Mittelwert %1, Standardabweichung %2, %3 Messwerte</translation>
+    </message>
+    <message>
+        <source>Cp and Cpk need a tolerance; the set has none</source>
+        <translation>Cp und Cpk brauchen eine Toleranz; die Messreihe hat keine</translation>
+    </message>
+    <message>
+        <source>Cp and Cpk need at least two readings</source>
+        <translation>Cp und Cpk brauchen mindestens zwei Messwerte</translation>
+    </message>
+    <message>
+        <source>Cp and Cpk need a spread; the standard deviation is 0</source>
+        <translation>Cp und Cpk brauchen eine Streuung; die Standardabweichung ist 0</translation>
+    </message>
+    <message>
+        <source>Cp needs both tolerances</source>
+        <translation>Cp braucht beide Toleranzen</translation>
+    </message>
 </context>
 <context>
     <name>frmInfo1</name>

@@ -20,12 +20,14 @@
 #include <memory>
 
 #include "app_test_support.h"
+#include "core/acceptance/Acceptance.h"
 #include "core/online/OnlineMeasurement.h"
 #include "core/serial/InstrumentFamily.h"
 #include "core/serial/PortFile.h"
 #include "gui/app/Application.h"
 #include "gui/app/MDIMain.h"
 #include "gui/app/QtHost.h"
+#include "gui/app/Text1252.h"
 #include "gui/data/statistic1.h"
 #include "gui/i18n/CoreText.h"
 #include "gui/i18n/Language.h"
@@ -222,6 +224,55 @@ private slots:
             {"", ""},
         };
         for (const auto& t : cases) QCOMPARE(CoreText(QString::fromUtf8(t.text)), QString::fromUtf8(t.german));
+    }
+
+    // The acceptance verdicts and reasons the core makes, as the Acceptance window shows them.
+    void acceptanceLinesAreTranslated()
+    {
+        German german;
+        const std::vector<double> iso = {90, 110, 118, 125, 130, 128, 135, 122, 140, 126};
+        const std::vector<double> sspc = {78, 82, 80, 120, 125, 130, 128, 130, 132, 135, 135, 135, 125, 130, 135, 90};
+        const struct {
+            const char* rule;
+            std::vector<double> readings;
+            std::optional<double> lower, upper;
+        } cases[] = {
+            {"iso19840:120:max=130:area=250", iso, {}, {}},
+            {"iso19840:120:rough=fine", iso, {}, {}},
+            {"iso19840:200", {150, 160, 170}, {}, {}},
+            {"imo9010:250", {220, 255, 260, 250, 270, 262, 240, 258, 265, 280}, {}, {}},
+            {"sspc-pa2:100:150:level=1", sspc, {}, {}},
+            {"sspc-pa2:100:150", sspc, {}, {}},
+            {"sspc-pa2:100:150:level=2", {200, 200, 200, 160, 160, 160, 190, 190}, {}, {}},
+            {"sspc-pa2:100:150:level=5", {60, 60, 60, 70, 70, 70}, {}, {}},
+            {"sspc-pa2:100:150:spot=5", {120, 120}, {}, {}},
+            {"iso19840:120", {}, {}, {}},
+            {"cp", {10, 12, 14}, 9.0, 15.0},
+            {"cp", {10, 12, 14}, {}, 15.0},
+            {"cp", {10, 12, 14}, {}, {}},
+            {"cp", {12, 12}, 9.0, {}},
+        };
+        QStringList untranslated;
+        for (const auto& c : cases) {
+            std::string problem;
+            const auto rule = kalmio::ParseAcceptanceRule(c.rule, problem);
+            QVERIFY2(rule, c.rule);
+            kalmio::AcceptanceInput input;
+            input.Unit = "\xB5m";
+            input.Lower = c.lower;
+            input.Upper = c.upper;
+            for (std::size_t i = 0; i < c.readings.size(); ++i)
+                input.Readings.push_back({static_cast<std::int64_t>(i + 1), c.readings[i]});
+            const auto lines = kalmio::AcceptanceVerdictLines(kalmio::Judge(*rule, input));
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                QString line = kalmio::gui::From1252(lines[i]).trimmed();
+                if (i == 0) line = line.mid(line.indexOf(QLatin1Char(':')) + 1).trimmed();
+                if (CoreText(line) == line) untranslated << QString::fromLatin1(c.rule) + QStringLiteral(" → ") + line;
+            }
+        }
+        QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(QStringLiteral("\n"))));
+        QCOMPARE(CoreText(QStringLiteral("reading 7: 95 \u00B5m is below 80 % of the NDFT (96 \u00B5m) by 1 \u00B5m")),
+                 QStringLiteral("Messwert 7: 95 \u00B5m liegt um 1 \u00B5m unter 80 % der NDFT (96 \u00B5m)"));
     }
 
     void englishLeavesEveryTextAsItIs()

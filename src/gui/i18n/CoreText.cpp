@@ -99,6 +99,44 @@ const char* const kCoreKeys[] = {
     QT_TRANSLATE_NOOP("core", "Std.Dev:"),
     QT_TRANSLATE_NOOP("core", "Tol.<:"),
     QT_TRANSLATE_NOOP("core", "Tol.>:"),
+    // the acceptance verdict and its reasons (the longer of two keys that begin alike first)
+    QT_TRANSLATE_NOOP("core", "%1 (%2) \u2014 PASS"),
+    QT_TRANSLATE_NOOP("core", "%1 (%2) \u2014 FAIL"),
+    QT_TRANSLATE_NOOP("core", "%1 (%2) \u2014 NOT APPLICABLE"),
+    QT_TRANSLATE_NOOP("core", "%1 (%2) \u2014 Cp %3, Cpk %4"),
+    QT_TRANSLATE_NOOP("core", "Process capability"),
+    QT_TRANSLATE_NOOP("core", "lower %1, upper %2"),
+    QT_TRANSLATE_NOOP("core", "no lower limit, upper %1"),
+    QT_TRANSLATE_NOOP("core", "lower %1, no upper limit"),
+    QT_TRANSLATE_NOOP("core", "no lower limit, no upper limit"),
+    QT_TRANSLATE_NOOP("core", "Note: %1"),
+    QT_TRANSLATE_NOOP("core", "Warning: %1"),
+    QT_TRANSLATE_NOOP("core", "the set holds no readings"),
+    QT_TRANSLATE_NOOP("core", "the set holds no complete spot of %1 readings"),
+    QT_TRANSLATE_NOOP("core", "the sampling plan asks for at least %1 readings on %2; the set holds %3"),
+    QT_TRANSLATE_NOOP("core", "the mean %1 is below the NDFT %2 by %3"),
+    QT_TRANSLATE_NOOP("core", "reading %1: %2 (%3 less %4 roughness)"),
+    QT_TRANSLATE_NOOP("core", "reading %1: %2"),
+    QT_TRANSLATE_NOOP("core", "%1 is below %2 of the NDFT (%3) by %4"),
+    QT_TRANSLATE_NOOP("core", "%1 of %2 readings (%3 %)"),
+    QT_TRANSLATE_NOOP("core", "%1 lie from %2 of the NDFT up to below it, more than %3: readings %4"),
+    QT_TRANSLATE_NOOP("core", "%1 reach the NDFT, fewer than %2; below it: readings %3"),
+    QT_TRANSLATE_NOOP("core", "spot %1 (readings %2): mean %3 is below the minimum (%4) by %5"),
+    QT_TRANSLATE_NOOP("core", "spot %1 (readings %2): mean %3 is below %4 of the minimum (%5) by %6"),
+    QT_TRANSLATE_NOOP("core", "spot %1 (readings %2): mean %3 is above the maximum (%4) by %5"),
+    QT_TRANSLATE_NOOP("core", "spot %1 (readings %2): mean %3 is above %4 of the maximum (%5) by %6"),
+    QT_TRANSLATE_NOOP("core", "area %1 (spots %2): mean %3 is below the minimum %4 by %5"),
+    QT_TRANSLATE_NOOP("core", "area %1 (spots %2): mean %3 is above the maximum %4 by %5"),
+    QT_TRANSLATE_NOOP("core", "area %1 holds %2 of %3 spots and is judged over them"),
+    // after the spots and areas, whose texts it would match too
+    QT_TRANSLATE_NOOP("core", "%1 is above the maximum %2 by %3"),
+    QT_TRANSLATE_NOOP("core", "reading %1 does not fill a spot of %2 readings and is left out"),
+    QT_TRANSLATE_NOOP("core", "readings %1 do not fill a spot of %2 readings and are left out"),
+    QT_TRANSLATE_NOOP("core", "mean %1, standard deviation %2, %3 readings"),
+    QT_TRANSLATE_NOOP("core", "Cp and Cpk need a tolerance; the set has none"),
+    QT_TRANSLATE_NOOP("core", "Cp and Cpk need at least two readings"),
+    QT_TRANSLATE_NOOP("core", "Cp and Cpk need a spread; the standard deviation is 0"),
+    QT_TRANSLATE_NOOP("core", "Cp needs both tolerances"),
     QT_TRANSLATE_NOOP("core", "PASS"),
     QT_TRANSLATE_NOOP("core", "FAIL"),
     QT_TRANSLATE_NOOP("core", "NOT APPLICABLE"),
@@ -152,9 +190,22 @@ QString Translate(const QString& text, int depth)
         const QString translated = Lookup(p.key);
         if (translated == p.key) return text;
         // One pass over the placeholders: a part holding "%2" stays as it is.
-        if (m.lastCapturedIndex() <= 0) return translated;
-        if (m.lastCapturedIndex() == 1) return translated.arg(Translate(m.captured(1), depth + 1));
-        return translated.arg(Translate(m.captured(1), depth + 1), Translate(m.captured(2), depth + 1));
+        QStringList parts;
+        for (int i = 1; i <= m.lastCapturedIndex(); ++i) parts << Translate(m.captured(i), depth + 1);
+        QString out;
+        for (qsizetype i = 0; i < translated.size(); ++i) {
+            const QChar c = translated.at(i);
+            if (c == QLatin1Char('%') && i + 1 < translated.size() && translated.at(i + 1).isDigit()) {
+                const int n = translated.at(i + 1).digitValue();
+                if (n >= 1 && n <= parts.size()) {
+                    out += parts.at(n - 1);
+                    ++i;
+                    continue;
+                }
+            }
+            out += c;
+        }
+        return out;
     }
     // A message of several lines: each line on its own.
     if (text.contains(QLatin1Char('\n'))) {
