@@ -1264,6 +1264,10 @@ Einzelheiten: </translation>
         <source>Cp needs both tolerances</source>
         <translation>Cp braucht beide Toleranzen</translation>
     </message>
+    <message>
+        <source>Acceptance: %1</source>
+        <translation>Abnahme: %1</translation>
+    </message>
 </context>
 <context>
     <name>frmInfo1</name>

@@ -217,6 +217,9 @@ private slots:
             {" KALMIO version V17.2.0 / Instrument connected to COM1", " KALMIO Version V17.2.0 / Messgerät an COM1"},
             // a part holding a placeholder is not taken for one
             {"The file %2.mes could not be read: %1", "Die Datei %2.mes konnte nicht gelesen werden: %1"},
+            // the report's acceptance lines: the verdict, an indented reason
+            {"Acceptance: ISO 19840 (NDFT 120 \u00B5m) \u2014 PASS", "Abnahme: ISO 19840 (NDFT 120 \u00B5m) \u2014 i. O."},
+            {"  the set holds no readings", "  die Messreihe enthält keine Messwerte"},
             // lines on their own
             {"Measurment copied !\nDATA", "Messwert kopiert !\nDATA"},
             // unknown texts and the empty text as they are

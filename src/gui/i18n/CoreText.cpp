@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <vector>
 
-#include "gui/app/Text1252.h"
+#include "core/base/Encoding.h"
 
 namespace kalmio::gui {
 
@@ -100,6 +100,7 @@ const char* const kCoreKeys[] = {
     QT_TRANSLATE_NOOP("core", "Tol.<:"),
     QT_TRANSLATE_NOOP("core", "Tol.>:"),
     // the acceptance verdict and its reasons (the longer of two keys that begin alike first)
+    QT_TRANSLATE_NOOP("core", "Acceptance: %1"),
     QT_TRANSLATE_NOOP("core", "%1 (%2) \u2014 PASS"),
     QT_TRANSLATE_NOOP("core", "%1 (%2) \u2014 FAIL"),
     QT_TRANSLATE_NOOP("core", "%1 (%2) \u2014 NOT APPLICABLE"),
@@ -184,6 +185,10 @@ QString Translate(const QString& text, int depth)
     const QString whole = Lookup(text);
     if (whole != text) return whole;
     if (depth > 3) return text;
+    // An indented line (the report's reasons) keeps its indent.
+    qsizetype lead = 0;
+    while (lead < text.size() && text.at(lead) == QLatin1Char(' ')) ++lead;
+    if (lead > 0 && lead < text.size()) return text.left(lead) + Translate(text.mid(lead), depth);
     for (const Pattern& p : Patterns()) {
         const auto m = p.match.match(text);
         if (!m.hasMatch()) continue;
@@ -220,7 +225,7 @@ QString Translate(const QString& text, int depth)
 
 QString CoreText(const QString& text) { return Translate(text, 0); }
 
-QString CoreText1252(const std::string& text) { return CoreText(From1252(text)); }
+QString CoreText1252(const std::string& text) { return CoreText(QString::fromStdString(kalmio::Cp1252ToUtf8(text))); }
 
 QString StatisticsTextShown(const QString& text)
 {

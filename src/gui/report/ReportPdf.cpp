@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "core/base/Encoding.h"
+#include "gui/i18n/CoreText.h"
 
 namespace kalmio::report {
 
@@ -96,7 +97,7 @@ std::vector<PrintedRow> AcceptanceRows(const ReportModel& m, QPaintDevice* devic
 {
     std::vector<PrintedRow> rows;
     for (std::size_t i = 0; i < m.Acceptance.size(); ++i) {
-        const QStringList parts = Wrap(Q(m.Acceptance[i]), Font(i == 0 ? 9.5 : 8.5, i == 0), U(width - kReasonIndent), device);
+        const QStringList parts = Wrap(kalmio::gui::CoreText1252(m.Acceptance[i]), Font(i == 0 ? 9.5 : 8.5, i == 0), U(width - kReasonIndent), device);
         for (const QString& part : parts) rows.push_back({i, part});
     }
     return rows;
