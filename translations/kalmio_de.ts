@@ -1268,6 +1268,30 @@ Einzelheiten: </translation>
         <source>Acceptance: %1</source>
         <translation>Abnahme: %1</translation>
     </message>
+    <message>
+        <source>Batch No.:</source>
+        <translation>Chargen-Nr.:</translation>
+    </message>
+    <message>
+        <source>Batch No.:%1</source>
+        <translation>Chargen-Nr.:%1</translation>
+    </message>
+    <message>
+        <source>Numbers [ N ]</source>
+        <translation>Nummer [ N ]</translation>
+    </message>
+    <message>
+        <source>Tolerance &lt; :</source>
+        <translation>Toleranz &lt; :</translation>
+    </message>
+    <message>
+        <source>Tolerance &gt; :</source>
+        <translation>Toleranz &gt; :</translation>
+    </message>
+    <message>
+        <source>Readings</source>
+        <translation>Messwerte</translation>
+    </message>
 </context>
 <context>
     <name>frmInfo1</name>

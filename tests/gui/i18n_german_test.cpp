@@ -21,6 +21,7 @@
 
 #include "app_test_support.h"
 #include "core/acceptance/Acceptance.h"
+#include "core/charts/ChartSteps.h"
 #include "core/online/OnlineMeasurement.h"
 #include "core/serial/InstrumentFamily.h"
 #include "core/serial/PortFile.h"
@@ -200,6 +201,10 @@ private slots:
                                    kalmio::kTextKeyPrn, kalmio::kTextAutomatic, kalmio::kTextFluxio1})
             expect(std::string(t));
         expect(kalmio::PortCaption("17.2.0", 3));
+        for (const std::string& t : {kalmio::kNumbersAxisName, kalmio::kTolLowName, kalmio::kTolHighName})
+            expect(t);
+        for (const char* unit : {"\xB5m", "mils", "mm", "A/cm", "mT", "kA/m", "Oe(G)", "furlongs"})
+            expect(kalmio::ChartUnitLabels(unit).SeriesName);
         for (const QString& key : kalmio::gui::CoreTextKeys())
             if (!key.contains(QLatin1Char('%'))) expect(key.toStdString());
         QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(QStringLiteral(" | "))));

@@ -22,6 +22,7 @@
 
 #include "core/files/FileWriter.h"
 #include "gui/app/Text1252.h"
+#include "gui/i18n/CoreText.h"
 
 namespace kalmio::gui {
 
@@ -30,7 +31,7 @@ namespace {
 // Chart titles, legend entries and axis labels are rich text: "Tolerance < :" must not
 // open a tag.
 QString Shown(const QString& text) { return text.toHtmlEscaped(); }
-QString Shown(const std::string& text) { return Shown(From1252(text)); }
+QString Shown(const std::string& text) { return Shown(CoreText1252(text)); }
 
 // Default size of a chart that has never been laid out on screen.
 constexpr QSize kDefaultPictureSize(800, 500);
@@ -538,7 +539,7 @@ void LineGraphWidget::SetAutoRange(bool on)
 
 kalmio::LineSeries& LineGraphWidget::SeriesAdd(const std::string& name, ChartColour colour)
 {
-    series_.push_back(std::make_unique<Series>(*this, From1252(name), colour));
+    series_.push_back(std::make_unique<Series>(*this, CoreText1252(name), colour));
     Changed();
     return *series_.back();
 }
@@ -669,7 +670,7 @@ void BarGraphWidget::SetRangeY(int min, int max)
 
 kalmio::BarSeries& BarGraphWidget::SeriesAdd(const std::string& name, ChartColour colour, int /*style*/)
 {
-    series_.push_back(std::make_unique<Series>(*this, From1252(name), colour));
+    series_.push_back(std::make_unique<Series>(*this, CoreText1252(name), colour));
     Changed();
     return *series_.back();
 }

@@ -75,6 +75,12 @@ const char* const kCoreKeys[] = {
     QT_TRANSLATE_NOOP("core", "Backup of the former calibration: %1"),
     // charts and the report
     QT_TRANSLATE_NOOP("core", " No datas in the memory of the device !"),
+    QT_TRANSLATE_NOOP("core", "Batch No.:"),
+    QT_TRANSLATE_NOOP("core", "Batch No.:%1"),
+    QT_TRANSLATE_NOOP("core", "Numbers [ N ]"),
+    QT_TRANSLATE_NOOP("core", "Tolerance < :"),
+    QT_TRANSLATE_NOOP("core", "Tolerance > :"),
+    QT_TRANSLATE_NOOP("core", "Readings"),
     QT_TRANSLATE_NOOP("core", "Coating thickness"),
     QT_TRANSLATE_NOOP("core", "Material thickness"),
     QT_TRANSLATE_NOOP("core", "Field Strength"),

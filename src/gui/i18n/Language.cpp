@@ -74,7 +74,11 @@ bool InstallLanguage(QCoreApplication& app, const QString& language)
 
 bool InstallChosenLanguage(QCoreApplication& app)
 {
-    return InstallLanguage(app, ResolveLanguage(SavedLanguageChoice(), QLocale::system()));
+    // The language of the desktop's messages (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), not
+    // that of its numbers.
+    const QStringList languages = QLocale::system().uiLanguages();
+    const QLocale desktop = languages.isEmpty() ? QLocale::system() : QLocale(languages.first());
+    return InstallLanguage(app, ResolveLanguage(SavedLanguageChoice(), desktop));
 }
 
 QString ActiveLanguage() { return Active(); }
