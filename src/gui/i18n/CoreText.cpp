@@ -191,15 +191,11 @@ QString Translate(const QString& text, int depth)
     const QString whole = Lookup(text);
     if (whole != text) return whole;
     if (depth > 3) return text;
-    // An indented line (the report's reasons) keeps its indent.
-    qsizetype lead = 0;
-    while (lead < text.size() && text.at(lead) == QLatin1Char(' ')) ++lead;
-    if (lead > 0 && lead < text.size()) return text.left(lead) + Translate(text.mid(lead), depth);
     for (const Pattern& p : Patterns()) {
         const auto m = p.match.match(text);
         if (!m.hasMatch()) continue;
+        // A key whose German reads alike still has its parts translated.
         const QString translated = Lookup(p.key);
-        if (translated == p.key) return text;
         // One pass over the placeholders: a part holding "%2" stays as it is.
         QStringList parts;
         for (int i = 1; i <= m.lastCapturedIndex(); ++i) parts << Translate(m.captured(i), depth + 1);
@@ -218,6 +214,10 @@ QString Translate(const QString& text, int depth)
         }
         return out;
     }
+    // An indented line (the report's reasons) keeps its indent.
+    qsizetype lead = 0;
+    while (lead < text.size() && text.at(lead) == QLatin1Char(' ')) ++lead;
+    if (lead > 0 && lead < text.size()) return text.left(lead) + Translate(text.mid(lead), depth);
     // A message of several lines: each line on its own.
     if (text.contains(QLatin1Char('\n'))) {
         QStringList lines = text.split(QLatin1Char('\n'));
