@@ -182,12 +182,12 @@ Prozedur: %3</translation>
         <translation>S&amp;prache</translation>
     </message>
     <message>
-        <source>As the &amp;desktop</source>
-        <translation>Wie der &amp;Desktop</translation>
-    </message>
-    <message>
         <source>Takes effect at the next start</source>
         <translation>Gilt ab dem nächsten Start</translation>
+    </message>
+    <message>
+        <source>&amp;Automatic (as the desktop)</source>
+        <translation>&amp;Automatisch (wie der Desktop)</translation>
     </message>
 </context>
 <context>

@@ -196,7 +196,7 @@ private slots:
             "2|mnuColorSub|Axis color for" + t18 + "Bar Chart|",
             "1|mnuLanguageTrenn|-|",
             "1|mnuLanguage|&Language|",
-            "2|mnuLanguageDesktop|As the &desktop|",
+            "2|mnuLanguageDesktop|&Automatic (as the desktop)|",
             "2|mnuLanguageEnglish|&English|",
             "2|mnuLanguageGerman|&Deutsch|",
             "2|mnuLanguageTrenn2|-|",

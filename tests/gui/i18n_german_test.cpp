@@ -56,7 +56,7 @@ Catalogue ReadTs(const QString& path, QString* error)
     QXmlStreamReader xml(&file);
     QString context, source;
     while (!xml.atEnd()) {
-        if (!xml.readNextStartElement()) continue;
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
         if (xml.name() == QLatin1String("name")) context = xml.readElementText();
         else if (xml.name() == QLatin1String("source")) source = xml.readElementText();
         else if (xml.name() == QLatin1String("translation")) {
@@ -189,10 +189,13 @@ private slots:
     {
         German german;
         QVERIFY(german.ok);
+        // A text whose German reads alike (Minimum) counts when the catalogue has it.
+        QTranslator catalogue;
+        QVERIFY(catalogue.load(QStringLiteral("kalmio_de"), QStringLiteral(":/kalmio/i18n")));
         QStringList untranslated;
         auto expect = [&](const std::string& text) {
             const QString q = QString::fromStdString(text);
-            if (CoreText(q) == q) untranslated << q;
+            if (CoreText(q) == q && catalogue.translate("core", text.c_str()).isEmpty()) untranslated << q;
         };
         for (const char* t : {kalmio::kOnlineSaveQuestion, kalmio::kOnlineSaveTitle, kalmio::kProbeQuestion,
                               kalmio::kProbeTitle, kalmio::kDeletedRowText, kalmio::kFrameStalledText})

@@ -100,7 +100,7 @@ void AddLanguageMenu(QMenu* view)
         const char* name;
         QString text;
     } entries[] = {
-        {LanguageChoice::Desktop, "mnuLanguageDesktop", QCoreApplication::translate("Language", "As the &desktop")},
+        {LanguageChoice::Desktop, "mnuLanguageDesktop", QCoreApplication::translate("Language", "&Automatic (as the desktop)")},
         // Each language under its own name, whatever language is shown.
         {LanguageChoice::English, "mnuLanguageEnglish", QStringLiteral("&English")},
         {LanguageChoice::German, "mnuLanguageGerman", QStringLiteral("&Deutsch")},
