@@ -79,6 +79,14 @@
         <source>PASS</source>
         <translation>i. O.</translation>
     </message>
+    <message>
+        <source>failing</source>
+        <translation>nicht bestanden</translation>
+    </message>
+    <message>
+        <source>passing</source>
+        <translation>bestanden</translation>
+    </message>
 </context>
 <context>
     <name>ChartCommands</name>
@@ -1291,6 +1299,54 @@ Einzelheiten: </translation>
     <message>
         <source>Readings</source>
         <translation>Messwerte</translation>
+    </message>
+    <message>
+        <source>Customer :</source>
+        <translation>Kunde    :</translation>
+    </message>
+    <message>
+        <source>Titel    :</source>
+        <translation>Titel    :</translation>
+    </message>
+    <message>
+        <source>Inspector:</source>
+        <translation>Prüfer   :</translation>
+    </message>
+    <message>
+        <source>Date     :</source>
+        <translation>Datum    :</translation>
+    </message>
+    <message>
+        <source>Company  :</source>
+        <translation>Firma    :</translation>
+    </message>
+    <message>
+        <source>mean</source>
+        <translation>Mittelwert</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>Min.</translation>
+    </message>
+    <message>
+        <source>max</source>
+        <translation>Max.</translation>
+    </message>
+    <message>
+        <source>lower</source>
+        <translation>untere Toleranz</translation>
+    </message>
+    <message>
+        <source>upper</source>
+        <translation>obere Toleranz</translation>
+    </message>
+    <message>
+        <source>spot low</source>
+        <translation>Messstelle unten</translation>
+    </message>
+    <message>
+        <source>spot high</source>
+        <translation>Messstelle oben</translation>
     </message>
 </context>
 <context>

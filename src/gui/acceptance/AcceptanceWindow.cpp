@@ -206,11 +206,11 @@ void AcceptanceWindow::BuildChart()
     failTop_ = new QLineSeries(chart_);
     passTop_ = new QLineSeries(chart_);
     failArea_ = new QAreaSeries(failTop_);
-    failArea_->setName(QStringLiteral("failing"));
+    failArea_->setName(QCoreApplication::translate("AcceptanceWindow", "failing"));
     failArea_->setColor(kFailColour);
     failArea_->setBorderColor(kFailColour.darker(130));
     passArea_ = new QAreaSeries(passTop_, failTop_);
-    passArea_->setName(QStringLiteral("passing"));
+    passArea_->setName(QCoreApplication::translate("AcceptanceWindow", "passing"));
     passArea_->setColor(kPassColour);
     passArea_->setBorderColor(kPassColour.darker(130));
     for (QAreaSeries* s : {passArea_, failArea_}) {
@@ -464,8 +464,9 @@ void AcceptanceWindow::ShowHistogram()
         QLineSeries* s = lines_[i];
         const AcceptanceLine& l = result_.Lines[i];
         const QString name = From1252(l.Label);
-        if (s->name() != name) {
-            s->setName(name);
+        const QString shown = CoreText(name);
+        if (s->name() != shown) {
+            s->setName(shown);
             QPen pen(LineColour(name));
             pen.setWidthF(2);
             if (name != QLatin1String("NDFT") && name != QLatin1String("mean")) pen.setStyle(Qt::DashLine);

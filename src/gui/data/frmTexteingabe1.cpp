@@ -13,6 +13,7 @@
 #include "core/data/Workspace.h"
 #include "gui/app/DeferredSync.h"
 #include "gui/app/Text1252.h"
+#include "gui/i18n/CoreText.h"
 
 using kalmio::gui::From1252;
 using kalmio::gui::To1252;
@@ -67,7 +68,7 @@ frmTexteingabe1::frmTexteingabe1(QWidget* parent) : QDialog(parent)
 
 void frmTexteingabe1::SetLabels(const QStringList& labels)
 {
-    for (int i = 0; i < 8 && i < labels.size(); ++i) labels_[i]->setText(labels[i]);
+    for (int i = 0; i < 8 && i < labels.size(); ++i) labels_[i]->setText(kalmio::gui::CoreText(labels[i]));
 }
 
 void frmTexteingabe1::Sync()
