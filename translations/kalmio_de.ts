@@ -1387,6 +1387,18 @@ Einzelheiten: </translation>
         <source>System-Info</source>
         <translation>System-Info</translation>
     </message>
+    <message>
+        <source>HOLTAR-SENSOR
+Measuring instruments for coating thickness and magnetic field strength
+
+Service and support: see the homepage (click the logo).
+Please state the program version and your instrument&apos;s type and serial number.</source>
+        <translation>HOLTAR-SENSOR
+Messgeräte für Schichtdicke und magnetische Feldstärke
+
+Service und Unterstützung: siehe Homepage (Logo anklicken).
+Bitte nennen Sie die Programmversion sowie Typ und Seriennummer Ihres Messgeräts.</translation>
+    </message>
 </context>
 <context>
     <name>frmKoraCal1</name>

@@ -44,7 +44,7 @@ frmInfo1::frmInfo1(QWidget* parent) : QDialog(parent)
     text_ = new QPlainTextEdit(this);
     text_->setObjectName(QStringLiteral("Text1"));
     text_->setReadOnly(true);
-    text_->setPlainText(QStringLiteral(
+    text_->setPlainText(QCoreApplication::translate("frmInfo1",
         "HOLTAR-SENSOR\n"
         "Measuring instruments for coating thickness and magnetic field strength\n"
         "\n"
