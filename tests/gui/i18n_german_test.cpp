@@ -2,6 +2,8 @@
 // finished German translation, the core's texts translated where the window shows them, and
 // the main window, its boxes and the files it writes under German.
 #include <QAction>
+#include <QClipboard>
+#include <QStandardPaths>
 #include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
@@ -19,6 +21,7 @@
 #include <map>
 #include <memory>
 
+#include "Process.h"
 #include "app_test_support.h"
 #include "core/acceptance/Acceptance.h"
 #include "core/charts/ChartSteps.h"
@@ -356,6 +359,42 @@ private slots:
         buttons.sort();
         QCOMPARE(buttons, QStringList({"&Ja", "&Nein"}));
         QVERIFY(answers.Done());
+
+        // An evaluation: the statistics window in German, the clipboard and the measurement
+        // file as in English, the report German.
+        const QString mes = home_.filePath(QStringLiteral("mes/german.mes"));
+        QFile file(mes);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray content = "\r\n\r\n\r\n1: 100 \xB5m\r\n2: 110 \xB5m\r\n3: 120 \xB5m\r\n\r\n";
+        file.write(content);
+        file.close();
+        answers.File(mes);
+        main.MenuAction(QStringLiteral("mnuOpen"))->trigger();
+        QTRY_VERIFY(answers.Done());
+        QTRY_VERIFY(main.StatisticsSub()->isVisible());
+        const QString shown = main.StatisticsSub()->findChild<QPlainTextEdit*>()->toPlainText();
+        QVERIFY2(shown.contains(QStringLiteral("Mittel:")) && shown.contains(QStringLiteral("Std.Abw:")), qPrintable(shown));
+        const QString clipboard = QGuiApplication::clipboard()->text();
+        QVERIFY2(clipboard.contains(QStringLiteral("Std.Dev:")) && !clipboard.contains(QStringLiteral("Std.Abw")),
+                 qPrintable(clipboard));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+        file.close();
+
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        const QString pdf = home_.filePath(QStringLiteral("mes/german.pdf"));
+        answers.File(pdf);
+        main.MenuAction(QStringLiteral("mnuExportPdf"))->trigger();
+        QTRY_VERIFY(answers.Done());
+        kalmio::test::Command pdftotext({"pdftotext", "-layout", pdf.toStdString(), "-"});
+        pdftotext.timeoutMs = 30000;
+        const QString text = QString::fromStdString(kalmio::test::Run(std::move(pdftotext)).out);
+        for (const char* word : {"Prüfbericht", "Mittelwert", "Standardabweichung", "Anzahl Messwerte", "Grundwerkstoff",
+                                 "Seite 1 von", "Liniendiagramm"})
+            QVERIFY2(text.contains(QString::fromUtf8(word)), qPrintable(QString::fromUtf8(word) + QStringLiteral(" in ") + text));
+        QVERIFY2(!text.contains(QStringLiteral("Standard deviation")), qPrintable(text));
+        main.Workspace().SetModified(false);
     }
 };
 
