@@ -1348,6 +1348,58 @@ Einzelheiten: </translation>
         <source>spot high</source>
         <translation>Messstelle oben</translation>
     </message>
+    <message>
+        <source>%1 The former calibration is kept in %2; load that file to restore it.</source>
+        <translation>%1 Die bisherige Kalibrierung ist in %2 gesichert; laden Sie diese Datei, um sie wiederherzustellen.</translation>
+    </message>
+    <message>
+        <source>The backup of the KORA-2 QX&apos;s calibration could not be kept: %1</source>
+        <translation>Die Sicherung der Kalibrierung des KORA-2 QX konnte nicht angelegt werden: %1</translation>
+    </message>
+    <message>
+        <source>The transfer was stopped during %1.</source>
+        <translation>Die Übertragung wurde während %1 angehalten.</translation>
+    </message>
+    <message>
+        <source>The connection to the KORA-2 QX was lost during %1: %2</source>
+        <translation>Die Verbindung zum KORA-2 QX brach während %1 ab: %2</translation>
+    </message>
+    <message>
+        <source>The KORA-2 QX sent more than was asked for during %1.</source>
+        <translation>Das KORA-2 QX sandte während %1 mehr als angefordert.</translation>
+    </message>
+    <message>
+        <source>The KORA-2 QX stopped answering during %1 (no ready answer within %2 s).</source>
+        <translation>Das KORA-2 QX antwortete während %1 nicht mehr (keine Bereitmeldung binnen %2 s).</translation>
+    </message>
+    <message>
+        <source>The KORA-2 QX stopped answering during %1.</source>
+        <translation>Das KORA-2 QX antwortete während %1 nicht mehr.</translation>
+    </message>
+    <message>
+        <source>The KORA-2 QX sent a value outside 0 ... 32767 for %1.</source>
+        <translation>Das KORA-2 QX sandte für %1 einen Wert außerhalb 0 ... 32767.</translation>
+    </message>
+    <message>
+        <source>%1 (slot %2, field %3)</source>
+        <translation>%1 (Speicher %2, Feld %3)</translation>
+    </message>
+    <message>
+        <source>the transfer</source>
+        <translation>der Übertragung</translation>
+    </message>
+    <message>
+        <source>the reading of the calibration</source>
+        <translation>des Lesens der Kalibrierung</translation>
+    </message>
+    <message>
+        <source>the writing of the calibration</source>
+        <translation>des Schreibens der Kalibrierung</translation>
+    </message>
+    <message>
+        <source>the reading back of the calibration</source>
+        <translation>des Zurücklesens der Kalibrierung</translation>
+    </message>
 </context>
 <context>
     <name>frmInfo1</name>

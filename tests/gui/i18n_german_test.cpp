@@ -231,6 +231,9 @@ private slots:
             // the report's acceptance lines: the verdict, an indented reason
             {"Acceptance: ISO 19840 (NDFT 120 \u00B5m) \u2014 PASS", "Abnahme: ISO 19840 (NDFT 120 \u00B5m) \u2014 i. O."},
             {"  the set holds no readings", "  die Messreihe enthält keine Messwerte"},
+            // a calibration failure: the activity in it translated too
+            {"The KORA-2 QX stopped answering during the reading of the calibration (slot 1, field 12). No file has been written.",
+             "Das KORA-2 QX antwortete während des Lesens der Kalibrierung (Speicher 1, Feld 12) nicht mehr. Es wurde keine Datei geschrieben."},
             // lines on their own
             {"Measurment copied !\nDATA", "Messwert kopiert !\nDATA"},
             // unknown texts and the empty text as they are
