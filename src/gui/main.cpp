@@ -12,6 +12,7 @@
 #include "gui/app/ProgramSetup.h"
 #include "gui/app/StartArguments.h"
 #include "gui/app/TerminationWatch.h"
+#include "gui/i18n/Language.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("kalmio"));
     QApplication::setApplicationVersion(MDIMain::VersionText());
     QApplication::setDesktopFileName(QStringLiteral(KALMIO_APP_ID));
+    kalmio::gui::InstallChosenLanguage(app);
 
     QString error;
     const bool folderReady = kalmio::gui::SetUpProgramFolder(kalmio::ProgramFolder(), &error);

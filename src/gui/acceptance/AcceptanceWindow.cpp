@@ -1,5 +1,6 @@
 #include "gui/acceptance/AcceptanceWindow.h"
 
+#include <QCoreApplication>
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
@@ -24,6 +25,7 @@
 #include "gui/acceptance/AcceptanceHistogram.h"
 #include "gui/app/DeferredSync.h"
 #include "gui/app/Text1252.h"
+#include "gui/i18n/CoreText.h"
 
 namespace kalmio::gui {
 
@@ -66,7 +68,7 @@ QDoubleSpinBox* Figure(QWidget* parent, const char* name, double value, bool opt
     box->setValue(value);
     box->setGroupSeparatorShown(false);
     // An optional figure at 0 is no figure.
-    if (optional) box->setSpecialValueText(QStringLiteral("none"));
+    if (optional) box->setSpecialValueText(QCoreApplication::translate("AcceptanceWindow", "none"));
     return box;
 }
 
@@ -88,8 +90,8 @@ QColor LineColour(const QString& name)
 
 AcceptanceWindow::AcceptanceWindow(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("Acceptance"));
-    setWindowTitle(QStringLiteral("Acceptance"));
+    setObjectName(QCoreApplication::translate("AcceptanceWindow", "Acceptance"));
+    setWindowTitle(QCoreApplication::translate("AcceptanceWindow", "Acceptance"));
     timer_.setSingleShot(true);
     timer_.setInterval(kDelayMs);
     connect(&timer_, &QTimer::timeout, this, [this] { RecomputeWhereReadable(); });
@@ -104,11 +106,11 @@ void AcceptanceWindow::BuildForm()
     layout->setContentsMargins(6, 6, 6, 6);
 
     auto* ruleRow = new QHBoxLayout;
-    ruleRow->addWidget(new QLabel(QStringLiteral("Rule:"), this));
+    ruleRow->addWidget(new QLabel(QCoreApplication::translate("AcceptanceWindow", "Rule:"), this));
     choice_ = new QComboBox(this);
     choice_->setObjectName(QStringLiteral("RuleChoice"));
     choice_->addItems({QStringLiteral("ISO 19840"), QStringLiteral("IMO PSPC 90/10"), QStringLiteral("SSPC-PA 2"),
-                       QStringLiteral("Process capability (Cp, Cpk)")});
+                       QCoreApplication::translate("AcceptanceWindow", "Process capability (Cp, Cpk)")});
     ruleRow->addWidget(choice_, 1);
     layout->addLayout(ruleRow);
 
@@ -126,19 +128,19 @@ void AcceptanceWindow::BuildForm()
         isoMax_ = Figure(w, "isoMax", 0, true);
         isoRough_ = new QComboBox(w);
         isoRough_->setObjectName(QStringLiteral("isoRough"));
-        isoRough_->addItems({QStringLiteral("none"), QStringLiteral("fine (10 \u00B5m)"),
-                             QStringLiteral("medium (25 \u00B5m)"), QStringLiteral("coarse (40 \u00B5m)")});
+        isoRough_->addItems({QCoreApplication::translate("AcceptanceWindow", "none"), QCoreApplication::translate("AcceptanceWindow", "fine (10 \u00B5m)"),
+                             QCoreApplication::translate("AcceptanceWindow", "medium (25 \u00B5m)"), QCoreApplication::translate("AcceptanceWindow", "coarse (40 \u00B5m)")});
         isoArea_ = Figure(w, "isoArea", 0, true);
         isoArea_->setSuffix(QStringLiteral(" m\u00B2"));
-        form->addRow(QStringLiteral("NDFT:"), isoNdft_);
-        form->addRow(QStringLiteral("Maximum:"), isoMax_);
-        form->addRow(QStringLiteral("Roughness:"), isoRough_);
-        form->addRow(QStringLiteral("Area:"), isoArea_);
+        form->addRow(QCoreApplication::translate("AcceptanceWindow", "NDFT:"), isoNdft_);
+        form->addRow(QCoreApplication::translate("AcceptanceWindow", "Maximum:"), isoMax_);
+        form->addRow(QCoreApplication::translate("AcceptanceWindow", "Roughness:"), isoRough_);
+        form->addRow(QCoreApplication::translate("AcceptanceWindow", "Area:"), isoArea_);
     }
     {
         auto [w, form] = page();
         imoNdft_ = Figure(w, "imoNdft", 100, false);
-        form->addRow(QStringLiteral("NDFT:"), imoNdft_);
+        form->addRow(QCoreApplication::translate("AcceptanceWindow", "NDFT:"), imoNdft_);
     }
     {
         auto [w, form] = page();
@@ -152,14 +154,14 @@ void AcceptanceWindow::BuildForm()
         sspcSpot_->setObjectName(QStringLiteral("sspcSpot"));
         sspcSpot_->setRange(kSspcMinimumSpotSize, 99);
         sspcSpot_->setValue(3);
-        form->addRow(QStringLiteral("Minimum:"), sspcMin_);
-        form->addRow(QStringLiteral("Maximum:"), sspcMax_);
-        form->addRow(QStringLiteral("Restriction level:"), sspcLevel_);
-        form->addRow(QStringLiteral("Readings per spot:"), sspcSpot_);
+        form->addRow(QCoreApplication::translate("AcceptanceWindow", "Minimum:"), sspcMin_);
+        form->addRow(QCoreApplication::translate("AcceptanceWindow", "Maximum:"), sspcMax_);
+        form->addRow(QCoreApplication::translate("AcceptanceWindow", "Restriction level:"), sspcLevel_);
+        form->addRow(QCoreApplication::translate("AcceptanceWindow", "Readings per spot:"), sspcSpot_);
     }
     {
         auto [w, form] = page();
-        auto* note = new QLabel(QStringLiteral("Cp and Cpk over the tolerances of the set (Form input)."), w);
+        auto* note = new QLabel(QCoreApplication::translate("AcceptanceWindow", "Cp and Cpk over the tolerances of the set (Form input)."), w);
         note->setWordWrap(true);
         form->addRow(note);
     }
@@ -173,7 +175,7 @@ void AcceptanceWindow::BuildForm()
     big.setPointSizeF(std::max(20.0, big.pointSizeF() * 2.6));
     big.setBold(true);
     verdict_->setFont(big);
-    verdict_->setMinimumWidth(QFontMetrics(big).horizontalAdvance(QStringLiteral("FAIL")) + 12);
+    verdict_->setMinimumWidth(QFontMetrics(big).horizontalAdvance(QCoreApplication::translate("AcceptanceWindow", "FAIL")) + 12);
     verdictRow->addWidget(verdict_);
     warning_ = new QLabel(this);
     warning_->setObjectName(QStringLiteral("SamplingWarning"));
@@ -220,17 +222,17 @@ void AcceptanceWindow::BuildChart()
     axisX_ = new QValueAxis(chart_);
     axisY_ = new QValueAxis(chart_);
     axisY_->setLabelFormat(QStringLiteral("%d"));
-    axisY_->setTitleText(QStringLiteral("Readings"));
+    axisY_->setTitleText(QCoreApplication::translate("AcceptanceWindow", "Readings"));
     chart_->addAxis(axisX_, Qt::AlignBottom);
     chart_->addAxis(axisY_, Qt::AlignLeft);
     failTop_ = new QLineSeries(chart_);
     passTop_ = new QLineSeries(chart_);
     failArea_ = new QAreaSeries(failTop_);
-    failArea_->setName(QStringLiteral("failing"));
+    failArea_->setName(QCoreApplication::translate("AcceptanceWindow", "failing"));
     failArea_->setColor(kFailColour);
     failArea_->setBorderColor(kFailColour.darker(130));
     passArea_ = new QAreaSeries(passTop_, failTop_);
-    passArea_->setName(QStringLiteral("passing"));
+    passArea_->setName(QCoreApplication::translate("AcceptanceWindow", "passing"));
     passArea_->setColor(kPassColour);
     passArea_->setBorderColor(kPassColour.darker(130));
     for (QAreaSeries* s : {passArea_, failArea_}) {
@@ -360,7 +362,7 @@ void AcceptanceWindow::LoadSettings()
 {
     loading_ = true;
     QSettings s = Settings();
-    s.beginGroup(QStringLiteral("Acceptance"));
+    s.beginGroup(QCoreApplication::translate("AcceptanceWindow", "Acceptance"));
     for (const char* key : kKeys) {
         const QString text = s.value(QLatin1String(key)).toString();
         std::string problem;
@@ -375,7 +377,7 @@ void AcceptanceWindow::LoadSettings()
 void AcceptanceWindow::SaveSettings() const
 {
     QSettings s = Settings();
-    s.beginGroup(QStringLiteral("Acceptance"));
+    s.beginGroup(QCoreApplication::translate("AcceptanceWindow", "Acceptance"));
     s.setValue(QStringLiteral("Chosen"), choice_->currentIndex());
     if (const auto rule = FormRule())
         s.setValue(QLatin1String(kKeys[choice_->currentIndex()]),
@@ -400,7 +402,7 @@ void AcceptanceWindow::Recompute()
     } else {
         const AcceptanceInput input = workspace_ ? AcceptanceInputOf(workspace_->Set()) : AcceptanceInput{};
         if (input.Readings.empty()) {
-            reasons_->addItem(QStringLiteral("The set holds no readings to judge."));
+            reasons_->addItem(QCoreApplication::translate("AcceptanceWindow", "The set holds no readings to judge."));
         } else {
             result_ = Judge(*rule, input);
             judged_ = true;
@@ -421,7 +423,7 @@ void AcceptanceWindow::ShowResult()
                               .arg(From1252(AcceptanceNumber(result_.Cp)), From1252(AcceptanceNumber(result_.Cpk))));
     } else {
         const bool pass = result_.Verdict == AcceptanceVerdict::Pass;
-        verdict_->setText(pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"));
+        verdict_->setText(pass ? QCoreApplication::translate("AcceptanceWindow", "PASS") : QCoreApplication::translate("AcceptanceWindow", "FAIL"));
         verdict_->setStyleSheet(pass ? QStringLiteral("color: #108030;") : QStringLiteral("color: #b01010;"));
     }
     // The first line names the rule and its parameters (and Cp/Cpk); the rest are the
@@ -432,10 +434,10 @@ void AcceptanceWindow::ShowResult()
             const qsizetype colon = line.indexOf(QLatin1Char(':'));
             if (colon >= 0) line = line.mid(colon + 1).trimmed();
         } else if (line.startsWith(QStringLiteral("Warning: "))) {
-            warning_->setText(line);
+            warning_->setText(kalmio::gui::CoreText(line));
             continue;
         }
-        reasons_->addItem(line);
+        reasons_->addItem(kalmio::gui::CoreText(line));
     }
 }
 
@@ -486,8 +488,9 @@ void AcceptanceWindow::ShowHistogram()
         QLineSeries* s = lines_[i];
         const AcceptanceLine& l = result_.Lines[i];
         const QString name = From1252(l.Label);
-        if (s->name() != name) {
-            s->setName(name);
+        const QString shown = CoreText(name);
+        if (s->name() != shown) {
+            s->setName(shown);
             QPen pen(LineColour(name));
             pen.setWidthF(2);
             if (name != QLatin1String("NDFT") && name != QLatin1String("mean")) pen.setStyle(Qt::DashLine);

@@ -39,6 +39,8 @@
 #include "gui/print/PrintCommands.h"
 #include "gui/serial/PortCommands.h"
 #include "gui/report/ReportCommands.h"
+#include "gui/i18n/CoreText.h"
+#include "gui/i18n/Language.h"
 #include "gui/serial/Start1.h"
 #include "gui/serial/TransferCommands.h"
 
@@ -69,75 +71,75 @@ struct MenuRow {
 constexpr int Ctrl(Qt::Key key) { return (Qt::CTRL | key).toCombined(); }
 
 constexpr MenuRow kMenuTree[] = {
-    {Row::LockedMenu, "mnuDatei", nullptr, "&File"},
-    {Row::Item, "mnuOpen", "mnuDatei", "&Open", Ctrl(Qt::Key_O)},
-    {Row::Item, "mnuSpeichern", "mnuDatei", "&Save as...", Ctrl(Qt::Key_S)},
+    {Row::LockedMenu, "mnuDatei", nullptr, QT_TRANSLATE_NOOP("MDIMain", "&File")},
+    {Row::Item, "mnuOpen", "mnuDatei", QT_TRANSLATE_NOOP("MDIMain", "&Open"), Ctrl(Qt::Key_O)},
+    {Row::Item, "mnuSpeichern", "mnuDatei", QT_TRANSLATE_NOOP("MDIMain", "&Save as..."), Ctrl(Qt::Key_S)},
     {Row::Separator, "mnuTrenn", "mnuDatei", nullptr},
-    {Row::Item, "mnuFileSavePictureLine", "mnuDatei", "Save &Line Chart as BMP file"},
-    {Row::Item, "mnuFileSavePictureBar", "mnuDatei", "Save &Bar Chart as BMP file"},
+    {Row::Item, "mnuFileSavePictureLine", "mnuDatei", QT_TRANSLATE_NOOP("MDIMain", "Save &Line Chart as BMP file")},
+    {Row::Item, "mnuFileSavePictureBar", "mnuDatei", QT_TRANSLATE_NOOP("MDIMain", "Save &Bar Chart as BMP file")},
     {Row::Separator, "mnuTrenn6", "mnuDatei", nullptr},
-    {Row::Item, "mnuFormular", "mnuDatei", "&Form input"},
+    {Row::Item, "mnuFormular", "mnuDatei", QT_TRANSLATE_NOOP("MDIMain", "&Form input")},
     {Row::Separator, "mnuTrenn5", "mnuDatei", nullptr},
-    {Row::Menu, "mnuTrenn9", "mnuDatei", "&Print"},
-    {Row::Item, "mnuFilePrintFullPage", "mnuTrenn9", "Print &all  ", Ctrl(Qt::Key_P)},
-    {Row::Item, "mnuFilePrint", "mnuTrenn9", "Print &datas + statistics", Ctrl(Qt::Key_E)},
-    {Row::Item, "mnuLinePrint", "mnuTrenn9", "Print &Line Chart", Ctrl(Qt::Key_L)},
-    {Row::Item, "mnuBarPrint", "mnuTrenn9", "Print &Bar Chart", Ctrl(Qt::Key_B)},
-    {Row::Item, "mnuExportPdf", "mnuDatei", "Export report (PDF)..."},
-    {Row::Item, "mnuExportCsv", "mnuDatei", "Export readings (CSV)..."},
-    {Row::Item, "mnuExportXlsx", "mnuDatei", "Export readings (Excel)..."},
+    {Row::Menu, "mnuTrenn9", "mnuDatei", QT_TRANSLATE_NOOP("MDIMain", "&Print")},
+    {Row::Item, "mnuFilePrintFullPage", "mnuTrenn9", QT_TRANSLATE_NOOP("MDIMain", "Print &all  "), Ctrl(Qt::Key_P)},
+    {Row::Item, "mnuFilePrint", "mnuTrenn9", QT_TRANSLATE_NOOP("MDIMain", "Print &datas + statistics"), Ctrl(Qt::Key_E)},
+    {Row::Item, "mnuLinePrint", "mnuTrenn9", QT_TRANSLATE_NOOP("MDIMain", "Print &Line Chart"), Ctrl(Qt::Key_L)},
+    {Row::Item, "mnuBarPrint", "mnuTrenn9", QT_TRANSLATE_NOOP("MDIMain", "Print &Bar Chart"), Ctrl(Qt::Key_B)},
+    {Row::Item, "mnuExportPdf", "mnuDatei", QT_TRANSLATE_NOOP("MDIMain", "Export report (PDF)...")},
+    {Row::Item, "mnuExportCsv", "mnuDatei", QT_TRANSLATE_NOOP("MDIMain", "Export readings (CSV)...")},
+    {Row::Item, "mnuExportXlsx", "mnuDatei", QT_TRANSLATE_NOOP("MDIMain", "Export readings (Excel)...")},
     {Row::Separator, "mnuTrenn1", "mnuDatei", nullptr},
-    {Row::Item, "mnuWord", "mnuDatei", "&Insert datas + statisitics into WORD"},
+    {Row::Item, "mnuWord", "mnuDatei", QT_TRANSLATE_NOOP("MDIMain", "&Insert datas + statisitics into WORD")},
     {Row::Separator, "mnuTrenn10", "mnuDatei", nullptr},
-    {Row::Item, "mnuEnd", "mnuDatei", "&End"},
+    {Row::Item, "mnuEnd", "mnuDatei", QT_TRANSLATE_NOOP("MDIMain", "&End")},
 
-    {Row::LockedMenu, "mnuGraph", nullptr, "&View"},
-    {Row::Switch, "mnuLineSwitch", "mnuGraph", "&Line Chart"},
-    {Row::Switch, "mnuBarSwitch", "mnuGraph", "&Bar Chart"},
-    {Row::Switch, "mnustat1", "mnuGraph", "&Datas"},
-    {Row::Switch, "mnustatistic1", "mnuGraph", "&Statistics"},
-    {Row::Switch, "mnuAcceptance", "mnuGraph", "&Acceptance"},
+    {Row::LockedMenu, "mnuGraph", nullptr, QT_TRANSLATE_NOOP("MDIMain", "&View")},
+    {Row::Switch, "mnuLineSwitch", "mnuGraph", QT_TRANSLATE_NOOP("MDIMain", "&Line Chart")},
+    {Row::Switch, "mnuBarSwitch", "mnuGraph", QT_TRANSLATE_NOOP("MDIMain", "&Bar Chart")},
+    {Row::Switch, "mnustat1", "mnuGraph", QT_TRANSLATE_NOOP("MDIMain", "&Datas")},
+    {Row::Switch, "mnustatistic1", "mnuGraph", QT_TRANSLATE_NOOP("MDIMain", "&Statistics")},
+    {Row::Switch, "mnuAcceptance", "mnuGraph", QT_TRANSLATE_NOOP("MDIMain", "&Acceptance")},
     {Row::Separator, "mnuTrenn2", "mnuGraph", nullptr},
-    {Row::LockedMenu, "mnuColor", "mnuGraph", "&Color"},
-    {Row::Item, "mnuColorSub", "mnuColor", "Background color for  Line Chart"},
-    {Row::Item, "mnuColorSub", "mnuColor", "Text color for                  Line Chart"},
-    {Row::Item, "mnuColorSub", "mnuColor", "Axis color for                  Line Chart"},
-    {Row::Item, "mnuColorSub", "mnuColor", "Background color for  Bar Chart"},
-    {Row::Item, "mnuColorSub", "mnuColor", "Text color for                  Bar Chart"},
-    {Row::Item, "mnuColorSub", "mnuColor", "Axis color for                  Bar Chart"},
+    {Row::LockedMenu, "mnuColor", "mnuGraph", QT_TRANSLATE_NOOP("MDIMain", "&Color")},
+    {Row::Item, "mnuColorSub", "mnuColor", QT_TRANSLATE_NOOP("MDIMain", "Background color for  Line Chart")},
+    {Row::Item, "mnuColorSub", "mnuColor", QT_TRANSLATE_NOOP("MDIMain", "Text color for                  Line Chart")},
+    {Row::Item, "mnuColorSub", "mnuColor", QT_TRANSLATE_NOOP("MDIMain", "Axis color for                  Line Chart")},
+    {Row::Item, "mnuColorSub", "mnuColor", QT_TRANSLATE_NOOP("MDIMain", "Background color for  Bar Chart")},
+    {Row::Item, "mnuColorSub", "mnuColor", QT_TRANSLATE_NOOP("MDIMain", "Text color for                  Bar Chart")},
+    {Row::Item, "mnuColorSub", "mnuColor", QT_TRANSLATE_NOOP("MDIMain", "Axis color for                  Bar Chart")},
 
-    {Row::LockedMenu, "mnuCom", nullptr, "&Interface"},
-    {Row::Item, "mnuInterface1", "mnuCom", "Select interface"},
+    {Row::LockedMenu, "mnuCom", nullptr, QT_TRANSLATE_NOOP("MDIMain", "&Interface")},
+    {Row::Item, "mnuInterface1", "mnuCom", QT_TRANSLATE_NOOP("MDIMain", "Select interface")},
 
-    {Row::LockedMenu, "mnuEinlese", nullptr, "Data-&Transfer from.."},
-    {Row::Menu, "mnuTrenn4", "mnuEinlese", "&Coating Thickness Meters"},
-    {Row::Item, "mnuKora1", "mnuTrenn4", "&1 KORA-1 FE-B / FN-B"},
-    {Row::Item, "mnuKora2Vantage", "mnuTrenn4", "&2 KORA-2 Vantage"},
-    {Row::Item, "mnuKora3_Cable", "mnuTrenn4", "&3 KORA-3 FE-S / FN with cable connection"},
-    {Row::Item, "mnuKora3_Radio", "mnuTrenn4", "&4 KORA-3 FE-S / FN with Radio Control"},
-    {Row::Item, "mnuKora2FN", "mnuTrenn4", "&5 KORA-2 FE-S / FN"},
-    {Row::Item, "mnuKora2QX", "mnuTrenn4", "&6 KORA-2 A5 / A6 / A7 / A8 / A9 - QX "},
-    {Row::Item, "mnuKora4QX", "mnuTrenn4", "&7 KORA-4 QX II "},
-    {Row::Menu, "mnuTrenn7", "mnuEinlese", "&Field Strength Meters"},
-    {Row::Item, "mnuFluxio1", "mnuTrenn7", "&1 FLUXIO-1"},
-    {Row::Item, "mnuFluxio2", "mnuTrenn7", "&2 FLUXIO-2"},
-    {Row::Item, "mnuFluxio3", "mnuTrenn7", "&3 FLUXIO-3"},
+    {Row::LockedMenu, "mnuEinlese", nullptr, QT_TRANSLATE_NOOP("MDIMain", "Data-&Transfer from..")},
+    {Row::Menu, "mnuTrenn4", "mnuEinlese", QT_TRANSLATE_NOOP("MDIMain", "&Coating Thickness Meters")},
+    {Row::Item, "mnuKora1", "mnuTrenn4", QT_TRANSLATE_NOOP("MDIMain", "&1 KORA-1 FE-B / FN-B")},
+    {Row::Item, "mnuKora2Vantage", "mnuTrenn4", QT_TRANSLATE_NOOP("MDIMain", "&2 KORA-2 Vantage")},
+    {Row::Item, "mnuKora3_Cable", "mnuTrenn4", QT_TRANSLATE_NOOP("MDIMain", "&3 KORA-3 FE-S / FN with cable connection")},
+    {Row::Item, "mnuKora3_Radio", "mnuTrenn4", QT_TRANSLATE_NOOP("MDIMain", "&4 KORA-3 FE-S / FN with Radio Control")},
+    {Row::Item, "mnuKora2FN", "mnuTrenn4", QT_TRANSLATE_NOOP("MDIMain", "&5 KORA-2 FE-S / FN")},
+    {Row::Item, "mnuKora2QX", "mnuTrenn4", QT_TRANSLATE_NOOP("MDIMain", "&6 KORA-2 A5 / A6 / A7 / A8 / A9 - QX ")},
+    {Row::Item, "mnuKora4QX", "mnuTrenn4", QT_TRANSLATE_NOOP("MDIMain", "&7 KORA-4 QX II ")},
+    {Row::Menu, "mnuTrenn7", "mnuEinlese", QT_TRANSLATE_NOOP("MDIMain", "&Field Strength Meters")},
+    {Row::Item, "mnuFluxio1", "mnuTrenn7", QT_TRANSLATE_NOOP("MDIMain", "&1 FLUXIO-1")},
+    {Row::Item, "mnuFluxio2", "mnuTrenn7", QT_TRANSLATE_NOOP("MDIMain", "&2 FLUXIO-2")},
+    {Row::Item, "mnuFluxio3", "mnuTrenn7", QT_TRANSLATE_NOOP("MDIMain", "&3 FLUXIO-3")},
 
-    {Row::LockedMenu, "mnuOnline", nullptr, "&Online Measurement with"},
-    {Row::Item, "mnuOnlineKora1", "mnuOnline", "KORA-1 FE-B / FN-B"},
-    {Row::Item, "mnuOnlineKora2Vantage", "mnuOnline", "KORA-2 -Vantage-"},
-    {Row::Item, "mnuOnlineKora3FN", "mnuOnline", "KORA-3 FE / FE-S / FN"},
-    {Row::Item, "mnuOnlineFN", "mnuOnline", "KORA-2 FE / FE-S / FN"},
-    {Row::Item, "mnuDisplay", "mnuOnline", "KORA-2 QX"},
-    {Row::Item, "mnuOnlineFluxio3", "mnuOnline", "FIELDMETER FLUXIO-3"},
+    {Row::LockedMenu, "mnuOnline", nullptr, QT_TRANSLATE_NOOP("MDIMain", "&Online Measurement with")},
+    {Row::Item, "mnuOnlineKora1", "mnuOnline", QT_TRANSLATE_NOOP("MDIMain", "KORA-1 FE-B / FN-B")},
+    {Row::Item, "mnuOnlineKora2Vantage", "mnuOnline", QT_TRANSLATE_NOOP("MDIMain", "KORA-2 -Vantage-")},
+    {Row::Item, "mnuOnlineKora3FN", "mnuOnline", QT_TRANSLATE_NOOP("MDIMain", "KORA-3 FE / FE-S / FN")},
+    {Row::Item, "mnuOnlineFN", "mnuOnline", QT_TRANSLATE_NOOP("MDIMain", "KORA-2 FE / FE-S / FN")},
+    {Row::Item, "mnuDisplay", "mnuOnline", QT_TRANSLATE_NOOP("MDIMain", "KORA-2 QX")},
+    {Row::Item, "mnuOnlineFluxio3", "mnuOnline", QT_TRANSLATE_NOOP("MDIMain", "FIELDMETER FLUXIO-3")},
 
-    {Row::LockedMenu, "mnuKoraCal", nullptr, "&Calibration Data-Transfer"},
-    {Row::Item, "mnuCalMem", "mnuKoraCal", "&1 Save calibration data from KORA-2 QX"},
-    {Row::Item, "mnuCalTrans", "mnuKoraCal", "&2 Load calibration data into KORA-2 QX"},
+    {Row::LockedMenu, "mnuKoraCal", nullptr, QT_TRANSLATE_NOOP("MDIMain", "&Calibration Data-Transfer")},
+    {Row::Item, "mnuCalMem", "mnuKoraCal", QT_TRANSLATE_NOOP("MDIMain", "&1 Save calibration data from KORA-2 QX")},
+    {Row::Item, "mnuCalTrans", "mnuKoraCal", QT_TRANSLATE_NOOP("MDIMain", "&2 Load calibration data into KORA-2 QX")},
 
-    {Row::LockedMenu, "mnuHelp", nullptr, "&Help"},
-    {Row::Item, "mnuHelp1", "mnuHelp", "&Instructions", Qt::Key_F1},
-    {Row::Item, "mnuInfo", "mnuHelp", "I&nfo"},
+    {Row::LockedMenu, "mnuHelp", nullptr, QT_TRANSLATE_NOOP("MDIMain", "&Help")},
+    {Row::Item, "mnuHelp1", "mnuHelp", QT_TRANSLATE_NOOP("MDIMain", "&Instructions"), Qt::Key_F1},
+    {Row::Item, "mnuInfo", "mnuHelp", QT_TRANSLATE_NOOP("MDIMain", "I&nfo")},
 };
 
 // ---------------------------------------------------------------- the toolbars
@@ -152,20 +154,20 @@ struct ToolButton {
 };
 
 constexpr ToolButton kToolButtons[] = {
-    {1, "open", "Open file", "mnuOpen"},
-    {1, "save", "Save file as", "mnuSpeichern"},
-    {1, "form", "Form + Tolerance Input", "mnuFormular"},
-    {1, "print", "Print all", "mnuFilePrintFullPage"},
+    {1, "open", QT_TRANSLATE_NOOP("MDIMain", "Open file"), "mnuOpen"},
+    {1, "save", QT_TRANSLATE_NOOP("MDIMain", "Save file as"), "mnuSpeichern"},
+    {1, "form", QT_TRANSLATE_NOOP("MDIMain", "Form + Tolerance Input"), "mnuFormular"},
+    {1, "print", QT_TRANSLATE_NOOP("MDIMain", "Print all"), "mnuFilePrintFullPage"},
     {1, nullptr, nullptr, nullptr},
-    {1, "word", "Copy datas + statistics into Word", "mnuWord"},
+    {1, "word", QT_TRANSLATE_NOOP("MDIMain", "Copy datas + statistics into Word"), "mnuWord"},
     {1, nullptr, nullptr, nullptr},
-    {1, "help", "Help", "mnuHelp1"},
+    {1, "help", QT_TRANSLATE_NOOP("MDIMain", "Help"), "mnuHelp1"},
     {1, nullptr, nullptr, nullptr},
-    {1, "accept", "Acceptance", "mnuAcceptance"},
-    {2, "KORA-1 Online", "KORA-1 FE-B / FN-B Online Measurement", "mnuOnlineKora1"},
-    {2, "KORA-3 Online", "Kora-3 FE/FE-S/FN Online Measurement", "mnuOnlineKora3FN"},
-    {2, "KORA-2 Vantage Online", "KORA-2 -Vantage- Online Measurement", "mnuOnlineKora2Vantage"},
-    {2, "FLUXIO-3 Online", "FLUXIO-3 Online Measurement", "mnuOnlineFluxio3"},
+    {1, "accept", QT_TRANSLATE_NOOP("MDIMain", "Acceptance"), "mnuAcceptance"},
+    {2, QT_TRANSLATE_NOOP("MDIMain", "KORA-1 Online"), QT_TRANSLATE_NOOP("MDIMain", "KORA-1 FE-B / FN-B Online Measurement"), "mnuOnlineKora1"},
+    {2, QT_TRANSLATE_NOOP("MDIMain", "KORA-3 Online"), QT_TRANSLATE_NOOP("MDIMain", "Kora-3 FE/FE-S/FN Online Measurement"), "mnuOnlineKora3FN"},
+    {2, QT_TRANSLATE_NOOP("MDIMain", "KORA-2 Vantage Online"), QT_TRANSLATE_NOOP("MDIMain", "KORA-2 -Vantage- Online Measurement"), "mnuOnlineKora2Vantage"},
+    {2, QT_TRANSLATE_NOOP("MDIMain", "FLUXIO-3 Online"), QT_TRANSLATE_NOOP("MDIMain", "FLUXIO-3 Online Measurement"), "mnuOnlineFluxio3"},
 };
 
 // The button at `position` (from 1) of toolbar `bar`, or none.
@@ -184,12 +186,12 @@ bool IsPending(const QAction* action) { return action && action->property(kPendi
 }  // namespace
 
 QString MDIMain::AppTitle() { return QStringLiteral("KALMIO"); }
-QString MDIMain::BaseCaption() { return QStringLiteral("Statistic program KALMIO"); }
+QString MDIMain::BaseCaption() { return QCoreApplication::translate("MDIMain", "Statistic program KALMIO"); }
 QString MDIMain::VersionText() { return QStringLiteral(KALMIO_VERSION); }
 
 QString MDIMain::PortCaption(int port)
 {
-    return QString::fromStdString(kalmio::PortCaption(KALMIO_VERSION, port));
+    return kalmio::gui::CoreText(QString::fromStdString(kalmio::PortCaption(KALMIO_VERSION, port)));
 }
 
 MDIMain::MDIMain(kalmio::Session& session, QtHost& host, kalmio::WaitClock& clock, kalmio::gui::CommandThread& commands,
@@ -253,7 +255,7 @@ void MDIMain::CreateMenus()
     for (const MenuRow& r : kMenuTree) {
         const QString name = QString::fromLatin1(r.name);
         QMenu* parent = r.parent ? menus.at(QString::fromLatin1(r.parent)) : nullptr;
-        const QString caption = r.caption ? QString::fromLatin1(r.caption) : QString();
+        const QString caption = r.caption ? QCoreApplication::translate("MDIMain", r.caption) : QString();
         switch (r.row) {
         case Row::Menu:
         case Row::LockedMenu: {
@@ -286,6 +288,7 @@ void MDIMain::CreateMenus()
     }
     // The locked set: the menu bar's menus in their order, then the Color submenu.
     lockedMenus_ = lockedTop + lockedInner;
+    kalmio::gui::AddLanguageMenu(menus.at(QStringLiteral("mnuGraph")));
     connect(menus.at(QStringLiteral("mnuDatei")), &QMenu::aboutToShow, this, &MDIMain::ApplyFileMenuRule);
 }
 
@@ -383,9 +386,9 @@ void MDIMain::CreateToolbars()
         if (!b.target) {
             action = bar->addSeparator();
         } else {
-            const QString tip = QString::fromLatin1(b.tip);
+            const QString tip = QCoreApplication::translate("MDIMain", b.tip);
             action = b.bar == 1 ? bar->addAction(QIcon(QStringLiteral(":/kalmio/toolbar/%1.png").arg(QLatin1String(b.shown))), tip)
-                                : bar->addAction(QString::fromLatin1(b.shown));
+                                : bar->addAction(QCoreApplication::translate("MDIMain", b.shown));
             action->setToolTip(tip);
             action->setProperty("kalmioTarget", QString::fromLatin1(b.target));
             action->setEnabled(!IsPending(MenuAction(QString::fromLatin1(b.target))));
@@ -780,8 +783,8 @@ void MDIMain::MenueFrei()
 
 void MDIMain::ReportError(long number, const QString& description, const QString& procName)
 {
-    host_.ShowBox(QStringLiteral("Error: %1\n%2\nProcName: %3").arg(number).arg(description, procName),
-                  QStringLiteral("Error!") + QStringLiteral(" - ") + AppTitle(), kalmio::MsgIcon::Exclamation,
+    host_.ShowBox(QCoreApplication::translate("MDIMain", "Error: %1\n%2\nProcName: %3").arg(number).arg(description, procName),
+                  QCoreApplication::translate("MDIMain", "Error!") + QStringLiteral(" - ") + AppTitle(), kalmio::MsgIcon::Exclamation,
                   kalmio::MsgButtons::Ok);
 }
 

@@ -1,5 +1,6 @@
 #include "gui/app/ProgramSetup.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include "core/serial/PortFile.h"
 #include "gui/app/Text1252.h"
 #include "gui/help/HelpWindow.h"
+#include "gui/i18n/Language.h"
 
 // The program's pictures and help are compiled in; a static library needs them registered.
 void KalmioInitResources() { Q_INIT_RESOURCE(kalmio); }
@@ -19,15 +21,15 @@ namespace kalmio::gui {
 
 namespace {
 
-bool CopyHelp(const QString& folder, QString* error)
+bool CopyHelp(const QString& folder, const QString& name, QString* error)
 {
-    const QString target = QDir(folder).filePath(HelpFileName());
+    const QString target = QDir(folder).filePath(name);
     if (QFileInfo::exists(target)) return true;
-    QFile source(QStringLiteral(":/kalmio/help/") + HelpFileName());
+    QFile source(QStringLiteral(":/kalmio/help/") + name);
     if (!source.open(QIODevice::ReadOnly)) return true;   // built without the help
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly) || out.write(source.readAll()) < 0 || !out.flush()) {
-        if (error) *error = QStringLiteral("Cannot write %1: %2").arg(target, out.errorString());
+        if (error) *error = QCoreApplication::translate("ProgramSetup", "Cannot write %1: %2").arg(target, out.errorString());
         out.remove();
         return false;
     }
@@ -53,7 +55,7 @@ bool SetUpProgramFolder(const std::filesystem::path& folder, QString* error)
     const bool existed = fs::exists(folder, ec);
     // A folder that is there but cannot be read or written cannot hold the program's files.
     if (existed && fs::is_directory(folder, ec) && ::access(folder.c_str(), R_OK | W_OK | X_OK) != 0)
-        return fail(QStringLiteral("Cannot use the program folder"), folder, errno);
+        return fail(QCoreApplication::translate("ProgramSetup", "Cannot use the program folder"), folder, errno);
     const bool fresh = !existed || fs::is_empty(folder, ec);
     // The folders for measurement and calibration files are there in any case; only a new
     // folder also gets the Port.txt naming COM 1.
@@ -64,12 +66,14 @@ bool SetUpProgramFolder(const std::filesystem::path& folder, QString* error)
         if (ec) {
             // create_directories reports an existing file in the way as "File exists".
             const int err = ec == std::errc::file_exists ? ENOTDIR : ec.value();
-            return fail(path == folder ? QStringLiteral("Cannot create the program folder")
-                                       : QStringLiteral("Cannot create the folder"),
+            return fail(path == folder ? QCoreApplication::translate("ProgramSetup", "Cannot create the program folder")
+                                       : QCoreApplication::translate("ProgramSetup", "Cannot create the folder"),
                         path, err);
         }
     }
-    if (!CopyHelp(dir, error)) return false;
+    // The help pages of every language: the language can change from one start to the next.
+    for (const QString& name : HelpFileNames())
+        if (!CopyHelp(dir, name, error)) return false;
     if (!fresh) return true;
     std::string portError;
     if (!kalmio::WritePortFile(folder, 1, &portError)) {

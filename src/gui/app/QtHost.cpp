@@ -15,6 +15,7 @@
 #include "gui/app/MDIMain.h"
 #include "gui/app/Text1252.h"
 #include "gui/data/stat1.h"
+#include "gui/i18n/CoreText.h"
 
 using kalmio::gui::From1252;
 using kalmio::gui::To1252;
@@ -26,7 +27,7 @@ QStringList NameFilters(const std::string& filter)
     QStringList parts = From1252(filter).split(QLatin1Char('|'));
     QStringList out;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString description = parts[i].trimmed();
+        QString description = kalmio::gui::CoreText(parts[i].trimmed());
         QString patterns = parts[i + 1].trimmed();
         if (description.isEmpty() && patterns.isEmpty()) continue;
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
@@ -34,7 +35,7 @@ QStringList NameFilters(const std::string& filter)
             description += QStringLiteral(" (") + patterns + QLatin1Char(')');
         out << description;
     }
-    if (out.isEmpty()) out << QStringLiteral("All Files (*)");
+    if (out.isEmpty()) out << QCoreApplication::translate("QtHost", "All Files (*)");
     return out;
 }
 
@@ -63,7 +64,8 @@ kalmio::MsgAnswer QtHost::MessageBox(const std::string& text, const std::string&
 {
     QString body = From1252(text);
     body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return ShowBox(body, title.empty() ? MDIMain::AppTitle() : From1252(title), icon, buttons);
+    return ShowBox(kalmio::gui::CoreText(body), title.empty() ? MDIMain::AppTitle() : kalmio::gui::CoreText1252(title), icon,
+                   buttons);
 }
 
 kalmio::MsgAnswer QtHost::ShowBox(const QString& body, const QString& caption, kalmio::MsgIcon icon,
@@ -122,7 +124,7 @@ std::optional<std::string> QtHost::FileDialog(const kalmio::FileDialogRequest& r
     }
     if (!request.InitDir.empty()) dialog.setDirectory(QFile::decodeName(request.InitDir.c_str()));
     if (!request.FileName.empty()) dialog.selectFile(QFile::decodeName(request.FileName.c_str()));
-    dialog.setWindowTitle(save ? QStringLiteral("Save As") : QStringLiteral("Open"));
+    dialog.setWindowTitle(save ? QCoreApplication::translate("QtHost", "Save As") : QCoreApplication::translate("QtHost", "Open"));
     const int result = dialog.exec();
     dialog.hide();
     ReturnFocus();

@@ -1,5 +1,6 @@
 #include "gui/calibration/frmKoraCal1.h"
 
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 
 #include "core/base/WaitClock.h"
 #include "gui/app/Text1252.h"
+#include "gui/i18n/CoreText.h"
 
 using kalmio::gui::From1252;
 using kalmio::gui::To1252;
@@ -38,7 +40,7 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption)
 
 }  // namespace
 
-QString frmKoraCal1::Caption() { return QStringLiteral("KORA-2 QX Calibration"); }
+QString frmKoraCal1::Caption() { return QCoreApplication::translate("frmKoraCal1", "KORA-2 QX Calibration"); }
 QString frmKoraCal1::Heading() { return QStringLiteral("        C A L I B R A T I O N  D A T A :"); }
 
 frmKoraCal1::frmKoraCal1(QWidget* parent) : QDialog(parent)
@@ -77,22 +79,22 @@ frmKoraCal1::frmKoraCal1(QWidget* parent) : QDialog(parent)
                                frame.bottom() + 2);
     }
 
-    CalLabel2 = new QLabel(QStringLiteral("Cal.- Master:"), this);
+    CalLabel2 = new QLabel(QCoreApplication::translate("frmKoraCal1", "Cal.- Master:"), this);
     CalLabel2->setObjectName(QStringLiteral("CalLabel2"));
     CalText2Box = TextBox(this, "CalText2");
-    CalLabel3 = new QLabel(QStringLiteral("Master - No.:"), this);
+    CalLabel3 = new QLabel(QCoreApplication::translate("frmKoraCal1", "Master - No.:"), this);
     CalLabel3->setObjectName(QStringLiteral("CalLabel3"));
     CalText3Box = TextBox(this, "CalText3");
-    CalLabel4 = new QLabel(QStringLiteral("Date:"), this);
+    CalLabel4 = new QLabel(QCoreApplication::translate("frmKoraCal1", "Date:"), this);
     CalLabel4->setObjectName(QStringLiteral("CalLabel4"));
     CalText4Box = TextBox(this, "CalText4");
     CalLabel2->setBuddy(CalText2Box);
     CalLabel3->setBuddy(CalText3Box);
     CalLabel4->setBuddy(CalText4Box);
 
-    OKButton1 = Button(this, "OKButton1", QStringLiteral("&OK"));
-    OKButton2 = Button(this, "OKButton2", QStringLiteral("&OK"));
-    CancelButton = Button(this, "CancelButton", QStringLiteral("&Cancel"));
+    OKButton1 = Button(this, "OKButton1", QCoreApplication::translate("frmKoraCal1", "&OK"));
+    OKButton2 = Button(this, "OKButton2", QCoreApplication::translate("frmKoraCal1", "&OK"));
+    CancelButton = Button(this, "CancelButton", QCoreApplication::translate("frmKoraCal1", "&Cancel"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(CalText1);
@@ -234,10 +236,10 @@ void frmKoraCal1::Unload()
     CalText1->setText(Heading());
 }
 
-void frmKoraCal1::SetHeading(const std::string& text) { CalText1->setText(From1252(text)); }
+void frmKoraCal1::SetHeading(const std::string& text) { CalText1->setText(kalmio::gui::CoreText1252(text)); }
 void frmKoraCal1::SetTip(const std::string& text)
 {
-    SetTip(From1252(text));
+    SetTip(kalmio::gui::CoreText1252(text));
     TipBox->repaint();
 }
 std::string frmKoraCal1::Tip() const { return To1252(TipBox->toPlainText()); }

@@ -1,5 +1,6 @@
 #include "gui/charts/ChartCommands.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QColorDialog>
 #include <QDir>
@@ -42,11 +43,11 @@ std::optional<QColor> QtChartDialogs::PickColour(QWidget* parent, const QColor& 
 
 std::optional<QString> QtChartDialogs::PictureSavePath(QWidget* parent)
 {
-    QFileDialog dialog(parent, QStringLiteral("Save Picture"));
+    QFileDialog dialog(parent, QCoreApplication::translate("ChartCommands", "Save Picture"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("bmp"));
-    dialog.setNameFilter(QStringLiteral("Bitmaps (*.bmp)"));
+    dialog.setNameFilter(QCoreApplication::translate("ChartCommands", "Bitmaps (*.bmp)"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     // The first picture is offered in the program folder; later ones where the last went.
     if (lastFolder_.isEmpty()) {
@@ -61,14 +62,14 @@ std::optional<QString> QtChartDialogs::PictureSavePath(QWidget* parent)
         const QFileInfo info(path);
         // The path must exist and the name must fit; the dialog asks again otherwise.
         if (!info.absoluteDir().exists()) {
-            QMessageBox::warning(&dialog, QStringLiteral("Save Picture"),
-                                 QStringLiteral("%1\nThe folder does not exist.\nCheck the path and try again.")
+            QMessageBox::warning(&dialog, QCoreApplication::translate("ChartCommands", "Save Picture"),
+                                 QCoreApplication::translate("ChartCommands", "%1\nThe folder does not exist.\nCheck the path and try again.")
                                      .arg(QDir::toNativeSeparators(info.absolutePath())));
             continue;
         }
         if (info.fileName().toLocal8Bit().size() > kMaxFileNameLength) {
-            QMessageBox::warning(&dialog, QStringLiteral("Save Picture"),
-                                 QStringLiteral("The file name is too long."));
+            QMessageBox::warning(&dialog, QCoreApplication::translate("ChartCommands", "Save Picture"),
+                                 QCoreApplication::translate("ChartCommands", "The file name is too long."));
             continue;
         }
         lastFolder_ = info.absolutePath();
@@ -82,8 +83,8 @@ void QtChartDialogs::ReportError(QWidget* parent, long number, const QString& de
         reporter_(number, description, procName);
         return;
     }
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Error! - KALMIO"),
-                    QStringLiteral("Error: %1\n%2\nProcName: %3").arg(number).arg(description, procName),
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("ChartCommands", "Error! - KALMIO"),
+                    QCoreApplication::translate("ChartCommands", "Error: %1\n%2\nProcName: %3").arg(number).arg(description, procName),
                     QMessageBox::Ok, parent);
     box.exec();
 }
@@ -112,7 +113,7 @@ void mnuFileSavePicture_Click(ChartKind kind, frmLine* line, frmBar* bar, QWidge
     ChartBase* graph = kind == ChartKind::Line ? static_cast<ChartBase*>(line ? line->LineGraph1 : nullptr)
                                                : static_cast<ChartBase*>(bar ? bar->BarGraph1 : nullptr);
     if (graph == nullptr) {
-        dialogs.ReportError(parent, 91, QStringLiteral("The chart window is not loaded."),
+        dialogs.ReportError(parent, 91, QCoreApplication::translate("ChartCommands", "The chart window is not loaded."),
                             QString::fromLatin1(kSavePictureProcName));
         return;
     }

@@ -1,5 +1,6 @@
 #include "gui/charts/ChartWidgets.h"
 
+#include <QCoreApplication>
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -22,6 +23,7 @@
 
 #include "core/files/FileWriter.h"
 #include "gui/app/Text1252.h"
+#include "gui/i18n/CoreText.h"
 
 namespace kalmio::gui {
 
@@ -30,7 +32,7 @@ namespace {
 // Chart titles, legend entries and axis labels are rich text: "Tolerance < :" must not
 // open a tag.
 QString Shown(const QString& text) { return text.toHtmlEscaped(); }
-QString Shown(const std::string& text) { return Shown(From1252(text)); }
+QString Shown(const std::string& text) { return Shown(CoreText1252(text)); }
 
 // Default size of a chart that has never been laid out on screen.
 constexpr QSize kDefaultPictureSize(800, 500);
@@ -317,25 +319,25 @@ std::optional<ChartFileError> ChartBase::SavePicture(const QString& path)
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "bmp");
     if (!writer.write(image.convertToFormat(QImage::Format_RGB888)))
-        return ChartFileError{481, QStringLiteral("Invalid picture (%1)").arg(writer.errorString())};
+        return ChartFileError{481, QCoreApplication::translate("ChartWidgets", "Invalid picture (%1)").arg(writer.errorString())};
     buffer.close();
 
     const QFileInfo info(path);
     if (path.isEmpty() || !info.absoluteDir().exists())
-        return ChartFileError{76, QStringLiteral("Path not found: %1").arg(QDir::toNativeSeparators(info.absolutePath()))};
+        return ChartFileError{76, QCoreApplication::translate("ChartWidgets", "Path not found: %1").arg(QDir::toNativeSeparators(info.absolutePath()))};
     // A folder or a file the user may not write is an access error; anything else that
     // goes wrong while writing is a device error.
     const QFileInfo folder(info.absolutePath());
     if (!folder.isWritable() || (info.exists() && (!info.isFile() || !info.isWritable())))
-        return ChartFileError{75, QStringLiteral("Path/File access error: %1 (%2)")
-                                      .arg(QDir::toNativeSeparators(path), QStringLiteral("Permission denied"))};
+        return ChartFileError{75, QCoreApplication::translate("ChartWidgets", "Path/File access error: %1 (%2)")
+                                      .arg(QDir::toNativeSeparators(path), QCoreApplication::translate("ChartWidgets", "Permission denied"))};
     const FileResult written = WriteFileReplacing(QFile::encodeName(path).toStdString(),
                                                   std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!written.ok) {
         // The writer's message ends in the reason: "... could not be saved: <reason>."
         QString reason = From1252(written.error).section(QStringLiteral(": "), -1);
         if (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
-        return ChartFileError{57, QStringLiteral("Device I/O error: %1 (%2)").arg(QDir::toNativeSeparators(path), reason)};
+        return ChartFileError{57, QCoreApplication::translate("ChartWidgets", "Device I/O error: %1 (%2)").arg(QDir::toNativeSeparators(path), reason)};
     }
     return std::nullopt;
 }
@@ -571,7 +573,7 @@ void LineGraphWidget::SetAutoRange(bool on)
 
 kalmio::LineSeries& LineGraphWidget::SeriesAdd(const std::string& name, ChartColour colour)
 {
-    series_.push_back(std::make_unique<Series>(*this, From1252(name), colour));
+    series_.push_back(std::make_unique<Series>(*this, CoreText1252(name), colour));
     Changed();
     return *series_.back();
 }
@@ -702,7 +704,7 @@ void BarGraphWidget::SetRangeY(int min, int max)
 
 kalmio::BarSeries& BarGraphWidget::SeriesAdd(const std::string& name, ChartColour colour, int /*style*/)
 {
-    series_.push_back(std::make_unique<Series>(*this, From1252(name), colour));
+    series_.push_back(std::make_unique<Series>(*this, CoreText1252(name), colour));
     Changed();
     return *series_.back();
 }

@@ -1,5 +1,6 @@
 #include "gui/data/frmTexteingabe1.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,6 +13,7 @@
 #include "core/data/Workspace.h"
 #include "gui/app/DeferredSync.h"
 #include "gui/app/Text1252.h"
+#include "gui/i18n/CoreText.h"
 
 using kalmio::gui::From1252;
 using kalmio::gui::To1252;
@@ -19,7 +21,7 @@ using kalmio::gui::To1252;
 frmTexteingabe1::frmTexteingabe1(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmTexteingabe1"));
-    setWindowTitle(QStringLiteral("Form input"));
+    setWindowTitle(QCoreApplication::translate("frmTexteingabe1", "Form input"));
     setModal(false);
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     static const char* const fieldNames[8] = {"txtEingabe1", "txtEingabe2", "txtEingabe3", "txtEingabe4",
@@ -50,10 +52,10 @@ frmTexteingabe1::frmTexteingabe1(QWidget* parent) : QDialog(parent)
             if (workspace_ && DeferredSync::Readable()) workspace_->SetHeaderField(i, To1252(text));
         });
     }
-    ok_ = new QPushButton(QStringLiteral("&OK"), this);
+    ok_ = new QPushButton(QCoreApplication::translate("frmTexteingabe1", "&OK"), this);
     ok_->setObjectName(QStringLiteral("cmdOK"));
     ok_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancel_ = new QPushButton(QCoreApplication::translate("frmTexteingabe1", "&Cancel"), this);
     cancel_->setObjectName(QStringLiteral("cmdCancel"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -66,7 +68,7 @@ frmTexteingabe1::frmTexteingabe1(QWidget* parent) : QDialog(parent)
 
 void frmTexteingabe1::SetLabels(const QStringList& labels)
 {
-    for (int i = 0; i < 8 && i < labels.size(); ++i) labels_[i]->setText(labels[i]);
+    for (int i = 0; i < 8 && i < labels.size(); ++i) labels_[i]->setText(kalmio::gui::CoreText(labels[i]));
 }
 
 void frmTexteingabe1::Sync()

@@ -1,5 +1,6 @@
 #include "gui/data/stat1.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFontDatabase>
@@ -17,7 +18,7 @@
 stat1::stat1(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("stat1"));
-    setWindowTitle(QStringLiteral("Datas"));
+    setWindowTitle(QCoreApplication::translate("stat1", "Datas"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     list_ = new kalmio::gui::ReadingList(this);
@@ -28,7 +29,7 @@ stat1::stat1(QWidget* parent) : QWidget(parent)
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(list_);
 
-    popup_ = new QMenu(QStringLiteral("&Measurement:"), this);
+    popup_ = new QMenu(QCoreApplication::translate("stat1", "&Measurement:"), this);
     popup_->setObjectName(QStringLiteral("mnuData"));
     auto item = [this](const char* name, const QString& caption, const QKeySequence& key) {
         auto* a = popup_->addAction(caption);
@@ -38,9 +39,9 @@ stat1::stat1(QWidget* parent) : QWidget(parent)
         addAction(a);   // the keys work while the data window has the focus
         return a;
     };
-    delete_ = item("mnuDelete", QStringLiteral("Delete Measurement"), QKeySequence(Qt::Key_Delete));
-    copy_ = item("mnuCopy", QStringLiteral("Copy Measurement"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    insert_ = item("mnuInsert", QStringLiteral("Insert Measurement"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    delete_ = item("mnuDelete", QCoreApplication::translate("stat1", "Delete Measurement"), QKeySequence(Qt::Key_Delete));
+    copy_ = item("mnuCopy", QCoreApplication::translate("stat1", "Copy Measurement"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    insert_ = item("mnuInsert", QCoreApplication::translate("stat1", "Insert Measurement"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
     insert_->setEnabled(false);
     connect(delete_, &QAction::triggered, this, [this] {
         // During an online run the run itself asks and deletes, at its next pass.

@@ -1,5 +1,6 @@
 #include "gui/data/statistic1.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QTextDocument>
@@ -10,11 +11,12 @@
 
 #include "core/data/Workspace.h"
 #include "gui/app/Text1252.h"
+#include "gui/i18n/CoreText.h"
 
 statistic1::statistic1(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("statistic1"));
-    setWindowTitle(QStringLiteral("Statistics"));
+    setWindowTitle(QCoreApplication::translate("statistic1", "Statistics"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     text_ = new QPlainTextEdit(this);
@@ -58,7 +60,7 @@ void statistic1::Sync()
 {
     sync_.Clear();
     if (!workspace_) return;
-    QString text = kalmio::gui::From1252(workspace_->Set().Statistics.StatisticsText);
+    QString text = kalmio::gui::StatisticsTextShown(kalmio::gui::From1252(workspace_->Set().Statistics.StatisticsText));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (text_->toPlainText() != text) text_->setPlainText(text);
 }

@@ -1,5 +1,6 @@
 #include "gui/help/HelpWindow.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QShortcut>
@@ -7,12 +8,14 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-QString HelpFileName() { return QStringLiteral("kalmioEnglish.html"); }
+#include "gui/i18n/Language.h"
+
+QString HelpFileName() { return kalmio::gui::HelpFileForLanguage(); }
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("HelpWindow"));
-    setWindowTitle(QStringLiteral("KALMIO Help"));
+    setWindowTitle(QCoreApplication::translate("HelpWindow", "KALMIO Help"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     browser_ = new QTextBrowser(this);

@@ -1,5 +1,6 @@
 #include "gui/help/frmInfo1.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -20,7 +21,7 @@
 frmInfo1::frmInfo1(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmInfo1"));
-    setWindowTitle(MDIMain::AppTitle() + QStringLiteral("-Info"));
+    setWindowTitle(MDIMain::AppTitle() + QCoreApplication::translate("frmInfo1", "-Info"));
     setModal(false);
 
     auto* picIcon = new QLabel(this);
@@ -29,21 +30,21 @@ frmInfo1::frmInfo1(QWidget* parent) : QDialog(parent)
     auto* picture1 = new QLabel(this);
     picture1->setObjectName(QStringLiteral("Picture1"));
     picture1->setPixmap(QPixmap(QStringLiteral(":/kalmio/about.png")));
-    picture1->setToolTip(QStringLiteral("KALMIO Statistikprogramm"));
+    picture1->setToolTip(QCoreApplication::translate("frmInfo1", "KALMIO Statistikprogramm"));
 
-    title_ = new QLabel(QStringLiteral("STATISTIK-PROGRAMM    ") + MDIMain::AppTitle(), this);
+    title_ = new QLabel(QCoreApplication::translate("frmInfo1", "STATISTIK-PROGRAMM    ") + MDIMain::AppTitle(), this);
     title_->setObjectName(QStringLiteral("lblTitle"));
     QFont big = title_->font();
     big.setPointSizeF(big.pointSizeF() * 1.4);
     big.setBold(true);
     title_->setFont(big);
-    version_ = new QLabel(QStringLiteral("Version ") + MDIMain::VersionText(), this);
+    version_ = new QLabel(QCoreApplication::translate("frmInfo1", "Version ") + MDIMain::VersionText(), this);
     version_->setObjectName(QStringLiteral("lblVersion"));
 
     text_ = new QPlainTextEdit(this);
     text_->setObjectName(QStringLiteral("Text1"));
     text_->setReadOnly(true);
-    text_->setPlainText(QStringLiteral(
+    text_->setPlainText(QCoreApplication::translate("frmInfo1",
         "HOLTAR-SENSOR\n"
         "Measuring instruments for coating thickness and magnetic field strength\n"
         "\n"
@@ -57,20 +58,20 @@ frmInfo1::frmInfo1(QWidget* parent) : QDialog(parent)
     logo_->setIconSize(QSize(160, 40));
     logo_->setAutoRaise(true);
     logo_->setCursor(Qt::PointingHandCursor);
-    logo_->setToolTip(QStringLiteral("Call homepage from HOLTAR-SENSOR !"));
+    logo_->setToolTip(QCoreApplication::translate("frmInfo1", "Call homepage from HOLTAR-SENSOR !"));
     connect(logo_, &QToolButton::clicked, this, [this] {
         const QUrl url(QString::fromLatin1(kMakerHomepage));
         emit homepageRequested(url);
         if (!QDesktopServices::openUrl(url))
             QMessageBox::information(this, MDIMain::AppTitle(),
-                                     QStringLiteral("No web browser could be started for %1").arg(url.toString()));
+                                     QCoreApplication::translate("frmInfo1", "No web browser could be started for %1").arg(url.toString()));
     });
 
-    ok_ = new QPushButton(QStringLiteral("&OK"), this);
+    ok_ = new QPushButton(QCoreApplication::translate("frmInfo1", "&OK"), this);
     ok_->setObjectName(QStringLiteral("cmdOK"));
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, &QDialog::close);
-    sysInfo_ = new QPushButton(QStringLiteral("&System-Info..."), this);
+    sysInfo_ = new QPushButton(QCoreApplication::translate("frmInfo1", "&System-Info..."), this);
     sysInfo_->setObjectName(QStringLiteral("cmdSysInfo"));
     connect(sysInfo_, &QPushButton::clicked, this, &frmInfo1::StartSysInfo);
 
@@ -133,14 +134,14 @@ void frmInfo1::StartSysInfo()
     if (!window) {
         window = new QDialog(this);
         window->setObjectName(QStringLiteral("SystemInfo"));
-        window->setWindowTitle(QStringLiteral("System-Info"));
+        window->setWindowTitle(QCoreApplication::translate("frmInfo1", "System-Info"));
         auto* layout = new QVBoxLayout(window);
         auto* text = new QPlainTextEdit(window);
         text->setObjectName(QStringLiteral("SystemInfoText"));
         text->setReadOnly(true);
         text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         layout->addWidget(text);
-        auto* close = new QPushButton(QStringLiteral("&OK"), window);
+        auto* close = new QPushButton(QCoreApplication::translate("frmInfo1", "&OK"), window);
         close->setDefault(true);
         connect(close, &QPushButton::clicked, window, &QDialog::close);
         layout->addWidget(close, 0, Qt::AlignRight);

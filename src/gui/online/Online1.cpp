@@ -1,5 +1,6 @@
 #include "gui/online/Online1.h"
 
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -56,29 +57,29 @@ int DigitHeightOf(const QFont& font)
 Online1::Online1(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Online1"));
-    setWindowTitle(QStringLiteral("Instrument Value"));
+    setWindowTitle(QCoreApplication::translate("Online1", "Instrument Value"));
     // A window of its own above the main window, as the other tool windows are.
     setWindowFlags(windowFlags() | Qt::Tool);
 
-    OnlineText1 = new QLabel(QStringLiteral("ONLINE - MEASUREMENT"), this);
+    OnlineText1 = new QLabel(QCoreApplication::translate("Online1", "ONLINE - MEASUREMENT"), this);
     OnlineText1->setObjectName(QStringLiteral("OnlineText1"));
 
     AdwText1 = new QLineEdit(this);
     AdwText1->setObjectName(QStringLiteral("AdwText1"));
-    AdwText1->setToolTip(QStringLiteral("Instrument value"));
+    AdwText1->setToolTip(QCoreApplication::translate("Online1", "Instrument value"));
     AdwText1->setReadOnly(true);
     AdwText1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     AdwText1->setFocusPolicy(Qt::NoFocus);
 
     AdwText_Unit = new QLineEdit(this);
     AdwText_Unit->setObjectName(QStringLiteral("AdwText_Unit"));
-    AdwText_Unit->setToolTip(QStringLiteral("Instrument unit"));
+    AdwText_Unit->setToolTip(QCoreApplication::translate("Online1", "Instrument unit"));
     AdwText_Unit->setReadOnly(true);
     AdwText_Unit->setFocusPolicy(Qt::NoFocus);
 
-    Ende1 = new QPushButton(QStringLiteral("END "), this);
+    Ende1 = new QPushButton(QCoreApplication::translate("Online1", "END "), this);
     Ende1->setObjectName(QStringLiteral("Ende1"));
-    Ende1->setToolTip(QStringLiteral("Stop Online Measurement"));
+    Ende1->setToolTip(QCoreApplication::translate("Online1", "Stop Online Measurement"));
     connect(Ende1, &QPushButton::clicked, this, &Online1::endClicked);
 
     auto* grid = new QGridLayout(this);

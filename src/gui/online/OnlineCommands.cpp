@@ -23,7 +23,7 @@ namespace kalmio::gui {
 
 namespace {
 
-constexpr const char* kRestoreTitle = "RESTORE";
+constexpr const char* kRestoreTitle = QT_TRANSLATE_NOOP("core", "RESTORE");
 
 std::string RestoreQuestion(std::size_t readings)
 {

@@ -1,5 +1,6 @@
 #include "gui/print/PrintCommands.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -29,9 +30,9 @@
 
 namespace kalmio::gui {
 
-const char* const kPrintoutFinished = "Printout finished !";
-const char* const kPrintoutCanceled = "Printout canceled !";
-const char* const kNoDataFileOpened = "No data file opened !";
+const char* const kPrintoutFinished = QT_TRANSLATE_NOOP("core", "Printout finished !");
+const char* const kPrintoutCanceled = QT_TRANSLATE_NOOP("core", "Printout canceled !");
+const char* const kNoDataFileOpened = QT_TRANSLATE_NOOP("core", "No data file opened !");
 const char* const kPrintHeading = "Datas and statistics:";
 
 namespace {

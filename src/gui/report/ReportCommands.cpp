@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -33,7 +34,7 @@ namespace {
 bool HasReadings(Workspace& ws, Host& host)
 {
     if (ws.Set().ReadingCount >= 2 && !ReadingRows(ws.Set()).empty()) return true;
-    host.MessageBox("There are no evaluated readings to export.", kExportTitle, MsgIcon::Exclamation, MsgButtons::Ok);
+    host.MessageBox(QT_TRANSLATE_NOOP("core", "There are no evaluated readings to export."), kExportTitle, MsgIcon::Exclamation, MsgButtons::Ok);
     return false;
 }
 

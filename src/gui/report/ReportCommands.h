@@ -4,6 +4,7 @@
 // libxlsxwriter).
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -22,7 +23,7 @@ namespace kalmio::gui {
 inline const char* const kPdfFilter = "PDF Files (*.pdf)|*.pdf|";
 inline const char* const kCsvFilter = "CSV Files (*.csv)|*.csv|";
 inline const char* const kXlsxFilter = "Excel Workbooks (*.xlsx)|*.xlsx|";
-inline const char* const kExportTitle = "EXPORT";
+inline const char* const kExportTitle = QT_TRANSLATE_NOOP("core", "EXPORT");
 
 // Gives "mnuExportPdf", "mnuExportCsv" and "mnuExportXlsx" their handlers. `sourcePath` names the file the
 // set shown was opened from (empty after a transfer). The save dialogs run through `host`.

@@ -1,5 +1,6 @@
 #include "gui/report/ReportPdf.h"
 
+#include <QCoreApplication>
 #include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
@@ -18,6 +19,7 @@
 
 #include "core/base/Encoding.h"
 #include "core/files/StreamedFile.h"
+#include "gui/i18n/CoreText.h"
 
 namespace kalmio::report {
 
@@ -38,6 +40,13 @@ QPointF P(double x, double y) { return {U(x), U(y)}; }
 QRectF R(double x, double y, double w, double h) { return {U(x), U(y), U(w), U(h)}; }
 
 QString Q(const std::string& cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
+// A label of the core's report model, in the language shown (the window program's
+// translations; kalmio-cli loads none and keeps the English).
+QString CoreLabel(const std::string& cp1252)
+{
+    const std::string utf8 = Cp1252ToUtf8(cp1252);
+    return QCoreApplication::translate("core", utf8.c_str());
+}
 
 QColor Colour(ChartColour c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
@@ -93,7 +102,7 @@ std::vector<PrintedRow> AcceptanceRows(const ReportModel& m, QPaintDevice* devic
 {
     std::vector<PrintedRow> rows;
     for (std::size_t i = 0; i < m.Acceptance.size(); ++i) {
-        const QStringList parts = Wrap(Q(m.Acceptance[i]), Font(i == 0 ? 9.5 : 8.5, i == 0), U(width - kReasonIndent), device);
+        const QStringList parts = Wrap(kalmio::gui::CoreText1252(m.Acceptance[i]), Font(i == 0 ? 9.5 : 8.5, i == 0), U(width - kReasonIndent), device);
         for (const QString& part : parts) rows.push_back({i, part});
     }
     return rows;
@@ -155,10 +164,10 @@ private:
         p_.drawLine(P(kMargin, kFooterY - 2), P(kPageW - kMargin, kFooterY - 2));
         p_.setFont(Font(8));
         p_.setPen(kGrey);
-        const QString left = QStringLiteral("%1  \u00B7  made %2").arg(Q(m_.SourceName), Q(m_.MadeOn));
+        const QString left = QCoreApplication::translate("ReportPdf", "%1  \u00B7  made %2").arg(Q(m_.SourceName), Q(m_.MadeOn));
         Text(R(kMargin, kFooterY - 1, kBodyW * 0.75, 5), Qt::AlignLeft | Qt::AlignTop, left);
         Text(R(kMargin, kFooterY - 1, kBodyW, 5), Qt::AlignRight | Qt::AlignTop,
-             QStringLiteral("Page %1 of %2").arg(page_).arg(pages_));
+             QCoreApplication::translate("ReportPdf", "Page %1 of %2").arg(page_).arg(pages_));
     }
 
     void NewPage()
@@ -212,31 +221,31 @@ private:
     {
         page_ = 1;
         Footer();
-        double y = Heading(QStringLiteral("Measurement Report"));
+        double y = Heading(QCoreApplication::translate("ReportPdf", "Measurement Report"));
         const QString unit = Q(m_.Unit);
         const auto field = [&](int i) {
             QString v = Q(m_.Header[std::size_t(i)].Value);
             if (i >= 6 && !v.isEmpty() && !unit.isEmpty()) v += QLatin1Char(' ') + unit;
-            return std::pair{Q(m_.Header[std::size_t(i)].Label), v};
+            return std::pair{CoreLabel(m_.Header[std::size_t(i)].Label), v};
         };
         const double half = (kBodyW - 4) / 2;
-        const double h1 = FieldBox(kMargin, y, half, QStringLiteral("Report"),
+        const double h1 = FieldBox(kMargin, y, half, QCoreApplication::translate("ReportPdf", "Report"),
                                    {field(0), field(1), field(2), field(3),
-                                    {QStringLiteral("Evaluated file"), Q(m_.SourceName)}},
+                                    {QCoreApplication::translate("ReportPdf", "Evaluated file"), Q(m_.SourceName)}},
                                    24);
         std::vector<std::pair<QString, QString>> stats;
-        for (const auto& f : m_.Statistics) stats.emplace_back(Q(f.Label), Q(f.Value));
+        for (const auto& f : m_.Statistics) stats.emplace_back(CoreLabel(f.Label), Q(f.Value));
         if (!m_.Statistics.empty()) {
-            stats.emplace_back(QStringLiteral("Below lower tolerance"), QString::number(m_.Below));
-            stats.emplace_back(QStringLiteral("Above upper tolerance"), QString::number(m_.Above));
+            stats.emplace_back(QCoreApplication::translate("ReportPdf", "Below lower tolerance"), QString::number(m_.Below));
+            stats.emplace_back(QCoreApplication::translate("ReportPdf", "Above upper tolerance"), QString::number(m_.Above));
         } else {
-            stats.emplace_back(QStringLiteral("Number of readings"), QString::number(m_.Rows.size()));
+            stats.emplace_back(QCoreApplication::translate("ReportPdf", "Number of readings"), QString::number(m_.Rows.size()));
         }
         std::vector<std::pair<QString, QString>> right = {field(4), field(5), field(6), field(7),
-                                                          {QStringLiteral("Report made"), Q(m_.MadeOn)}};
-        const double h2 = FieldBox(kMargin + half + 4, y, half, QStringLiteral("Inspection"), right, 30);
+                                                          {QCoreApplication::translate("ReportPdf", "Report made"), Q(m_.MadeOn)}};
+        const double h2 = FieldBox(kMargin + half + 4, y, half, QCoreApplication::translate("ReportPdf", "Inspection"), right, 30);
         y += std::max(h1, h2) + 4;
-        const double h3 = FieldBox(kMargin, y, kBodyW, QStringLiteral("Statistics"), stats, 45);
+        const double h3 = FieldBox(kMargin, y, kBodyW, QCoreApplication::translate("ReportPdf", "Statistics"), stats, 45);
         y += h3 + 5;
         if (!m_.Acceptance.empty()) y += AcceptanceBox(y) + 5;
         const double chartH = (kFooterY - 6 - y - 4) / 2;
@@ -289,7 +298,7 @@ private:
             const int pages = AcceptancePages(rows_);
             p_.setPen(kGrey);
             Text(R(kMargin + 2.5, ry, kBodyW - 5, lineH), Qt::AlignLeft | Qt::AlignVCenter,
-                 QStringLiteral("  \u2026 and %1 more; the whole list is on page%2 %3")
+                 QCoreApplication::translate("ReportPdf", "  \u2026 and %1 more; the whole list is on page%2 %3")
                      .arg(left)
                      .arg(pages > 1 ? QStringLiteral("s") : QString())
                      .arg(pages > 1 ? QStringLiteral("2\u2013%1").arg(1 + pages) : QStringLiteral("2")));
@@ -306,7 +315,7 @@ private:
 
     void AcceptancePage(std::size_t first, std::size_t end)
     {
-        double y = Heading(QStringLiteral("Acceptance"));
+        double y = Heading(QCoreApplication::translate("ReportPdf", "Acceptance"));
         for (std::size_t i = first; i < end; ++i, y += kRowH) {
             const PrintedRow& row = rows_[i];
             const double indent = i > 0 && rows_[i - 1].Line == row.Line ? kReasonIndent : 0;
@@ -319,12 +328,12 @@ private:
 
     void TablePage(std::size_t first, std::size_t end)
     {
-        const double y0 = Heading(QStringLiteral("Readings"));
+        const double y0 = Heading(QCoreApplication::translate("ReportPdf", "Readings"));
         const double gap = 8, blockW = (kBodyW - gap * (kBlocksPerPage - 1)) / kBlocksPerPage;
         // Column widths of one block: number, value, unit, substrate, tolerance.
         const double cols[5] = {0.15, 0.24, 0.17, 0.21, 0.23};
-        const QString titles[5] = {QStringLiteral("No."), QStringLiteral("Value"), QStringLiteral("Unit"),
-                                   QStringLiteral("Substrate"), QStringLiteral("Tolerance")};
+        const QString titles[5] = {QCoreApplication::translate("ReportPdf", "No."), QCoreApplication::translate("ReportPdf", "Value"), QCoreApplication::translate("ReportPdf", "Unit"),
+                                   QCoreApplication::translate("ReportPdf", "Substrate"), QCoreApplication::translate("ReportPdf", "Tolerance")};
         const int perBlock = RowsPerBlock();
         for (int b = 0; b < kBlocksPerPage; ++b) {
             const std::size_t from = first + std::size_t(b * perBlock);
@@ -381,11 +390,11 @@ private:
         p_.setFont(Font(10, true));
         const QRectF titleR(area.left(), area.top() + U(1), area.width(), U(6));
         Text(titleR, Qt::AlignHCenter | Qt::AlignVCenter,
-             (bars ? QStringLiteral("Bar chart \u2013 ") : QStringLiteral("Line chart \u2013 ")) + Q(c.Title));
+             (bars ? QCoreApplication::translate("ReportPdf", "Bar chart \u2013 ") : QCoreApplication::translate("ReportPdf", "Line chart \u2013 ")) + Q(c.Title));
         if (!c.Drawn || c.Series.empty()) {
             p_.setFont(Font(9));
             p_.setPen(kGrey);
-            Text(area, Qt::AlignCenter, QStringLiteral("No chart: fewer than two readings."));
+            Text(area, Qt::AlignCenter, QCoreApplication::translate("ReportPdf", "No chart: fewer than two readings."));
             p_.restore();
             return;
         }
@@ -564,7 +573,7 @@ void DrawReport(QIODevice& device, const ReportModel& model)
 {
     QPdfWriter writer(&device);
     SetUpWriter(writer);
-    writer.setTitle(QStringLiteral("Measurement report \u2013 %1").arg(Q(model.SourceName)));
+    writer.setTitle(QCoreApplication::translate("ReportPdf", "Measurement report \u2013 %1").arg(Q(model.SourceName)));
     writer.setCreator(QStringLiteral("KALMIO"));
     QPainter painter(&writer);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -55,14 +56,14 @@ PortSurvey PortSurveyor::Survey()
 ComboPort1::ComboPort1(QWidget* parent) : QDialog(parent), run_([this](int port) { return Probe(port); })
 {
     setObjectName(QStringLiteral("ComboPort1"));
-    setWindowTitle(QStringLiteral("USB+Serial Port Connection"));
+    setWindowTitle(QCoreApplication::translate("ComboPort1", "USB+Serial Port Connection"));
     setModal(false);
 
     Picture1 = Picture(QStringLiteral("Picture1"), this, 40);
     Logo1 = Picture(QStringLiteral("Logo1"), this, 24);
     Picture2 = Picture(QStringLiteral("Picture2"), this, 16);
 
-    Frame1 = new QGroupBox(QStringLiteral("Com Port:"), this);
+    Frame1 = new QGroupBox(QCoreApplication::translate("ComboPort1", "Com Port:"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Label1 = new QLabel(QStringLiteral("COM:"), Frame1);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -94,7 +95,7 @@ ComboPort1::ComboPort1(QWidget* parent) : QDialog(parent), run_([this](int port)
     frameLayout->addLayout(row);
     frameLayout->addWidget(PortDetails);
 
-    Logging = new QGroupBox(QStringLiteral("Instrument connected to:"), this);
+    Logging = new QGroupBox(QCoreApplication::translate("ComboPort1", "Instrument connected to:"), this);
     Logging->setObjectName(QStringLiteral("Logging"));
     PortText = new QLabel(Logging);
     PortText->setObjectName(QStringLiteral("PortText"));

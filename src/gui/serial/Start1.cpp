@@ -22,6 +22,7 @@
 
 #include "core/app/Session.h"
 #include "gui/app/Text1252.h"
+#include "gui/i18n/CoreText.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ QPixmap StartupPicture()
     f.setBold(false);
     p.setFont(f);
     p.drawText(pm.rect().adjusted(0, 70, 0, 0), Qt::AlignCenter,
-               QStringLiteral("Statistics for coating thickness and field strength gauges"));
+               QCoreApplication::translate("Start1", "Statistics for coating thickness and field strength gauges"));
     return pm;
 }
 
@@ -136,7 +137,7 @@ private:
 
 Start1::Start1(QWidget* parent) : QWidget(parent)
 {
-    setWindowTitle(QStringLiteral("K A L M I O Data-Transfer"));
+    setWindowTitle(QCoreApplication::translate("Start1", "K A L M I O Data-Transfer"));
     setObjectName(QStringLiteral("Start1"));
     auto* layout = new QVBoxLayout(this);
 
@@ -159,7 +160,7 @@ Start1::Start1(QWidget* parent) : QWidget(parent)
     WarnText2->setProperty("helpTopic", 1);
     layout->addWidget(WarnText2);
 
-    EscHint = new QLabel(QStringLiteral("Esc cancels the transfer"), this);
+    EscHint = new QLabel(QCoreApplication::translate("Start1", "Esc cancels the transfer"), this);
     EscHint->setObjectName(QStringLiteral("EscHint"));
     layout->addWidget(EscHint);
 
@@ -257,7 +258,7 @@ void Start1::HideTransferWindow()
 
 void Start1::SetInstruction(const std::string& text)
 {
-    WarnText2->setPlainText(kalmio::gui::From1252(text));
+    WarnText2->setPlainText(kalmio::gui::CoreText1252(text));
     if (isVisible()) FitOnScreen();
 }
 

@@ -1,5 +1,6 @@
 #include "gui/word/WordCommands.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -41,7 +42,7 @@ void mnuWord_Click(MDIMain& main, WordForm1& form)
     Workspace& work = main.Workspace();
     const auto& lines = work.Set().Lines;
     if (lines.empty() || lines.front().empty()) {
-        main.Host().ShowBox(QStringLiteral("No data file opened !"), MDIMain::AppTitle(), MsgIcon::Information,
+        main.Host().ShowBox(QCoreApplication::translate("WordForm1", "No data file opened !"), MDIMain::AppTitle(), MsgIcon::Information,
                             MsgButtons::Ok);
         form.SetPreviewText(QString());
         return;

@@ -1,5 +1,6 @@
 #include "gui/word/WordForm1.h"
 
+#include <QCoreApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -32,11 +33,11 @@ constexpr const char* kOpenDocumentFilter = "OpenDocument Text (*.odt)|*.odt|";
 QString WhatIsMissing(Status status, const kalmio::gui::WriterSetup& setup)
 {
     switch (status) {
-    case Status::NoBridge: return QStringLiteral("Python 3 could not be started (%1).").arg(setup.python);
-    case Status::NoUno: return QStringLiteral("LibreOffice's Python bridge (UNO) is not installed.");
-    case Status::NoSoffice: return QStringLiteral("LibreOffice is not installed or cannot be run (%1).").arg(setup.soffice);
-    case Status::StartFailed: return QStringLiteral("LibreOffice could not be started.");
-    case Status::NoWriter: return QStringLiteral("LibreOffice Writer is not installed.");
+    case Status::NoBridge: return QCoreApplication::translate("WordForm1", "Python 3 could not be started (%1).").arg(setup.python);
+    case Status::NoUno: return QCoreApplication::translate("WordForm1", "LibreOffice's Python bridge (UNO) is not installed.");
+    case Status::NoSoffice: return QCoreApplication::translate("WordForm1", "LibreOffice is not installed or cannot be run (%1).").arg(setup.soffice);
+    case Status::StartFailed: return QCoreApplication::translate("WordForm1", "LibreOffice could not be started.");
+    case Status::NoWriter: return QCoreApplication::translate("WordForm1", "LibreOffice Writer is not installed.");
     case Status::NoWindows:
         return QStringLiteral("LibreOffice is installed without its windows (libreoffice-writer-nogui): "
                               "a document could not be shown.");
@@ -65,10 +66,10 @@ WordForm1::WordForm1(MDIMain& main, QWidget* parent)
 {
     setWindowFlags(windowFlags() | Qt::Window);
     setObjectName(QStringLiteral("WordForm1"));
-    setWindowTitle(QStringLiteral("Open WORD + insert datas/statistics"));
-    command1_ = new QPushButton(QStringLiteral("Insert datas+statistics into WORD"), this);
+    setWindowTitle(QCoreApplication::translate("WordForm1", "Open WORD + insert datas/statistics"));
+    command1_ = new QPushButton(QCoreApplication::translate("WordForm1", "Insert datas+statistics into WORD"), this);
     command1_->setObjectName(QStringLiteral("Command1"));
-    command2_ = new QPushButton(QStringLiteral("End"), this);
+    command2_ = new QPushButton(QCoreApplication::translate("WordForm1", "End"), this);
     command2_->setObjectName(QStringLiteral("Command2"));
     vorschau1_ = new QPlainTextEdit(this);
     vorschau1_->setObjectName(QStringLiteral("Vorschau1"));
@@ -187,7 +188,7 @@ bool WordForm1::Insert(const QString& text)
     if (status == Status::Ok) return true;
 
     const QString detail = link_ ? link_->Detail() : QString();
-    const QString question = QStringLiteral("Do you wish to save the text as an OpenDocument file instead ?");
+    const QString question = QCoreApplication::translate("WordForm1", "Do you wish to save the text as an OpenDocument file instead ?");
     switch (status) {
     case Status::Cancelled: return false;
     case Status::NoBridge:
@@ -202,16 +203,16 @@ bool WordForm1::Insert(const QString& text)
         OfferOpenDocument(WhatIsMissing(status, *setup_) +
                           QStringLiteral("\nPlease install LibreOffice Writer and its Python bridge "
                                          "(Debian packages: libreoffice-writer, python3-uno).") +
-                          (detail.isEmpty() ? QString() : QStringLiteral("\n\nDetails: ") + detail) +
+                          (detail.isEmpty() ? QString() : QCoreApplication::translate("WordForm1", "\n\nDetails: ") + detail) +
                           QStringLiteral("\n\n") + question);
         return false;
     case Status::TimedOut:
         link_.reset();
-        OfferOpenDocument(QStringLiteral("LibreOffice Writer did not answer in time (%1).\n\n").arg(detail) + question);
+        OfferOpenDocument(QCoreApplication::translate("WordForm1", "LibreOffice Writer did not answer in time (%1).\n\n").arg(detail) + question);
         return false;
     default:
-        OfferOpenDocument(QStringLiteral("The text could not be inserted into LibreOffice Writer.") +
-                          (detail.isEmpty() ? QString() : QStringLiteral("\nDetails: ") + detail) +
+        OfferOpenDocument(QCoreApplication::translate("WordForm1", "The text could not be inserted into LibreOffice Writer.") +
+                          (detail.isEmpty() ? QString() : QCoreApplication::translate("WordForm1", "\nDetails: ") + detail) +
                           QStringLiteral("\n\n") + question);
         return false;
     }
@@ -241,7 +242,7 @@ bool WordForm1::SaveAsOpenDocument()
     buffer.open(QIODevice::WriteOnly);
     QTextDocumentWriter writer(&buffer, "ODF");
     if (!writer.write(&document)) {
-        host_.ShowBox(QStringLiteral("The OpenDocument file could not be made."), MDIMain::AppTitle(),
+        host_.ShowBox(QCoreApplication::translate("WordForm1", "The OpenDocument file could not be made."), MDIMain::AppTitle(),
                       kalmio::MsgIcon::Exclamation, kalmio::MsgButtons::Ok);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "gui/word/WriterLink.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -207,7 +208,7 @@ void WriterLink::ShowProgress(const QString& text, int seconds, double elapsed)
             // Not modal: the program's windows keep being drawn; the running command keeps
             // other commands out meanwhile.
             // How long the office takes is not known: a busy bar, and the seconds waited.
-            progress_ = new QProgressDialog(text, QStringLiteral("Cancel"), 0, 0, progressParent_);
+            progress_ = new QProgressDialog(text, QCoreApplication::translate("WriterLink", "Cancel"), 0, 0, progressParent_);
             progress_->setWindowTitle(QStringLiteral("KALMIO"));
             progress_->setWindowModality(Qt::NonModal);
             progress_->setAutoClose(false);
@@ -218,7 +219,7 @@ void WriterLink::ShowProgress(const QString& text, int seconds, double elapsed)
             progress_->show();
         }
         progress_->setLabelText(
-            QStringLiteral("%1\n%2 of at most %3 seconds").arg(text).arg(static_cast<int>(elapsed)).arg(seconds));
+            QCoreApplication::translate("WriterLink", "%1\n%2 of at most %3 seconds").arg(text).arg(static_cast<int>(elapsed)).arg(seconds));
     });
 }
 
@@ -305,7 +306,7 @@ WriterLink::Status WriterLink::Connect()
                         {QStringLiteral("timeout"), setup_.startSeconds}};
     QJsonObject reply;
     const Status status = Request(request, setup_.startSeconds + 15,
-                                  QStringLiteral("Starting LibreOffice Writer ..."), reply);
+                                  QCoreApplication::translate("WriterLink", "Starting LibreOffice Writer ..."), reply);
     if (status != Status::Ok) return status;
     connected_ = true;
     const qint64 pid = reply.value(QStringLiteral("started")).toInteger();
@@ -317,7 +318,7 @@ WriterLink::Status WriterLink::NewDocument(int& doc)
 {
     QJsonObject reply;
     const Status status = Request({{QStringLiteral("cmd"), QStringLiteral("new")}}, setup_.requestSeconds,
-                                  QStringLiteral("Opening a new Writer document ..."), reply);
+                                  QCoreApplication::translate("WriterLink", "Opening a new Writer document ..."), reply);
     if (status == Status::Ok) doc = reply.value(QStringLiteral("doc")).toInt();
     return status;
 }
@@ -331,14 +332,14 @@ WriterLink::Status WriterLink::Insert(int doc, const QString& text)
     QJsonObject reply;
     return Request({{QStringLiteral("cmd"), QStringLiteral("insert")}, {QStringLiteral("doc"), doc},
                     {QStringLiteral("text"), text}, {QStringLiteral("fixed"), fixed}},
-                   setup_.requestSeconds, QStringLiteral("Inserting the text into Writer ..."), reply);
+                   setup_.requestSeconds, QCoreApplication::translate("WriterLink", "Inserting the text into Writer ..."), reply);
 }
 
 WriterLink::Status WriterLink::DocumentText(int doc, QString& text)
 {
     QJsonObject reply;
     const Status status = Request({{QStringLiteral("cmd"), QStringLiteral("text")}, {QStringLiteral("doc"), doc}},
-                                  setup_.requestSeconds, QStringLiteral("Reading the Writer document ..."), reply);
+                                  setup_.requestSeconds, QCoreApplication::translate("WriterLink", "Reading the Writer document ..."), reply);
     if (status == Status::Ok) text = reply.value(QStringLiteral("text")).toString();
     return status;
 }
@@ -358,7 +359,7 @@ WriterLink::Status WriterLink::CloseDocument(int doc)
 {
     QJsonObject reply;
     return Request({{QStringLiteral("cmd"), QStringLiteral("close")}, {QStringLiteral("doc"), doc}},
-                   setup_.requestSeconds, QStringLiteral("Closing the Writer document ..."), reply);
+                   setup_.requestSeconds, QCoreApplication::translate("WriterLink", "Closing the Writer document ..."), reply);
 }
 
 WriterLink::Status WriterLink::Terminate()
@@ -366,7 +367,7 @@ WriterLink::Status WriterLink::Terminate()
     if (!bridge_) return Status::Ok;
     QJsonObject reply;
     const Status status = Request({{QStringLiteral("cmd"), QStringLiteral("terminate")}}, setup_.requestSeconds,
-                                  QStringLiteral("Ending LibreOffice ..."), reply);
+                                  QCoreApplication::translate("WriterLink", "Ending LibreOffice ..."), reply);
     connected_ = false;
     return status;
 }
