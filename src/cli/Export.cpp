@@ -2,6 +2,7 @@
 // as a CSV file and/or its report as a PDF file. The PDF is drawn with QtGui on the
 // offscreen platform, so the command needs no display; a build without Qt writes CSV only.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -47,11 +48,10 @@ const CommandInfo kExportCommand{
     "written and the acceptance verdict is FAIL.",
 };
 
-namespace {
-
 #ifdef KALMIO_CLI_PDF
-FileResult WritePdf(const ReportModel& model, const std::string& path)
+std::unique_ptr<QGuiApplication> MakeOffscreenGuiApplication()
 {
+    if (QCoreApplication::instance()) return nullptr;
     // No window is shown: the offscreen platform gives fonts and painting without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt's own notes (a missing runtime folder, font substitutions) are no concern of the
@@ -60,7 +60,16 @@ FileResult WritePdf(const ReportModel& model, const std::string& path)
     static int argc = 1;
     static char name[] = "kalmio-cli";
     static char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+#endif
+
+namespace {
+
+#ifdef KALMIO_CLI_PDF
+FileResult WritePdf(const ReportModel& model, const std::string& path)
+{
+    const std::unique_ptr<QGuiApplication> app = MakeOffscreenGuiApplication();
     return report::WriteReportPdf(model, std::filesystem::path(path));
 }
 #endif
@@ -105,12 +114,25 @@ int RunExport(int argc, char** argv)
         return 3;
     }
 
-    int status = 0;
     std::optional<AcceptanceResult> verdict;
     if (accept) verdict = Judge(*accept, AcceptanceInputOf(ws.Set()));
-    const std::vector<ReadingRow> rows = ReadingRows(ws.Set());
+    const std::string source = file == "-" ? "standard input" : std::filesystem::path(file).filename().string();
+    const int status = WriteSetExports(ws.Set(), source, pdf, csv, separator, verdict);
+    if (status != 0 || !verdict) return status;
+    if (!verdict->Problem.empty()) {
+        Complain("kalmio-cli: --accept: " + Cp1252ToUtf8(verdict->Problem) + ".");
+        return 2;
+    }
+    return verdict->Verdict == AcceptanceVerdict::Fail ? 7 : 0;
+}
+
+int WriteSetExports(const MeasurementSet& set, const std::string& source, const std::optional<std::string>& pdf,
+                    const std::optional<std::string>& csv, char separator,
+                    const std::optional<AcceptanceResult>& verdict)
+{
+    int status = 0;
     if (csv) {
-        const FileResult r = WriteCsvFile(*csv, rows, separator);
+        const FileResult r = WriteCsvFile(*csv, ReadingRows(set), separator);
         if (!r.ok) {
             Complain(Cp1252ToUtf8(r.error));
             status = 1;
@@ -118,8 +140,7 @@ int RunExport(int argc, char** argv)
     }
 #ifdef KALMIO_CLI_PDF
     if (pdf) {
-        const std::string source = file == "-" ? "standard input" : std::filesystem::path(file).filename().string();
-        ReportModel model = BuildReport(ws.Set(), Utf8ToCp1252(source), ReportTimestamp());
+        ReportModel model = BuildReport(set, Utf8ToCp1252(source), ReportTimestamp());
         if (verdict) model.Acceptance = AcceptanceVerdictLines(*verdict);
         const FileResult r = WritePdf(model, *pdf);
         if (!r.ok) {
@@ -127,13 +148,12 @@ int RunExport(int argc, char** argv)
             status = 1;
         }
     }
+#else
+    (void)pdf;
+    (void)source;
+    (void)verdict;
 #endif
-    if (status != 0 || !verdict) return status;
-    if (!verdict->Problem.empty()) {
-        Complain("kalmio-cli: --accept: " + Cp1252ToUtf8(verdict->Problem) + ".");
-        return 2;
-    }
-    return verdict->Verdict == AcceptanceVerdict::Fail ? 7 : 0;
+    return status;
 }
 
 }  // namespace kalmio::cli

@@ -405,15 +405,21 @@ FileResult Workspace::ReadAndEvaluate(const std::filesystem::path& path, const s
         host_.HeaderChanged();
         return r;
     }
+    EvaluateFileContents(std::move(file), beforeEvaluation, path.string());
+    return r;
+}
+
+void Workspace::EvaluateFileContents(MesFileContents file, const std::function<void()>& beforeEvaluation,
+                                     const std::string& name)
+{
     set_.Header = std::move(file.Header);
     if (file.HasHeader) Formular_Texteingabe();
     if (file.MillimetreMode) set_.MillimetreMode = true;
     parser_.TransferBuffer = std::move(file.Lines);
     if (beforeEvaluation) beforeEvaluation();
     Auswerten();
-    host_.SetFileToolTip(path.string());
+    host_.SetFileToolTip(name);
     clock_.DoEvents();
-    return r;
 }
 
 FileResult Workspace::OpenFromFile(const std::filesystem::path& path, const std::function<void()>& beforeEvaluation)
@@ -422,6 +428,13 @@ FileResult Workspace::OpenFromFile(const std::filesystem::path& path, const std:
     FileResult r = ReadAndEvaluate(path, beforeEvaluation);
     host_.MenueFrei();
     return r;
+}
+
+void Workspace::OpenFromBytes(std::string_view bytes, const std::string& name)
+{
+    BeginOpen();
+    EvaluateFileContents(ParseMesFile(bytes), {}, name);
+    host_.MenueFrei();
 }
 
 void Workspace::mnuOpen_Click()
