@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test:
 # the full build (unit, end-to-end, GUI tests) and the unit and end-to-end tests again
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# under AddressSanitizer and UndefinedBehaviorSanitizer. The archive tests run on SQLite and,
+# in the CTest entry e2e_archive_postgres, on a throw-away PostgreSQL cluster (pg_virtualenv).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh

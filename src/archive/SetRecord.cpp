@@ -5,6 +5,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
+#include <QTemporaryFile>
 #include <QString>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +34,19 @@ std::string UserName()
 bool IsIsoDay(const std::string& text)
 {
     return text.size() == 10 && QDate::fromString(QString::fromLatin1(text.c_str()), Qt::ISODate).isValid();
+}
+
+bool OpenStoredSet(Workspace& ws, const std::string& mesText, std::string& error)
+{
+    QTemporaryFile file(QDir::temp().filePath(QStringLiteral("kalmio-archive-XXXXXX.mes")));
+    if (!file.open() || file.write(mesText.data(), qint64(mesText.size())) != qint64(mesText.size()) || !file.flush()) {
+        error = "the stored set could not be written to a temporary file: " + file.errorString().toStdString();
+        return false;
+    }
+    file.close();
+    const FileResult r = ws.OpenFromFile(file.fileName().toStdString());
+    if (!r.ok) error = Cp1252ToUtf8(r.error);
+    return r.ok;
 }
 
 BatchRecord RecordOfSet(const MeasurementSet& set, std::string mesText, const std::string& sourceName,

@@ -7,6 +7,7 @@
 
 #include "archive/Archive.h"
 #include "core/data/MeasurementSet.h"
+#include "core/data/Workspace.h"
 
 namespace kalmio::archive {
 
@@ -23,6 +24,11 @@ struct Filing {
 // stored by the user running the program now.
 BatchRecord RecordOfSet(const MeasurementSet& set, std::string mesText, const std::string& sourceName,
                         const std::string& family, const Filing& filing);
+
+// Opens a stored set's measurement file in `ws` as File -> Open opens a file (through a
+// private temporary file, removed afterwards). False with `error` when that file cannot be
+// written or read.
+bool OpenStoredSet(Workspace& ws, const std::string& mesText, std::string& error);
 
 // The name of the user running the program.
 std::string UserName();

@@ -27,6 +27,7 @@
 #include "core/base/Encoding.h"
 #include "core/base/WaitClock.h"
 #include "core/data/ChartFeed.h"
+#include "core/data/SaveAsText.h"
 #include "core/data/Workspace.h"
 #include "core/report/Csv.h"
 #include "core/report/ReportModel.h"
@@ -275,7 +276,14 @@ std::optional<BatchRecord> Fetch(Archive& a, std::int64_t id, int& status)
 }
 
 // The stored set evaluated again in `ws`, as File -> Open evaluates its measurement file.
-void OpenStored(Workspace& ws, const BatchRecord& r) { ws.OpenFromBytes(r.MesText, r.SourceName); }
+// False (said on stderr) when it could not be done.
+bool OpenStored(Workspace& ws, const BatchRecord& r)
+{
+    std::string error;
+    if (archive::OpenStoredSet(ws, r.MesText, error)) return true;
+    Complain("kalmio-cli: " + error);
+    return false;
+}
 
 struct Evaluated {
     BatchRecord Record;
@@ -308,10 +316,8 @@ Evaluated EvaluateForArchive(const ParsedArguments& args, const std::string& fil
         if (result.Verdict == AcceptanceVerdict::Pass) verdict = "pass";
         if (result.Verdict == AcceptanceVerdict::Fail) verdict = "fail";
     }
-    // The measurement file as Save as writes it for this set.
-    ws.stat1_Refresh();
     const std::string source = file == "-" ? "standard input" : std::filesystem::path(file).filename().string();
-    out.Record = archive::RecordOfSet(ws.Set(), ws.MesFileContent(), source,
+    out.Record = archive::RecordOfSet(ws.Set(), SaveAsText(ws.Set()), source,
                                       args.Has("--printout") ? "printout" : "mes", filing);
     if (rule) {
         out.Record.AcceptRule = args.Value("--accept").value_or("");
@@ -517,7 +523,7 @@ int Show(const ParsedArguments& args)
     SystemWaitClock clock;
     NullChartFeed charts;
     Workspace ws(host, clock, charts, ProgramFolder());
-    OpenStored(ws, *r);
+    if (!OpenStored(ws, *r)) return 1;
     WriteTerminalText(host.Clipboard());
     if (!r->AcceptRule.empty()) {
         std::string problem;
@@ -556,7 +562,7 @@ int Export(const ParsedArguments& args)
         SystemWaitClock clock;
         NullChartFeed charts;
         Workspace ws(host, clock, charts, ProgramFolder());
-        OpenStored(ws, *r);
+        if (!OpenStored(ws, *r)) return 1;
         std::optional<AcceptanceResult> verdict;
         std::string problem;
         if (!r->AcceptRule.empty())
@@ -603,7 +609,7 @@ int Report(const ParsedArguments& args)
         SystemWaitClock clock;
         NullChartFeed charts;
         Workspace ws(host, clock, charts, ProgramFolder());
-        OpenStored(ws, *r);
+        if (!OpenStored(ws, *r)) return 1;
         ReportModel batch = BuildReport(ws.Set(), Utf8ToCp1252(r->SourceName), model.MadeOn);
         std::string problem;
         if (!r->AcceptRule.empty())

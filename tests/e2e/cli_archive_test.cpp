@@ -211,7 +211,9 @@ TEST_P(Archive, RoundTripOfEveryTestSet)
         // The stored set is its measurement file: `evaluate` of that file prints the same.
         const ProcessResult reopened = kalmio::test::Run(Cli({"evaluate", exported.string()}));
         EXPECT_EQ(shown.out, reopened.out);
-        if (args.empty() || args == std::vector<std::string>{"--printout"}) EXPECT_EQ(shown.out, expected.out);
+        if (args.empty() || args == std::vector<std::string>{"--printout"}) {
+            EXPECT_EQ(shown.out, expected.out);
+        }
     }
     EXPECT_GE(stored, 5);
     const ProcessResult list = Run("list", {});
@@ -444,7 +446,9 @@ TEST_P(Archive, NewerSchemaRefusedUntouched)
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("newer version"), std::string::npos) << r.err;
     EXPECT_EQ(Query("SELECT count(*), min(id), max(content_hash) FROM batches"), dump);
-    if (GetParam() == Db::Sqlite) EXPECT_EQ(ReadAll(database), bytes);
+    if (GetParam() == Db::Sqlite) {
+        EXPECT_EQ(ReadAll(database), bytes);
+    }
 }
 
 // An archive of the first version (without the lookup indexes) is brought up to date when
@@ -489,8 +493,11 @@ TEST(ArchiveLocation, PasswordsAreNeverTakenOrShown)
         EXPECT_EQ(r.status, 1) << c.database;
         EXPECT_EQ(r.err.find("S3cretPw"), std::string::npos) << r.err;
         EXPECT_EQ(r.out.find("S3cretPw"), std::string::npos);
-        if (c.refused) EXPECT_NE(r.err.find("~/.pgpass"), std::string::npos) << r.err;
-        else EXPECT_NE(r.err.find("postgresql://inspector@127.0.0.1:1/db"), std::string::npos) << r.err;
+        if (c.refused) {
+            EXPECT_NE(r.err.find("~/.pgpass"), std::string::npos) << r.err;
+        } else {
+            EXPECT_NE(r.err.find("postgresql://inspector@127.0.0.1:1/db"), std::string::npos) << r.err;
+        }
     }
     // KALMIO_DATABASE is used when --database is not given.
     Command env({KALMIO_CLI, "archive", "list"});

@@ -5,6 +5,7 @@
 #include "core/base/Encoding.h"
 #include "core/data/MesFile.h"
 #include "core/data/Numbers.h"
+#include "core/data/SaveAsText.h"
 #include "core/data/Statistics.h"
 #include "core/files/FileWriter.h"
 
@@ -25,15 +26,6 @@ void ReportHeader::Clear()
 {
     for (int i = 0; i < 8; ++i) Field(i).clear();
 }
-
-namespace {
-
-bool Contains(const std::string& s, std::string_view what) { return s.find(what) != std::string::npos; }
-
-// Unit texts that keep a data-window line when the lines are turned back into text.
-const std::string_view kLineUnits[] = {"\xB5m", "mils", "mm", "A/cm", "Oe(G)", "kA/m", "mT"};
-
-}  // namespace
 
 Workspace::Workspace(Host& host, WaitClock& clock, ChartFeed& charts, std::filesystem::path programFolder)
     : host_(host), clock_(clock), charts_(charts), programFolder_(std::move(programFolder))
@@ -176,25 +168,7 @@ void Workspace::stat1_Write()
 
 void Workspace::stat1_Refresh()
 {
-    const MeasurementSet& s = set_;
-    std::string& buffer = parser_.TransferBuffer;
-    buffer.clear();
-    std::int64_t counter = 1;
-    for (const std::string& line : s.Lines) {
-        if (line.empty()) break;
-        bool keep = false;
-        for (std::string_view u : kLineUnits)
-            if (Contains(line, u)) {
-                keep = true;
-                break;
-            }
-        if (!keep) continue;
-        std::size_t colon = line.find(':');
-        if (colon == std::string::npos) colon = 0;
-        buffer += std::to_string(counter++);
-        buffer.append(line, colon, 20);
-        buffer += CRLF;
-    }
+    parser_.TransferBuffer = RenumberedReadingLines(set_);
     host_.LinesChanged();
 }
 
@@ -405,21 +379,15 @@ FileResult Workspace::ReadAndEvaluate(const std::filesystem::path& path, const s
         host_.HeaderChanged();
         return r;
     }
-    EvaluateFileContents(std::move(file), beforeEvaluation, path.string());
-    return r;
-}
-
-void Workspace::EvaluateFileContents(MesFileContents file, const std::function<void()>& beforeEvaluation,
-                                     const std::string& name)
-{
     set_.Header = std::move(file.Header);
     if (file.HasHeader) Formular_Texteingabe();
     if (file.MillimetreMode) set_.MillimetreMode = true;
     parser_.TransferBuffer = std::move(file.Lines);
     if (beforeEvaluation) beforeEvaluation();
     Auswerten();
-    host_.SetFileToolTip(name);
+    host_.SetFileToolTip(path.string());
     clock_.DoEvents();
+    return r;
 }
 
 FileResult Workspace::OpenFromFile(const std::filesystem::path& path, const std::function<void()>& beforeEvaluation)
@@ -428,13 +396,6 @@ FileResult Workspace::OpenFromFile(const std::filesystem::path& path, const std:
     FileResult r = ReadAndEvaluate(path, beforeEvaluation);
     host_.MenueFrei();
     return r;
-}
-
-void Workspace::OpenFromBytes(std::string_view bytes, const std::string& name)
-{
-    BeginOpen();
-    EvaluateFileContents(ParseMesFile(bytes), {}, name);
-    host_.MenueFrei();
 }
 
 void Workspace::mnuOpen_Click()

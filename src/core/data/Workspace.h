@@ -14,7 +14,6 @@
 #include "core/data/ChartFeed.h"
 #include "core/data/Host.h"
 #include "core/data/MeasurementSet.h"
-#include "core/data/MesFile.h"
 #include "core/data/PrintoutParser.h"
 #include "core/files/FileWriter.h"
 
@@ -141,9 +140,6 @@ public:
     // `beforeEvaluation` runs after the file was read and before it is evaluated.
     FileResult OpenFromFile(const std::filesystem::path& path,
                             const std::function<void()>& beforeEvaluation = {});
-    // The same for a measurement file's bytes held in memory (a set kept in the archive);
-    // `name` stands for the file where a path is shown.
-    void OpenFromBytes(std::string_view bytes, const std::string& name);
     // The exact bytes Save as writes for the current set (after stat1_Refresh).
     std::string MesFileContent() const;
 
@@ -151,8 +147,6 @@ private:
     FileResult SaveRefreshed(const std::filesystem::path& path);  // after stat1_Refresh
     void BeginOpen();  // hides the results and empties the set before a file is read
     FileResult ReadAndEvaluate(const std::filesystem::path& path, const std::function<void()>& beforeEvaluation);
-    void EvaluateFileContents(MesFileContents file, const std::function<void()>& beforeEvaluation,
-                              const std::string& name);
     // Takes over what the parser made of CurrentLine: the header text after a header line,
     // the reading (statistics, chart, TransferBuffer = its ReadingLine); CurrentLine is
     // emptied.
