@@ -96,14 +96,14 @@ protected:
         } else {
             for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             pgName = "kalmio_" + std::to_string(::getpid()) + "_" + name.substr(0, 40);
-            ASSERT_EQ(kalmio::test::RunShell("dropdb --if-exists -q " + pgName + " && createdb " + pgName), 0);
+            ASSERT_EQ(kalmio::test::RunShell("dropdb --if-exists " + pgName + " && createdb " + pgName), 0);
             database = "postgresql:///" + pgName;
         }
     }
 
     void TearDown() override
     {
-        if (!pgName.empty()) kalmio::test::RunShell("dropdb --if-exists -q " + pgName);
+        if (!pgName.empty()) kalmio::test::RunShell("dropdb --if-exists " + pgName);
         if (!dir.empty()) fs::remove_all(dir);
     }
 
@@ -378,18 +378,11 @@ TEST_P(Archive, ImportKilledAndRunAgainStoresEachFileOnce)
 {
     const fs::path sets = WriteSets("sets", 500, 20);
     Command c = Cli({"archive", "import", "--database", database, sets.string()});
-    c.out = kalmio::test::Stream::Null();
     {
         Process p(c);
-        // Let it store a part, then kill it in the middle of whatever it does.
-        const auto start = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (fs::exists(database) || GetParam() == Db::Postgres) {
-                const std::string n = Query("SELECT count(*) FROM batches");
-                if (!n.empty() && std::atoi(n.c_str()) >= 40) break;
-            }
-        }
+        // Let it store a part (its first lines of output arrive), then kill it in the middle
+        // of whatever it does.
+        p.WaitForOutput([](const std::string& out) { return !out.empty(); }, 60000);
         p.Signal(SIGKILL);
         p.Wait();
     }
@@ -556,10 +549,11 @@ TEST(ArchivePostgres, ServerStoppedMidImport)
     const std::string version = std::getenv("PGVERSION");
     const fs::path dir = fs::temp_directory_path() / ("kalmio-archive-stop-" + std::to_string(::getpid()));
     fs::remove_all(dir);
+    fs::create_directories(dir / "sets");
     for (int i = 0; i < 300; ++i)
         WriteAll(dir / "sets" / ("s" + std::to_string(i) + ".mes"), MesFile("Stop", "S" + std::to_string(i), 20, i));
     const std::string pg = "kalmio_stop_" + std::to_string(::getpid());
-    ASSERT_EQ(kalmio::test::RunShell("dropdb --if-exists -q " + pg + " && createdb " + pg), 0);
+    ASSERT_EQ(kalmio::test::RunShell("dropdb --if-exists " + pg + " && createdb " + pg), 0);
     const std::string database = "postgresql:///" + pg;
     const auto count = [&] {
         const ProcessResult r = kalmio::test::Run(Command({"psql", "-XAtq", "-d", pg, "-c", "SELECT count(*) FROM batches"}));
@@ -569,7 +563,8 @@ TEST(ArchivePostgres, ServerStoppedMidImport)
     import.env["KALMIO_HOME"] = dir.string();
     import.out = kalmio::test::Stream::Null();
     Process p(import);
-    for (int i = 0; i < 1200 && count() < 30; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 1200 && p.Running() && count() < 30; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_EQ(kalmio::test::RunShell("pg_ctlcluster " + version + " regress stop -m fast"), 0);
     const ProcessResult stopped = p.Wait();
     ASSERT_EQ(kalmio::test::RunShell("pg_ctlcluster " + version + " regress start"), 0);
@@ -581,7 +576,7 @@ TEST(ArchivePostgres, ServerStoppedMidImport)
     const ProcessResult again = kalmio::test::Run(import);
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(count(), 300);
-    kalmio::test::RunShell("dropdb --if-exists -q " + pg);
+    kalmio::test::RunShell("dropdb --if-exists " + pg);
     fs::remove_all(dir);
 }
 

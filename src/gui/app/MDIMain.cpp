@@ -37,6 +37,7 @@
 #include "gui/online/OnlineCommands.h"
 #include "gui/print/PrintCommands.h"
 #include "gui/serial/PortCommands.h"
+#include "gui/archive/ArchiveCommands.h"
 #include "gui/report/ReportCommands.h"
 #include "gui/serial/Start1.h"
 #include "gui/serial/TransferCommands.h"
@@ -132,6 +133,16 @@ constexpr MenuRow kMenuTree[] = {
     {Row::LockedMenu, "mnuKoraCal", nullptr, "&Calibration Data-Transfer"},
     {Row::Item, "mnuCalMem", "mnuKoraCal", "&1 Save calibration data from KORA-2 QX"},
     {Row::Item, "mnuCalTrans", "mnuKoraCal", "&2 Load calibration data into KORA-2 QX"},
+
+    {Row::LockedMenu, "mnuArchive", nullptr, "&Archive"},
+    {Row::Item, "mnuArchiveStore", "mnuArchive", "&Store in archive...", Ctrl(Qt::Key_K)},
+    {Row::Item, "mnuArchiveBrowse", "mnuArchive", "&Browse archive..."},
+    {Row::Item, "mnuArchiveImport", "mnuArchive", "&Import folder..."},
+    {Row::Separator, "mnuArchiveSep1", "mnuArchive", nullptr},
+    {Row::Item, "mnuArchiveReport", "mnuArchive", "Project &report (PDF)..."},
+    {Row::Item, "mnuArchiveTrend", "mnuArchive", "&Trend..."},
+    {Row::Separator, "mnuArchiveSep2", "mnuArchive", nullptr},
+    {Row::Item, "mnuArchiveSettings", "mnuArchive", "Archive s&ettings..."},
 
     {Row::LockedMenu, "mnuHelp", nullptr, "&Help"},
     {Row::Item, "mnuHelp1", "mnuHelp", "&Instructions", Qt::Key_F1},
@@ -453,6 +464,7 @@ void MDIMain::ConnectCommands()
     kalmio::gui::ConnectCalibrationCommands(session_, *this, find);
     kalmio::gui::ConnectWordCommands(*this, find, reg);
     (new kalmio::gui::OnlineCommands(*this, session_))->Connect(find);
+    (new kalmio::gui::ArchiveCommands(*this))->Connect(find);
 }
 
 frmInfo1* MDIMain::InfoWindow()
