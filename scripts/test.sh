@@ -3,6 +3,8 @@
 # the full build (unit, end-to-end, GUI tests), the install and the Debian package, the
 # unit and end-to-end tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then each libFuzzer target briefly (scripts/fuzz.sh runs them longer).
+# The archive tests run on SQLite and, in the CTest entry e2e_archive_postgres, on a
+# throw-away PostgreSQL cluster (pg_virtualenv).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh

@@ -4,6 +4,7 @@
 // writes no PDF, one without libxlsxwriter no workbook.
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -59,11 +60,10 @@ const CommandInfo kExportCommand{
     "written and the acceptance verdict is FAIL.",
 };
 
-namespace {
-
 #ifdef KALMIO_CLI_PDF
-FileResult WritePdf(const ReportModel& model, const std::string& path)
+std::unique_ptr<QGuiApplication> MakeOffscreenGuiApplication()
 {
+    if (QCoreApplication::instance()) return nullptr;
     // No window is shown: the offscreen platform gives fonts and painting without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt's own notes (a missing runtime folder, font substitutions) are no concern of the
@@ -72,7 +72,16 @@ FileResult WritePdf(const ReportModel& model, const std::string& path)
     static int argc = 1;
     static char name[] = "kalmio-cli";
     static char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+#endif
+
+namespace {
+
+#ifdef KALMIO_CLI_PDF
+FileResult WritePdf(const ReportModel& model, const std::string& path)
+{
+    const std::unique_ptr<QGuiApplication> app = MakeOffscreenGuiApplication();
     return report::WriteReportPdf(model, std::filesystem::path(path));
 }
 #endif
@@ -138,20 +147,32 @@ int RunExport(int argc, char** argv)
         return 3;
     }
 
-    int status = 0;
     std::optional<AcceptanceResult> verdict;
     if (accept) verdict = Judge(*accept, AcceptanceInputOf(ws.Set()));
-    const std::vector<ReadingRow> rows = ReadingRows(ws.Set());
+    const std::string source = file == "-" ? "standard input" : std::filesystem::path(file).filename().string();
+    const int status = WriteSetExports(ws.Set(), source, pdf, csv, xlsx, separator, verdict);
+    if (status != 0 || !verdict) return status;
+    if (!verdict->Problem.empty()) {
+        Complain("kalmio-cli: --accept: " + Cp1252ToUtf8(verdict->Problem) + ".");
+        return 2;
+    }
+    return verdict->Verdict == AcceptanceVerdict::Fail ? 7 : 0;
+}
+
+int WriteSetExports(const MeasurementSet& set, const std::string& source, const std::optional<std::string>& pdf,
+                    const std::optional<std::string>& csv, const std::optional<std::string>& xlsx, char separator,
+                    const std::optional<AcceptanceResult>& verdict)
+{
+    int status = 0;
     if (csv) {
-        const FileResult r = WriteCsvFile(*csv, rows, separator);
+        const FileResult r = WriteCsvFile(*csv, ReadingRows(set), separator);
         if (!r.ok) {
             Complain(Cp1252ToUtf8(r.error));
             status = 1;
         }
     }
     if (pdf || xlsx) {
-        const std::string source = file == "-" ? "standard input" : std::filesystem::path(file).filename().string();
-        ReportModel model = BuildReport(ws.Set(), Utf8ToCp1252(source), ReportTimestamp());
+        ReportModel model = BuildReport(set, Utf8ToCp1252(source), ReportTimestamp());
         if (verdict) model.Acceptance = AcceptanceVerdictLines(*verdict);
         const auto write = [&](const std::optional<std::string>& out, auto writer) {
             if (!out) return;
@@ -164,17 +185,12 @@ int RunExport(int argc, char** argv)
 #ifdef KALMIO_CLI_PDF
         write(pdf, [](const ReportModel& m, const std::string& path) { return WritePdf(m, path); });
 #endif
-        (void)write;  // a build with neither writer
 #ifdef KALMIO_HAVE_XLSX
         write(xlsx, [](const ReportModel& m, const std::string& path) { return WriteReportWorkbook(m, path); });
 #endif
+        (void)write;  // a build with neither writer
     }
-    if (status != 0 || !verdict) return status;
-    if (!verdict->Problem.empty()) {
-        Complain("kalmio-cli: --accept: " + Cp1252ToUtf8(verdict->Problem) + ".");
-        return 2;
-    }
-    return verdict->Verdict == AcceptanceVerdict::Fail ? 7 : 0;
+    return status;
 }
 
 }  // namespace kalmio::cli

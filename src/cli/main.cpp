@@ -32,6 +32,9 @@ const Subcommand kSubcommands[] = {
     {&kPortsCommand, RunPorts},
     {&kOnlineCommand, RunOnline},
 #endif
+#ifdef KALMIO_CLI_ARCHIVE
+    {&kArchiveCommand, RunArchive},
+#endif
 };
 
 const char* const kSerialSubcommands[] = {"transfer", "calibration", "ports", "online"};

@@ -5,6 +5,7 @@
 #include "core/base/Encoding.h"
 #include "core/data/MesFile.h"
 #include "core/data/Numbers.h"
+#include "core/data/SaveAsText.h"
 #include "core/data/Statistics.h"
 #include "core/files/FileWriter.h"
 
@@ -25,15 +26,6 @@ void ReportHeader::Clear()
 {
     for (int i = 0; i < 8; ++i) Field(i).clear();
 }
-
-namespace {
-
-bool Contains(const std::string& s, std::string_view what) { return s.find(what) != std::string::npos; }
-
-// Unit texts that keep a data-window line when the lines are turned back into text.
-const std::string_view kLineUnits[] = {"\xB5m", "mils", "mm", "A/cm", "Oe(G)", "kA/m", "mT"};
-
-}  // namespace
 
 Workspace::Workspace(Host& host, WaitClock& clock, ChartFeed& charts, std::filesystem::path programFolder)
     : host_(host), clock_(clock), charts_(charts), programFolder_(std::move(programFolder))
@@ -188,25 +180,7 @@ void Workspace::stat1_Write()
 
 void Workspace::stat1_Refresh()
 {
-    const MeasurementSet& s = set_;
-    std::string& buffer = parser_.TransferBuffer;
-    buffer.clear();
-    std::int64_t counter = 1;
-    for (const std::string& line : s.Lines) {
-        if (line.empty()) break;
-        bool keep = false;
-        for (std::string_view u : kLineUnits)
-            if (Contains(line, u)) {
-                keep = true;
-                break;
-            }
-        if (!keep) continue;
-        std::size_t colon = line.find(':');
-        if (colon == std::string::npos) colon = 0;
-        buffer += std::to_string(counter++);
-        buffer.append(line, colon, 20);
-        buffer += CRLF;
-    }
+    parser_.TransferBuffer = RenumberedReadingLines(set_);
     host_.LinesChanged();
 }
 

@@ -38,6 +38,7 @@
 #include "gui/online/OnlineCommands.h"
 #include "gui/print/PrintCommands.h"
 #include "gui/serial/PortCommands.h"
+#include "gui/archive/ArchiveCommands.h"
 #include "gui/report/ReportCommands.h"
 #include "gui/i18n/CoreText.h"
 #include "gui/i18n/Language.h"
@@ -136,6 +137,16 @@ constexpr MenuRow kMenuTree[] = {
     {Row::LockedMenu, "mnuKoraCal", nullptr, QT_TRANSLATE_NOOP("MDIMain", "&Calibration Data-Transfer")},
     {Row::Item, "mnuCalMem", "mnuKoraCal", QT_TRANSLATE_NOOP("MDIMain", "&1 Save calibration data from KORA-2 QX")},
     {Row::Item, "mnuCalTrans", "mnuKoraCal", QT_TRANSLATE_NOOP("MDIMain", "&2 Load calibration data into KORA-2 QX")},
+
+    {Row::LockedMenu, "mnuArchive", nullptr, QT_TRANSLATE_NOOP("MDIMain", "&Archive")},
+    {Row::Item, "mnuArchiveStore", "mnuArchive", QT_TRANSLATE_NOOP("MDIMain", "&Store in archive..."), Ctrl(Qt::Key_K)},
+    {Row::Item, "mnuArchiveBrowse", "mnuArchive", QT_TRANSLATE_NOOP("MDIMain", "&Browse archive...")},
+    {Row::Item, "mnuArchiveImport", "mnuArchive", QT_TRANSLATE_NOOP("MDIMain", "&Import folder...")},
+    {Row::Separator, "mnuArchiveSep1", "mnuArchive", nullptr},
+    {Row::Item, "mnuArchiveReport", "mnuArchive", QT_TRANSLATE_NOOP("MDIMain", "Project &report (PDF)...")},
+    {Row::Item, "mnuArchiveTrend", "mnuArchive", QT_TRANSLATE_NOOP("MDIMain", "&Trend...")},
+    {Row::Separator, "mnuArchiveSep2", "mnuArchive", nullptr},
+    {Row::Item, "mnuArchiveSettings", "mnuArchive", QT_TRANSLATE_NOOP("MDIMain", "Archive s&ettings...")},
 
     {Row::LockedMenu, "mnuHelp", nullptr, QT_TRANSLATE_NOOP("MDIMain", "&Help")},
     {Row::Item, "mnuHelp1", "mnuHelp", QT_TRANSLATE_NOOP("MDIMain", "&Instructions"), Qt::Key_F1},
@@ -460,6 +471,7 @@ void MDIMain::ConnectCommands()
     kalmio::gui::ConnectCalibrationCommands(session_, *this, find);
     kalmio::gui::ConnectWordCommands(*this, find, reg);
     (new kalmio::gui::OnlineCommands(*this, session_))->Connect(find);
+    (new kalmio::gui::ArchiveCommands(*this))->Connect(find);
 }
 
 frmInfo1* MDIMain::InfoWindow()

@@ -511,6 +511,8 @@ private:
 
 }  // namespace
 
+void DrawReportPages(QPainter& painter, const ReportModel& model) { Writer(painter, model).Run(); }
+
 int ReportPageCount(const ReportModel& model)
 {
     // The verdict lines are broken by the widths of the PDF's own font metrics.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPainter>
 #include <filesystem>
 
 #include "core/files/FileWriter.h"
@@ -18,6 +19,11 @@ QByteArray ReportPdfBytes(const ReportModel& model);
 
 // Writes the report through WriteFileReplacing.
 FileResult WriteReportPdf(const ReportModel& model, const std::filesystem::path& path);
+
+// Draws the report's pages with `painter`, which paints on a QPdfWriter at the top of an
+// empty page (the report of one batch inside a longer document). The pages are numbered
+// within the report.
+void DrawReportPages(QPainter& painter, const ReportModel& model);
 
 // Number of pages the report takes.
 int ReportPageCount(const ReportModel& model);
