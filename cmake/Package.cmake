@@ -1,7 +1,7 @@
 # The Debian package: `cpack -G DEB` in the build folder (scripts/package.sh) makes
 # kalmio_VERSION_ARCH.deb with the programs, their desktop files and manual pages. The
 # libraries it needs come from dpkg-shlibdeps; what is loaded at run time (the window
-# system's platform plugin) is named here.
+# system's platform plugin, the SQLite driver of the archive) is named here.
 string(TIMESTAMP KALMIO_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/packaging/debian/changelog.in
                ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog @ONLY)
@@ -32,8 +32,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://kalmio.org/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dseg, libreoffice-writer, python3-uno")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dseg, libreoffice-writer, python3-uno, libqt6sql6-psql")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 # Installing (and packing) builds only what is installed, not the tests and benchmarks;
