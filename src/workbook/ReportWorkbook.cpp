@@ -103,7 +103,9 @@ void FillReadings(Filler& out, lxw_worksheet* sheet, const ReportModel& model)
 {
     for (lxw_col_t c = 0; c < 5; ++c) out.Text(sheet, 0, c, kCsvColumns[c], out.Bold());
     lxw_row_t row = 1;
-    for (const ReadingRow& r : model.Rows) {
+    // Each row is taken apart from its line as it is written: a large set is never held as rows.
+    for (std::size_t i = 0; i < model.Rows.size(); ++i) {
+        const ReadingRow r = model.Rows[i];
         out.Number(sheet, row, 0, static_cast<double>(r.Number));
         if (const auto decimals = ShownDecimals(r.ValueText))
             out.Number(sheet, row, 1, r.Value, out.Decimals(decimals));

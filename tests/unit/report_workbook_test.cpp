@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "FileText.h"
 #include "workbook/ReportWorkbook.h"
@@ -19,8 +21,10 @@ TEST(ReportWorkbook, MoreReadingsThanASheetHoldsAreRefusedAndTheOldFileStays)
     fs::create_directories(dir);
     const fs::path book = dir / "big.xlsx";
     kalmio::test::WriteAll(book, "old");
+    const std::vector<std::string> lines(kalmio::kWorkbookMaxReadings + 1, "   1:      12.3 \xB5m");
     kalmio::ReportModel model;
-    model.Rows.assign(kalmio::kWorkbookMaxReadings + 1, kalmio::ReadingRow{1, "12.3", 12.3, "\xB5m", "", ""});
+    model.Rows = kalmio::ReportRows(lines);
+    ASSERT_EQ(model.Rows.size(), lines.size());
     const kalmio::FileResult r = kalmio::WriteReportWorkbook(model, book);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("a worksheet holds at most 1048575 readings, the set has 1048576"), std::string::npos) << r.error;
