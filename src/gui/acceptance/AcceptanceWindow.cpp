@@ -419,7 +419,7 @@ void AcceptanceWindow::ShowResult()
         verdict_->setText(QStringLiteral("\u2014"));
     } else if (result_.Verdict == AcceptanceVerdict::ReportOnly) {
         // Process capability has no verdict: its figures stand where the others' verdict does.
-        verdict_->setText(QStringLiteral("Cp %1   Cpk %2")
+        verdict_->setText(QCoreApplication::translate("AcceptanceWindow", "Cp %1   Cpk %2")
                               .arg(From1252(AcceptanceNumber(result_.Cp)), From1252(AcceptanceNumber(result_.Cpk))));
     } else {
         const bool pass = result_.Verdict == AcceptanceVerdict::Pass;

@@ -1,5 +1,6 @@
 #include "gui/app/SavedNotice.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QDir>
 #include <QMainWindow>
@@ -8,7 +9,10 @@
 
 namespace kalmio::gui {
 
-QString SavedNoticeText(const QString& path) { return QStringLiteral("Saved ") + QDir::toNativeSeparators(path); }
+QString SavedNoticeText(const QString& path)
+{
+    return QCoreApplication::translate("SavedNotice", "Saved %1").arg(QDir::toNativeSeparators(path));
+}
 
 void ShowSaved(const QString& path)
 {

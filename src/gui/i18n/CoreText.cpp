@@ -173,6 +173,21 @@ const char* const kCoreKeys[] = {
     QT_TRANSLATE_NOOP("core", "PASS"),
     QT_TRANSLATE_NOOP("core", "FAIL"),
     QT_TRANSLATE_NOOP("core", "NOT APPLICABLE"),
+    // a cut-off transfer, kept readings, the journal's lock, a silent display stream
+    QT_TRANSLATE_NOOP("core", "The transfer was cancelled: %1 reading was received."),
+    QT_TRANSLATE_NOOP("core", "The transfer was cancelled: %1 readings were received."),
+    QT_TRANSLATE_NOOP("core", "Readings were kept when the program was ended: %1 (%2 reading). Open them now?"),
+    QT_TRANSLATE_NOOP("core", "Readings were kept when the program was ended: %1 (%2 readings). Open them now?"),
+    QT_TRANSLATE_NOOP("core", "No free name for the readings in %1."),
+    QT_TRANSLATE_NOOP("core", "Another online measurement is running in this program folder (%1): its journal %2 is in use. End that measurement first."),
+    QT_TRANSLATE_NOOP("core", "The journal %1 could not be opened: %2"),
+    QT_TRANSLATE_NOOP("core", "The journal of the online measurements could not be read whole; it was set aside as %1."),
+    QT_TRANSLATE_NOOP("core", "The KORA-2 QX stopped sending display frames. The online measurement has ended."),
+    QT_TRANSLATE_NOOP("core", "The calibration has been transferred; values outside the KORA-2 QX's range 0 ... 65535 were clamped to it: %1."),
+    // exports
+    QT_TRANSLATE_NOOP("core", "Excel Workbooks (*.xlsx)"),
+    QT_TRANSLATE_NOOP("core", "This build has no Excel export."),
+    QT_TRANSLATE_NOOP("core", "The file %1 is the opened measurement file: the export would replace it. Please choose another name."),
 };
 
 QString Lookup(const QString& text)

@@ -270,7 +270,10 @@ int PaperSizeCode(const QPrinter& printer)
     return 0;
 }
 
-QString PageNumberText(int page, int pages) { return QStringLiteral("Page %1 of %2").arg(page).arg(pages); }
+QString PageNumberText(int page, int pages)
+{
+    return QCoreApplication::translate("PrintCommands", "Page %1 of %2").arg(page).arg(pages);
+}
 
 namespace {
 

@@ -103,14 +103,15 @@ std::optional<char> AskCsvSeparator()
     // The first time, the form of the desktop's language.
     const bool decimalComma =
         settings.value(kCsvFormKey, QLocale().decimalPoint() == QStringLiteral(",")).toBool();
-    QMessageBox box(QMessageBox::Question, MDIMain::AppTitle(), QString::fromLatin1(kCsvFormQuestion),
+    QMessageBox box(QMessageBox::Question, MDIMain::AppTitle(), QCoreApplication::translate("ReportCommands", kCsvFormQuestion),
                     QMessageBox::Cancel, QApplication::activeWindow());
-    box.setInformativeText(QStringLiteral(
+    box.setInformativeText(QCoreApplication::translate(
+        "ReportCommands",
         "Decimal point: 100.4 with the fields separated by commas, for spreadsheets set to English "
         "and similar languages.\nDecimal comma: 100,4 with the fields separated by semicolons, for "
         "spreadsheets set to German, French and similar languages."));
-    QPushButton* point = box.addButton(QString::fromLatin1(kCsvPointButton), QMessageBox::AcceptRole);
-    QPushButton* comma = box.addButton(QString::fromLatin1(kCsvCommaButton), QMessageBox::AcceptRole);
+    QPushButton* point = box.addButton(QCoreApplication::translate("ReportCommands", kCsvPointButton), QMessageBox::AcceptRole);
+    QPushButton* comma = box.addButton(QCoreApplication::translate("ReportCommands", kCsvCommaButton), QMessageBox::AcceptRole);
     point->setObjectName(QStringLiteral("CsvDecimalPoint"));
     comma->setObjectName(QStringLiteral("CsvDecimalComma"));
     box.setDefaultButton(decimalComma ? comma : point);

@@ -48,9 +48,9 @@ void ExportReadingsCsv(Workspace& workspace, Host& host, const QString& sourcePa
 // the decimal comma with ';'. It offers the form chosen last (the first time, the desktop
 // language's) and remembers the one chosen; nothing when it was cancelled.
 std::optional<char> AskCsvSeparator();
-inline const char* const kCsvFormQuestion = "Which form shall the CSV file have?";
-inline const char* const kCsvPointButton = "Decimal point ( , between fields)";
-inline const char* const kCsvCommaButton = "Decimal comma ( ; between fields)";
+inline const char* const kCsvFormQuestion = QT_TRANSLATE_NOOP("ReportCommands", "Which form shall the CSV file have?");
+inline const char* const kCsvPointButton = QT_TRANSLATE_NOOP("ReportCommands", "Decimal point ( , between fields)");
+inline const char* const kCsvCommaButton = QT_TRANSLATE_NOOP("ReportCommands", "Decimal comma ( ; between fields)");
 void ExportReadingsXlsx(Workspace& workspace, Host& host, const QString& sourcePath,
                         const std::optional<AcceptanceRule>& acceptanceRule = std::nullopt);
 

@@ -1,5 +1,6 @@
 #include "gui/serial/Start1.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -293,9 +294,9 @@ void Start1::SetProgress(float value, float maximum)
 QString Start1::ReceivedText(std::int64_t readings, std::int64_t elapsedMs)
 {
     const std::int64_t seconds = elapsedMs / 1000;
-    return QStringLiteral("Received: %1 %2   Time: %3:%4")
+    return (readings == 1 ? QCoreApplication::translate("Start1", "Received: %1 reading   Time: %2:%3")
+                          : QCoreApplication::translate("Start1", "Received: %1 readings   Time: %2:%3"))
         .arg(readings)
-        .arg(readings == 1 ? QStringLiteral("reading") : QStringLiteral("readings"))
         .arg(seconds / 60)
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
