@@ -87,6 +87,10 @@
         <source>passing</source>
         <translation>bestanden</translation>
     </message>
+    <message>
+        <source>Cp %1   Cpk %2</source>
+        <translation>Cp %1   Cpk %2</translation>
+    </message>
 </context>
 <context>
     <name>ChartCommands</name>
@@ -500,6 +504,38 @@ Prozedur: %3</translation>
         <source>Error!</source>
         <translation>Fehler!</translation>
     </message>
+    <message>
+        <source>Export readings (Excel)...</source>
+        <translation>Messwerte exportieren (Excel)...</translation>
+    </message>
+    <message>
+        <source>&amp;Archive</source>
+        <translation>A&amp;rchiv</translation>
+    </message>
+    <message>
+        <source>&amp;Store in archive...</source>
+        <translation>Im Archiv &amp;speichern...</translation>
+    </message>
+    <message>
+        <source>&amp;Browse archive...</source>
+        <translation>Archiv &amp;durchsuchen...</translation>
+    </message>
+    <message>
+        <source>&amp;Import folder...</source>
+        <translation>Ordner &amp;importieren...</translation>
+    </message>
+    <message>
+        <source>Project &amp;report (PDF)...</source>
+        <translation>Projekt&amp;bericht (PDF)...</translation>
+    </message>
+    <message>
+        <source>&amp;Trend...</source>
+        <translation>&amp;Trend...</translation>
+    </message>
+    <message>
+        <source>Archive s&amp;ettings...</source>
+        <translation>Archiv&amp;einstellungen...</translation>
+    </message>
 </context>
 <context>
     <name>Online1</name>
@@ -526,6 +562,13 @@ Prozedur: %3</translation>
     <message>
         <source>Stop Online Measurement</source>
         <translation>Online-Messung beenden</translation>
+    </message>
+</context>
+<context>
+    <name>PrintCommands</name>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Seite %1 von %2</translation>
     </message>
 </context>
 <context>
@@ -560,6 +603,27 @@ Prozedur: %3</translation>
     <message>
         <source>Open</source>
         <translation>Öffnen</translation>
+    </message>
+</context>
+<context>
+    <name>ReportCommands</name>
+    <message>
+        <source>Decimal point: 100.4 with the fields separated by commas, for spreadsheets set to English and similar languages.
+Decimal comma: 100,4 with the fields separated by semicolons, for spreadsheets set to German, French and similar languages.</source>
+        <translation>Dezimalpunkt: 100.4, die Felder durch Kommas getrennt, für Tabellenkalkulationen in Englisch und ähnlichen Sprachen.
+Dezimalkomma: 100,4, die Felder durch Semikolons getrennt, für Tabellenkalkulationen in Deutsch, Französisch und ähnlichen Sprachen.</translation>
+    </message>
+    <message>
+        <source>Which form shall the CSV file have?</source>
+        <translation>Welche Form soll die CSV-Datei haben?</translation>
+    </message>
+    <message>
+        <source>Decimal point ( , between fields)</source>
+        <translation>Dezimalpunkt ( , zwischen Feldern)</translation>
+    </message>
+    <message>
+        <source>Decimal comma ( ; between fields)</source>
+        <translation>Dezimalkomma ( ; zwischen Feldern)</translation>
     </message>
 </context>
 <context>
@@ -658,6 +722,13 @@ Prozedur: %3</translation>
     </message>
 </context>
 <context>
+    <name>SavedNotice</name>
+    <message>
+        <source>Saved %1</source>
+        <translation>Gespeichert: %1</translation>
+    </message>
+</context>
+<context>
     <name>Start1</name>
     <message>
         <source>Statistics for coating thickness and field strength gauges</source>
@@ -670,6 +741,14 @@ Prozedur: %3</translation>
     <message>
         <source>Esc cancels the transfer</source>
         <translation>Esc bricht die Übertragung ab</translation>
+    </message>
+    <message>
+        <source>Received: %1 reading   Time: %2:%3</source>
+        <translation>Empfangen: %1 Messwert   Zeit: %2:%3</translation>
+    </message>
+    <message>
+        <source>Received: %1 readings   Time: %2:%3</source>
+        <translation>Empfangen: %1 Messwerte   Zeit: %2:%3</translation>
     </message>
 </context>
 <context>
@@ -1399,6 +1478,58 @@ Einzelheiten: </translation>
     <message>
         <source>the reading back of the calibration</source>
         <translation>des Zurücklesens der Kalibrierung</translation>
+    </message>
+    <message>
+        <source>The transfer was cancelled: %1 reading was received.</source>
+        <translation>Die Übertragung wurde abgebrochen: %1 Messwert wurde empfangen.</translation>
+    </message>
+    <message>
+        <source>The transfer was cancelled: %1 readings were received.</source>
+        <translation>Die Übertragung wurde abgebrochen: %1 Messwerte wurden empfangen.</translation>
+    </message>
+    <message>
+        <source>Readings were kept when the program was ended: %1 (%2 reading). Open them now?</source>
+        <translation>Beim Beenden des Programms wurden Messwerte aufbewahrt: %1 (%2 Messwert). Jetzt öffnen?</translation>
+    </message>
+    <message>
+        <source>Readings were kept when the program was ended: %1 (%2 readings). Open them now?</source>
+        <translation>Beim Beenden des Programms wurden Messwerte aufbewahrt: %1 (%2 Messwerte). Jetzt öffnen?</translation>
+    </message>
+    <message>
+        <source>No free name for the readings in %1.</source>
+        <translation>Kein freier Name für die Messwerte in %1.</translation>
+    </message>
+    <message>
+        <source>Another online measurement is running in this program folder (%1): its journal %2 is in use. End that measurement first.</source>
+        <translation>In diesem Programmordner läuft bereits eine Online-Messung (%1): ihr Journal %2 ist in Gebrauch. Beenden Sie zuerst diese Messung.</translation>
+    </message>
+    <message>
+        <source>The journal %1 could not be opened: %2</source>
+        <translation>Das Journal %1 konnte nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>The journal of the online measurements could not be read whole; it was set aside as %1.</source>
+        <translation>Das Journal der Online-Messungen konnte nicht vollständig gelesen werden; es wurde als %1 beiseitegelegt.</translation>
+    </message>
+    <message>
+        <source>The KORA-2 QX stopped sending display frames. The online measurement has ended.</source>
+        <translation>Das KORA-2 QX sendet keine Anzeigedaten mehr. Die Online-Messung wurde beendet.</translation>
+    </message>
+    <message>
+        <source>The calibration has been transferred; values outside the KORA-2 QX&apos;s range 0 ... 65535 were clamped to it: %1.</source>
+        <translation>Die Kalibrierung wurde übertragen; Werte außerhalb des Bereichs 0 ... 65535 des KORA-2 QX wurden auf ihn begrenzt: %1.</translation>
+    </message>
+    <message>
+        <source>Excel Workbooks (*.xlsx)</source>
+        <translation>Excel-Arbeitsmappen (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>This build has no Excel export.</source>
+        <translation>Diese Ausgabe des Programms kann keine Excel-Dateien schreiben.</translation>
+    </message>
+    <message>
+        <source>The file %1 is the opened measurement file: the export would replace it. Please choose another name.</source>
+        <translation>Die Datei %1 ist die geöffnete Messwertdatei: der Export würde sie ersetzen. Bitte wählen Sie einen anderen Namen.</translation>
     </message>
 </context>
 <context>
