@@ -9,14 +9,17 @@
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <fstream>
 #include <string>
 
 #include "Process.h"
 #include "PtyInstrument.h"
 #include "app_test_support.h"
+#include "core/app/KeptReadings.h"
 #include "core/online/Journal.h"
 #include "gui/app/Application.h"
 #include "gui/app/MDIMain.h"
+#include "gui/app/TerminationWatch.h"
 #include "gui/data/stat1.h"
 #include "gui/online/OnlineCommands.h"
 
@@ -181,6 +184,36 @@ private slots:
             QVERIFY(answers.unexpected.isEmpty());
             QVERIFY(program.Main().Workspace().Set().Lines.empty());
             if (!ended) QVERIFY(!QFile::exists(JournalPath(home)));
+        }
+    }
+
+    // Readings kept when the program was ended by a signal are offered at the next start,
+    // once: Yes opens them.
+    void keptReadingsAreOfferedOnce()
+    {
+        QTemporaryDir home;
+        QString error;
+        QVERIFY2(UseProgramFolder(home, &error, 3), qPrintable(error));
+        const std::filesystem::path folder = home.path().toStdString();
+        std::string reason;
+        const auto kept = kalmio::ReserveKeptReadingsFile(folder, "20261213-101500", reason);
+        QVERIFY2(kept.has_value(), reason.c_str());
+        std::ofstream(*kept, std::ios::binary) << "HOLTAR-SENSOR\r\n\r\n\r\n 1: 5.0 \xB5m\r\n 2: 6.5 \xB5m\r\n\r\n";
+        QVERIFY(kalmio::NoteKeptReadings(folder, *kept));
+        for (const bool first : {true, false}) {
+            DialogAnswerer answers;
+            if (first) answers.Box(QMessageBox::Yes);
+            KalmioApplication program;
+            TerminationWatch watch(program);
+            program.Main().Begin(MDIMain::Options{false});
+            QCOMPARE(answers.boxes.size(), std::size_t(first ? 1 : 0));
+            QVERIFY(answers.unexpected.isEmpty());
+            if (!first) continue;
+            QCOMPARE(answers.boxes[0].text, QStringLiteral("Readings were kept when the program was ended: ") +
+                                                QString::fromStdString(kept->string()) +
+                                                QStringLiteral(" (2 readings). Open them now?"));
+            QCOMPARE(answers.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+            QCOMPARE(program.Main().Workspace().Set().Lines.size(), std::size_t{2});
         }
     }
 };

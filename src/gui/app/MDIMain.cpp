@@ -20,6 +20,7 @@
 #include "gui/app/CommandThread.h"
 #include "gui/app/ProgramSetup.h"
 #include "gui/app/ResultWindows.h"
+#include "gui/app/TerminationWatch.h"
 #include "gui/app/Text1252.h"
 #include "gui/calibration/CalibrationMenu.h"
 #include "gui/charts/ChartCommands.h"
@@ -679,6 +680,8 @@ void MDIMain::BeginIdle()
     // The first layout ran before the frame had its final size.
     Form_Resize();
     kalmio::gui::OfferOnlineRestore(*this);
+    // Readings kept when the program was last ended by a signal.
+    if (TerminationWatch* watch = TerminationWatch::Active()) watch->OfferKeptReadings();
     if (!fileAtStart_.isEmpty()) {
         const std::filesystem::path file = fileAtStart_.toStdWString();
         fileAtStart_.clear();

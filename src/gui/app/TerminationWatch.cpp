@@ -11,7 +11,9 @@
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
+#include "core/app/KeptReadings.h"
 #include "core/app/Session.h"
 #include "core/files/FileWriter.h"
 #include "gui/app/Application.h"
@@ -37,6 +39,7 @@ constexpr int kMostSteps = 200;  // 10 s for a running command to end
 
 TerminationWatch::TerminationWatch(KalmioApplication& program) : program_(program)
 {
+    active_ = this;
     if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     notifier_ = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
@@ -55,8 +58,11 @@ TerminationWatch::TerminationWatch(KalmioApplication& program) : program_(progra
     }
 }
 
+TerminationWatch* TerminationWatch::active_ = nullptr;
+
 TerminationWatch::~TerminationWatch()
 {
+    if (active_ == this) active_ = nullptr;
     for (int sig : {SIGTERM, SIGHUP}) ::signal(sig, SIG_DFL);
 }
 
@@ -87,17 +93,25 @@ void TerminationWatch::Step()
         // from under it.
         std::fprintf(stderr, "kalmio: ended by a signal; a command did not end, the unsaved readings could not be saved\n");
     } else if (work.Set().Modified) {
-        const QString name = QStringLiteral("recovered-%1.mes")
-                                 .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-        const std::filesystem::path path = session.ProgramFolder() / "mes" / QFile::encodeName(name).toStdString();
-        // The bytes Save as writes, without the evaluation that follows a save (it could
-        // ask something: nobody is there to answer).
-        work.stat1_Refresh();
-        const kalmio::FileResult r = kalmio::WriteFileReplacing(path, work.MesFileContent());
-        work.ClearTransferBuffer();
+        const std::string stamp =
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
+        // A name no file has yet: an earlier recovery in the same second stays.
+        kalmio::FileResult r;
+        const std::optional<std::filesystem::path> path =
+            kalmio::ReserveKeptReadingsFile(session.ProgramFolder(), stamp, r.error);
+        if (path) {
+            // The bytes Save as writes, without the evaluation that follows a save (it could
+            // ask something: nobody is there to answer).
+            work.stat1_Refresh();
+            r = kalmio::WriteFileReplacing(*path, work.MesFileContent());
+            work.ClearTransferBuffer();
+            if (!r.ok) ::unlink(path->c_str());
+        }
         if (r.ok) {
-            recovered_ = QFile::decodeName(path.c_str());
-            std::fprintf(stderr, "kalmio: ended by a signal; the unsaved readings are in %s\n", path.c_str());
+            recovered_ = QFile::decodeName(path->c_str());
+            // Offered at the next start.
+            kalmio::NoteKeptReadings(session.ProgramFolder(), *path);
+            std::fprintf(stderr, "kalmio: ended by a signal; the unsaved readings are in %s\n", path->c_str());
         } else {
             std::fprintf(stderr, "kalmio: ended by a signal; the unsaved readings could not be saved: %s\n",
                          kalmio::gui::From1252(r.error).toLocal8Bit().constData());
@@ -106,4 +120,21 @@ void TerminationWatch::Step()
     }
     program_.Main().close();
     emit ended();
+}
+
+void TerminationWatch::OfferKeptReadings()
+{
+    kalmio::Session& session = program_.Session();
+    for (const kalmio::KeptReadingsFile& file : kalmio::TakeKeptReadings(session.ProgramFolder())) {
+        if (session.UI().MessageBox(kalmio::KeptReadingsQuestion(file), kalmio::kKeptReadingsTitle,
+                                    kalmio::MsgIcon::Question, kalmio::MsgButtons::YesNo) != kalmio::MsgAnswer::Yes)
+            continue;
+        // Opened as Open does: unsaved readings in the windows are offered for saving first.
+        kalmio::FileResult opened{true, {}};
+        session.Guard().RunExclusive([&] {
+            kalmio::Workspace& work = session.Work();
+            if (work.ConfirmDiscard()) opened = work.OpenFromFile(file.Path);
+        });
+        if (!opened.ok) session.UI().MessageBox(opened.error, "", kalmio::MsgIcon::Exclamation, kalmio::MsgButtons::Ok);
+    }
 }

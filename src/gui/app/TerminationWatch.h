@@ -2,7 +2,10 @@
 // nobody could answer, and without losing readings: a running command (on the window
 // thread or the command thread) is stopped as by Escape, an open dialog is cancelled,
 // unsaved readings are saved in the program folder's "mes" folder as
-// "recovered-<date>-<time>.mes" once the command has ended, and then the program ends.
+// "recovered-<date>-<time>.mes" (a name no file has yet) once the command has ended, and
+// then the program ends. The next start of the program offers the file once
+// (core/app/KeptReadings.h): the main window asks the watch of the moment (Active) when
+// its start has ended.
 #pragma once
 
 #include <QObject>
@@ -22,6 +25,12 @@ public:
     // Where the last recovery saved the readings (empty when there was nothing to save).
     const QString& RecoveredFile() const { return recovered_; }
 
+    // The watch of the program, while one exists.
+    static TerminationWatch* Active() { return active_; }
+    // Offers the readings kept at earlier terminations, once each: "Readings were kept when
+    // the program was ended: FILE (N readings). Open them now?" (Yes opens the file).
+    void OfferKeptReadings();
+
 signals:
     // The readings are safe and the main window has closed: the program may end.
     void ended();
@@ -35,4 +44,5 @@ private:
     QTimer* poll_ = nullptr;
     int waitedSteps_ = 0;
     QString recovered_;
+    static TerminationWatch* active_;
 };
