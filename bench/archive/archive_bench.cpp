@@ -118,7 +118,11 @@ void BM_AddLargeSet(benchmark::State& state)
         BatchRecord r = base;
         r.MesText += std::to_string(++i);  // another set each time
         state.ResumeTiming();
-        if (a->Add(std::move(r)).Kind != kalmio::archive::AddOutcome::Kind::Stored) state.SkipWithError("not stored");
+        const auto o = a->Add(std::move(r));
+        if (o.Kind != kalmio::archive::AddOutcome::Kind::Stored) {
+            state.SkipWithError(("not stored: " + o.Error).c_str());
+            break;
+        }
     }
 }
 BENCHMARK(BM_AddLargeSet)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -134,7 +134,7 @@ private slots:
 
         // Browse: the filter as you type, then a double-click opens the batch.
         Trigger("mnuArchiveBrowse");
-        auto* browser = main_->findChild<kalmio::gui::ArchiveBrowser*>();
+        auto* browser = static_cast<kalmio::gui::ArchiveBrowser*>(main_->findChild<QWidget*>(QStringLiteral("ArchiveBrowser")));
         QVERIFY(browser);
         QCOMPARE(browser->Filtered()->rowCount(), 1);
         QTest::keyClicks(browser->Search(), QStringLiteral("zz%"));
