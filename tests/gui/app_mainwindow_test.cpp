@@ -547,7 +547,9 @@ private slots:
         OpenThroughMenu(Home() + "/mes/close.mes");
         main.DataWindow()->stat1Mess()->setCurrentRow(0);
         answers_->Box(QMessageBox::Ok);
-        main.DataWindow()->mnuCopy()->trigger();   // unsaved change
+        main.DataWindow()->mnuCopy()->trigger();
+        QVERIFY(!main.Workspace().Set().Modified);   // a copy changes nothing in the set
+        main.DataWindow()->mnuInsert()->trigger();   // unsaved change
         QVERIFY(main.Workspace().Set().Modified);
 
         answers_->Box(QMessageBox::No);
