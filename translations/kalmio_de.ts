@@ -93,6 +93,257 @@
     </message>
 </context>
 <context>
+    <name>Archive</name>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Project</source>
+        <translation>Projekt</translation>
+    </message>
+    <message>
+        <source>Structure</source>
+        <translation>Bauteil</translation>
+    </message>
+    <message>
+        <source>Batch</source>
+        <translation>Messreihe</translation>
+    </message>
+    <message>
+        <source>Inspector</source>
+        <translation>Prüfer</translation>
+    </message>
+    <message>
+        <source>n</source>
+        <translation>n</translation>
+    </message>
+    <message>
+        <source>Mean</source>
+        <translation>Mittelwert</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>Bewertung</translation>
+    </message>
+    <message>
+        <source>Projects</source>
+        <translation>Projekte</translation>
+    </message>
+    <message>
+        <source>Search (project, structure, batch, inspector, …)</source>
+        <translation>Suchen (Projekt, Bauteil, Messreihe, Prüfer, …)</translation>
+    </message>
+    <message>
+        <source>%1 of %2 batches</source>
+        <translation>%1 von %2 Messreihen</translation>
+    </message>
+    <message>
+        <source>Archive</source>
+        <translation>Archiv</translation>
+    </message>
+    <message>
+        <source>Remove batch %1 (%2) with its readings from the archive?</source>
+        <translation>Messreihe %1 (%2) mit ihren Messwerten aus dem Archiv entfernen?</translation>
+    </message>
+    <message>
+        <source>(all projects)</source>
+        <translation>(alle Projekte)</translation>
+    </message>
+    <message>
+        <source>Password for %1:</source>
+        <translation>Passwort für %1:</translation>
+    </message>
+    <message>
+        <source>Another command is running; try again when it has ended.</source>
+        <translation>Ein anderer Befehl läuft; versuchen Sie es erneut, wenn er beendet ist.</translation>
+    </message>
+    <message>
+        <source>%1 readings received – Store in archive: Ctrl+K</source>
+        <translation>%1 Messwerte empfangen – Im Archiv speichern: Strg+K</translation>
+    </message>
+    <message>
+        <source>There are no evaluated readings to store.</source>
+        <translation>Es gibt keine ausgewerteten Messwerte zum Speichern.</translation>
+    </message>
+    <message>
+        <source>Store in archive</source>
+        <translation>Im Archiv speichern</translation>
+    </message>
+    <message>
+        <source>&amp;Project:</source>
+        <translation>&amp;Projekt:</translation>
+    </message>
+    <message>
+        <source>&amp;Structure / area:</source>
+        <translation>&amp;Bauteil / Fläche:</translation>
+    </message>
+    <message>
+        <source>&amp;Batch:</source>
+        <translation>&amp;Messreihe:</translation>
+    </message>
+    <message>
+        <source>&amp;Gauge serial no.:</source>
+        <translation>&amp;Geräte-Seriennr.:</translation>
+    </message>
+    <message>
+        <source>P&amp;robe:</source>
+        <translation>&amp;Sonde:</translation>
+    </message>
+    <message>
+        <source>&amp;Certificate date (YYYY-MM-DD):</source>
+        <translation>&amp;Zertifikatsdatum (JJJJ-MM-TT):</translation>
+    </message>
+    <message>
+        <source>Foil check &amp;before:</source>
+        <translation>Folienprüfung &amp;vorher:</translation>
+    </message>
+    <message>
+        <source>Foil check &amp;after:</source>
+        <translation>Folienprüfung &amp;nachher:</translation>
+    </message>
+    <message>
+        <source>&amp;Notes:</source>
+        <translation>&amp;Anmerkungen:</translation>
+    </message>
+    <message>
+        <source>The certificate date is written YYYY-MM-DD.</source>
+        <translation>Das Zertifikatsdatum wird JJJJ-MM-TT geschrieben.</translation>
+    </message>
+    <message>
+        <source>The certificate date %1 is in the past. Store anyway?</source>
+        <translation>Das Zertifikatsdatum %1 liegt in der Vergangenheit. Trotzdem speichern?</translation>
+    </message>
+    <message>
+        <source>Stored in the archive as batch %1.</source>
+        <translation>Im Archiv als Messreihe %1 gespeichert.</translation>
+    </message>
+    <message>
+        <source>These readings are in the archive already (batch %1).</source>
+        <translation>Diese Messwerte sind bereits im Archiv (Messreihe %1).</translation>
+    </message>
+    <message>
+        <source>The readings were not stored in the archive %1:
+%2
+They stay in the window.</source>
+        <translation>Die Messwerte wurden nicht im Archiv %1 gespeichert:
+%2
+Sie bleiben im Fenster.</translation>
+    </message>
+    <message>
+        <source>The batch is no longer in the archive.</source>
+        <translation>Die Messreihe ist nicht mehr im Archiv.</translation>
+    </message>
+    <message>
+        <source>Import folder into the archive</source>
+        <translation>Ordner in das Archiv importieren</translation>
+    </message>
+    <message>
+        <source>Importing %1 files…</source>
+        <translation>%1 Dateien werden importiert…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>%1 stored, %2 already in the archive, %3 not stored (faulty or unreadable).</source>
+        <translation>%1 gespeichert, %2 bereits im Archiv, %3 nicht gespeichert (fehlerhaft oder nicht lesbar).</translation>
+    </message>
+    <message>
+        <source>The import into %1 stopped: %2
+</source>
+        <translation>Der Import in %1 wurde abgebrochen: %2
+</translation>
+    </message>
+    <message>
+        <source>Import cancelled after %1 of %2 files. </source>
+        <translation>Import nach %1 von %2 Dateien abgebrochen. </translation>
+    </message>
+    <message>
+        <source>The archive holds no project yet.</source>
+        <translation>Das Archiv enthält noch kein Projekt.</translation>
+    </message>
+    <message>
+        <source>Project:</source>
+        <translation>Projekt:</translation>
+    </message>
+    <message>
+        <source>Project report</source>
+        <translation>Projektbericht</translation>
+    </message>
+    <message>
+        <source>Project report (PDF)</source>
+        <translation>Projektbericht (PDF)</translation>
+    </message>
+    <message>
+        <source>PDF Files (*.pdf)</source>
+        <translation>PDF-Dateien (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Trend</source>
+        <translation>Trend</translation>
+    </message>
+    <message>
+        <source>(all)</source>
+        <translation>(alle)</translation>
+    </message>
+    <message>
+        <source>Structure / area:</source>
+        <translation>Bauteil / Fläche:</translation>
+    </message>
+    <message>
+        <source>Batch means – %1%2</source>
+        <translation>Mittelwerte der Messreihen – %1%2</translation>
+    </message>
+    <message>
+        <source>Minimum</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>Maximum</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>Archive settings</source>
+        <translation>Archiveinstellungen</translation>
+    </message>
+    <message>
+        <source>&amp;Database:</source>
+        <translation>&amp;Datenbank:</translation>
+    </message>
+    <message>
+        <source>An SQLite file, or postgresql://user@host:port/db.
+The password is never stored here: ~/.pgpass, PGPASSWORD or a prompt gives it.</source>
+        <translation>Eine SQLite-Datei oder postgresql://benutzer@host:port/db.
+Das Passwort wird hier nie gespeichert: es kommt aus ~/.pgpass, PGPASSWORD oder einer Abfrage.</translation>
+    </message>
+    <message>
+        <source>&amp;Test connection</source>
+        <translation>Verbindung &amp;testen</translation>
+    </message>
+    <message>
+        <source>The archive %1 can be used (version %2).</source>
+        <translation>Das Archiv %1 kann verwendet werden (Version %2).</translation>
+    </message>
+    <message>
+        <source>
+The readings stay in the window.</source>
+        <translation>
+Die Messwerte bleiben im Fenster.</translation>
+    </message>
+    <message>
+        <source>
+What was stored stays; import the folder again to store the rest.</source>
+        <translation>
+Was gespeichert wurde, bleibt; importieren Sie den Ordner erneut, um den Rest zu speichern.</translation>
+    </message>
+</context>
+<context>
     <name>ChartCommands</name>
     <message>
         <source>Save Picture</source>

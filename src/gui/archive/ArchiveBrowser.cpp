@@ -1,5 +1,6 @@
 #include "gui/archive/ArchiveBrowser.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,7 +21,11 @@ namespace {
 
 QString Q(const std::string& utf8) { return QString::fromUtf8(utf8.c_str()); }
 
-const char* const kColumns[] = {"ID", "Date", "Project", "Structure", "Batch", "Inspector", "n", "Mean", "Verdict"};
+const char* const kColumns[] = {QT_TRANSLATE_NOOP("Archive", "ID"),        QT_TRANSLATE_NOOP("Archive", "Date"),
+                                 QT_TRANSLATE_NOOP("Archive", "Project"),   QT_TRANSLATE_NOOP("Archive", "Structure"),
+                                 QT_TRANSLATE_NOOP("Archive", "Batch"),     QT_TRANSLATE_NOOP("Archive", "Inspector"),
+                                 QT_TRANSLATE_NOOP("Archive", "n"),         QT_TRANSLATE_NOOP("Archive", "Mean"),
+                                 QT_TRANSLATE_NOOP("Archive", "Verdict")};
 
 // A cell that sorts by its number where it has one.
 QStandardItem* Cell(const QString& text, const QVariant& sortValue = {})
@@ -39,13 +44,13 @@ ArchiveBrowser::ArchiveBrowser(QWidget* parent)
 {
     setObjectName(QStringLiteral("ArchiveBrowser"));
     tree_->setObjectName(QStringLiteral("ArchiveProjects"));
-    tree_->setHeaderLabel(QStringLiteral("Projects"));
+    tree_->setHeaderLabel(QCoreApplication::translate("Archive", "Projects"));
     search_->setObjectName(QStringLiteral("ArchiveSearch"));
-    search_->setPlaceholderText(QStringLiteral("Search (project, structure, batch, inspector, \u2026)"));
+    search_->setPlaceholderText(QCoreApplication::translate("Archive", "Search (project, structure, batch, inspector, \u2026)"));
     search_->setClearButtonEnabled(true);
     table_->setObjectName(QStringLiteral("ArchiveBatches"));
     QStringList headers;
-    for (const char* c : kColumns) headers << QString::fromLatin1(c);
+    for (const char* c : kColumns) headers << QCoreApplication::translate("Archive", c);
     model_->setHorizontalHeaderLabels(headers);
     proxy_->setSourceModel(model_);
     proxy_->setFilterKeyColumn(-1);
@@ -77,7 +82,7 @@ ArchiveBrowser::ArchiveBrowser(QWidget* parent)
     // Filtering as you type: the text as it is written, in any column.
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
         proxy_->setFilterFixedString(text);
-        status_->setText(QStringLiteral("%1 of %2 batches").arg(proxy_->rowCount()).arg(model_->rowCount()));
+        status_->setText(QCoreApplication::translate("Archive", "%1 of %2 batches").arg(proxy_->rowCount()).arg(model_->rowCount()));
     });
     connect(tree_, &QTreeWidget::currentItemChanged, this, [this] {
         if (!filling_) Reload();
@@ -103,8 +108,8 @@ void ArchiveBrowser::RemoveCurrent()
     if (!current.isValid() || !remove_) return;
     const std::int64_t id = IdAt(current.row());
     const QString batch = proxy_->index(current.row(), 4).data().toString();
-    if (QMessageBox::question(this, QStringLiteral("Archive"),
-                              QStringLiteral("Remove batch %1 (%2) with its readings from the archive?").arg(id).arg(batch),
+    if (QMessageBox::question(this, QCoreApplication::translate("Archive", "Archive"),
+                              QCoreApplication::translate("Archive", "Remove batch %1 (%2) with its readings from the archive?").arg(id).arg(batch),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)
         remove_(id);
 }
@@ -144,7 +149,7 @@ void ArchiveBrowser::ShowRows(const std::vector<archive::BatchSummary>& rows)
         model_->appendRow(cells);
     }
     table_->setSortingEnabled(true);
-    status_->setText(QStringLiteral("%1 of %2 batches").arg(proxy_->rowCount()).arg(model_->rowCount()));
+    status_->setText(QCoreApplication::translate("Archive", "%1 of %2 batches").arg(proxy_->rowCount()).arg(model_->rowCount()));
 }
 
 void ArchiveBrowser::Reload()
@@ -167,7 +172,7 @@ void ArchiveBrowser::Reload()
     }
     filling_ = true;
     tree_->clear();
-    auto* all = new QTreeWidgetItem(tree_, {QStringLiteral("(all projects)")});
+    auto* all = new QTreeWidgetItem(tree_, {QCoreApplication::translate("Archive", "(all projects)")});
     QTreeWidgetItem* chosen = all;
     std::vector<std::string> projects;
     a->Projects(projects, error);

@@ -1,5 +1,6 @@
 #include "gui/archive/ArchiveCommands.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QApplication>
 #include <QChart>
@@ -59,7 +60,7 @@ namespace kalmio::gui {
 namespace {
 
 const char* const kSettingKey = "Archive/Database";
-const QString kTitle = QStringLiteral("Archive");
+QString Title() { return QCoreApplication::translate("Archive", "Archive"); }
 
 QString Q(const std::string& utf8) { return QString::fromUtf8(utf8.c_str()); }
 std::string S(const QString& text) { return text.toUtf8().toStdString(); }
@@ -87,7 +88,7 @@ public:
 void Tell(QWidget* parent, const QString& text, QMessageBox::Icon icon = QMessageBox::Information)
 {
     CommandThread::OnWindowThread([&] {
-        QMessageBox box(icon, kTitle, text, QMessageBox::Ok, parent);
+        QMessageBox box(icon, Title(), text, QMessageBox::Ok, parent);
         box.exec();
     });
 }
@@ -143,7 +144,7 @@ std::unique_ptr<archive::Archive> OpenArchive(std::string& error)
         return CommandThread::OnWindowThread([&]() -> std::optional<std::string> {
             bool ok = false;
             const QString password = QInputDialog::getText(
-                QApplication::activeWindow(), kTitle, QStringLiteral("Password for %1:").arg(Q(database)),
+                QApplication::activeWindow(), Title(), QCoreApplication::translate("Archive", "Password for %1:").arg(Q(database)),
                 QLineEdit::Password, QString(), &ok);
             if (!ok) return std::nullopt;
             return S(password);
@@ -165,7 +166,7 @@ void ArchiveCommands::StartLater(CommandInfo info, std::function<void()> procedu
         if (!main_.StartThreadCommand(info, procedure, finished)) {
             ownCommand_ = false;
             if (finished) finished();
-            QMessageBox::information(&main_, kTitle, QStringLiteral("Another command is running; try again when it has ended."));
+            QMessageBox::information(&main_, Title(), QCoreApplication::translate("Archive", "Another command is running; try again when it has ended."));
         }
     });
 }
@@ -194,7 +195,7 @@ void ArchiveCommands::OfferToStore()
     // Readings of a transfer or an online run: unsaved, and from no file.
     if (set.ReadingCount < 2 || !set.Modified || !SourcePath(main_).isEmpty()) return;
     main_.statusBar()->showMessage(
-        QStringLiteral("%1 readings received \u2013 Store in archive: Ctrl+K").arg(set.ReadingCount), 60000);
+        QCoreApplication::translate("Archive", "%1 readings received \u2013 Store in archive: Ctrl+K").arg(set.ReadingCount), 60000);
 }
 
 void ArchiveCommands::Store()
@@ -202,7 +203,7 @@ void ArchiveCommands::Store()
     Workspace& ws = main_.Workspace();
     const MeasurementSet& set = ws.Set();
     if (set.ReadingCount < 2) {
-        Tell(&main_, QStringLiteral("There are no evaluated readings to store."), QMessageBox::Warning);
+        Tell(&main_, QCoreApplication::translate("Archive", "There are no evaluated readings to store."), QMessageBox::Warning);
         return;
     }
     const QString family = FamilyOf(main_);
@@ -210,7 +211,7 @@ void ArchiveCommands::Store()
 
     QDialog form(&main_);
     form.setObjectName(QStringLiteral("ArchiveStoreForm"));
-    form.setWindowTitle(QStringLiteral("Store in archive"));
+    form.setWindowTitle(QCoreApplication::translate("Archive", "Store in archive"));
     auto* layout = new QFormLayout(&form);
     const auto field = [&](const char* name, const QString& label, const QString& value) {
         auto* edit = new QLineEdit(value, &form);
@@ -219,30 +220,30 @@ void ArchiveCommands::Store()
         return edit;
     };
     const auto header = [&](const std::string& cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)).trimmed(); };
-    QLineEdit* project = field("project", QStringLiteral("&Project:"), header(set.Header.Customer));
-    QLineEdit* structure = field("structure", QStringLiteral("&Structure / area:"), header(set.Header.Titel));
-    QLineEdit* batch = field("batch", QStringLiteral("&Batch:"), header(set.Header.BatchNo));
-    QLineEdit* gauge = field("gauge", QStringLiteral("&Gauge serial no.:"), last.Gauge);
-    QLineEdit* probe = field("probe", QStringLiteral("P&robe:"), last.Probe);
-    QLineEdit* certificate = field("certificate", QStringLiteral("&Certificate date (YYYY-MM-DD):"), last.Certificate);
-    QLineEdit* foilBefore = field("foilBefore", QStringLiteral("Foil check &before:"), QString());
-    QLineEdit* foilAfter = field("foilAfter", QStringLiteral("Foil check &after:"), QString());
+    QLineEdit* project = field("project", QCoreApplication::translate("Archive", "&Project:"), header(set.Header.Customer));
+    QLineEdit* structure = field("structure", QCoreApplication::translate("Archive", "&Structure / area:"), header(set.Header.Titel));
+    QLineEdit* batch = field("batch", QCoreApplication::translate("Archive", "&Batch:"), header(set.Header.BatchNo));
+    QLineEdit* gauge = field("gauge", QCoreApplication::translate("Archive", "&Gauge serial no.:"), last.Gauge);
+    QLineEdit* probe = field("probe", QCoreApplication::translate("Archive", "P&robe:"), last.Probe);
+    QLineEdit* certificate = field("certificate", QCoreApplication::translate("Archive", "&Certificate date (YYYY-MM-DD):"), last.Certificate);
+    QLineEdit* foilBefore = field("foilBefore", QCoreApplication::translate("Archive", "Foil check &before:"), QString());
+    QLineEdit* foilAfter = field("foilAfter", QCoreApplication::translate("Archive", "Foil check &after:"), QString());
     auto* notes = new QPlainTextEdit(&form);
     notes->setObjectName(QStringLiteral("notes"));
     notes->setFixedHeight(70);
-    layout->addRow(QStringLiteral("&Notes:"), notes);
+    layout->addRow(QCoreApplication::translate("Archive", "&Notes:"), notes);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &form);
     layout->addRow(buttons);
     connect(buttons, &QDialogButtonBox::rejected, &form, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::accepted, &form, [&] {
         const std::string day = S(certificate->text().trimmed());
         if (!day.empty() && !archive::IsIsoDay(day)) {
-            QMessageBox::warning(&form, kTitle, QStringLiteral("The certificate date is written YYYY-MM-DD."));
+            QMessageBox::warning(&form, Title(), QCoreApplication::translate("Archive", "The certificate date is written YYYY-MM-DD."));
             return;
         }
         if (!day.empty() && QDate::fromString(Q(day), Qt::ISODate) < QDate::currentDate() &&
-            QMessageBox::warning(&form, kTitle,
-                                 QStringLiteral("The certificate date %1 is in the past. Store anyway?").arg(Q(day)),
+            QMessageBox::warning(&form, Title(),
+                                 QCoreApplication::translate("Archive", "The certificate date %1 is in the past. Store anyway?").arg(Q(day)),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
             return;
         form.accept();
@@ -271,7 +272,7 @@ void ArchiveCommands::Store()
         std::string error;
         std::unique_ptr<archive::Archive> a = OpenArchive(error);
         if (!a) {
-            Tell(&main_, Q(error) + QStringLiteral("\nThe readings stay in the window."), QMessageBox::Warning);
+            Tell(&main_, Q(error) + QCoreApplication::translate("Archive", "\nThe readings stay in the window."), QMessageBox::Warning);
             return;
         }
         const archive::AddOutcome o = a->Add(*record);
@@ -280,15 +281,15 @@ void ArchiveCommands::Store()
         CommandThread::OnWindowThread([&] {
             switch (o.Kind) {
             case archive::AddOutcome::Kind::Stored:
-                main_.statusBar()->showMessage(QStringLiteral("Stored in the archive as batch %1.").arg(o.Id), 10000);
+                main_.statusBar()->showMessage(QCoreApplication::translate("Archive", "Stored in the archive as batch %1.").arg(o.Id), 10000);
                 if (browser_) browser_->Reload();
                 break;
             case archive::AddOutcome::Kind::Duplicate:
-                Tell(&main_, QStringLiteral("These readings are in the archive already (batch %1).").arg(o.Id));
+                Tell(&main_, QCoreApplication::translate("Archive", "These readings are in the archive already (batch %1).").arg(o.Id));
                 break;
             case archive::AddOutcome::Kind::Failed:
                 Tell(&main_,
-                     QStringLiteral("The readings were not stored in the archive %1:\n%2\nThey stay in the window.")
+                     QCoreApplication::translate("Archive", "The readings were not stored in the archive %1:\n%2\nThey stay in the window.")
                          .arg(where, Q(o.Error)),
                      QMessageBox::Warning);
                 break;
@@ -300,7 +301,7 @@ void ArchiveCommands::Store()
 void ArchiveCommands::Browse()
 {
     if (!dock_) {
-        dock_ = new QDockWidget(QStringLiteral("Archive"), &main_);
+        dock_ = new QDockWidget(QCoreApplication::translate("Archive", "Archive"), &main_);
         dock_->setObjectName(QStringLiteral("ArchiveDock"));
         browser_ = new ArchiveBrowser(dock_);
         dock_->setWidget(browser_);
@@ -312,7 +313,7 @@ void ArchiveCommands::Browse()
                 std::optional<archive::BatchRecord> r;
                 if (std::unique_ptr<archive::Archive> a = OpenArchive(error)) r = a->Get(id, found, error);
                 if (!r) {
-                    Tell(&main_, found || !error.empty() ? Q(error) : QStringLiteral("The batch is no longer in the archive."),
+                    Tell(&main_, found || !error.empty() ? Q(error) : QCoreApplication::translate("Archive", "The batch is no longer in the archive."),
                          QMessageBox::Warning);
                     return;
                 }
@@ -348,17 +349,17 @@ void ArchiveCommands::Browse()
 void ArchiveCommands::Import(const QString& chosen)
 {
     const QString folder =
-        !chosen.isEmpty() ? chosen : QFileDialog::getExistingDirectory(&main_, QStringLiteral("Import folder into the archive"));
+        !chosen.isEmpty() ? chosen : QFileDialog::getExistingDirectory(&main_, QCoreApplication::translate("Archive", "Import folder into the archive"));
     if (folder.isEmpty()) return;
     QStringList files;
     QDirIterator it(folder, {QStringLiteral("*.mes"), QStringLiteral("*.MES")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) files << it.next();
     files.sort();
     files.removeDuplicates();
-    auto* progress = new QProgressDialog(QStringLiteral("Importing %1 files\u2026").arg(files.size()),
-                                         QStringLiteral("Cancel"), 0, int(files.size()), &main_);
+    auto* progress = new QProgressDialog(QCoreApplication::translate("Archive", "Importing %1 files\u2026").arg(files.size()),
+                                         QCoreApplication::translate("Archive", "Cancel"), 0, int(files.size()), &main_);
     progress->setObjectName(QStringLiteral("ArchiveImportProgress"));
-    progress->setWindowTitle(kTitle);
+    progress->setWindowTitle(Title());
     progress->setMinimumDuration(0);
     progress->setWindowModality(Qt::WindowModal);
     StopToken* stop = &main_.Session().Clock().Stop();
@@ -401,15 +402,15 @@ void ArchiveCommands::Import(const QString& chosen)
             }
             const QString where = Q(a->Where().Display());
             a.reset();
-            QString text = QStringLiteral("%1 stored, %2 already in the archive, %3 not stored (faulty or unreadable).")
+            QString text = QCoreApplication::translate("Archive", "%1 stored, %2 already in the archive, %3 not stored (faulty or unreadable).")
                                .arg(stored)
                                .arg(duplicates)
                                .arg(faulty);
             if (!failure.isEmpty())
-                text = QStringLiteral("The import into %1 stopped: %2\n").arg(where, failure) + text +
-                       QStringLiteral("\nWhat was stored stays; import the folder again to store the rest.");
+                text = QCoreApplication::translate("Archive", "The import into %1 stopped: %2\n").arg(where, failure) + text +
+                       QCoreApplication::translate("Archive", "\nWhat was stored stays; import the folder again to store the rest.");
             else if (done < files.size())
-                text = QStringLiteral("Import cancelled after %1 of %2 files. ").arg(done).arg(files.size()) + text;
+                text = QCoreApplication::translate("Archive", "Import cancelled after %1 of %2 files. ").arg(done).arg(files.size()) + text;
             CommandThread::OnWindowThread([&] {
                 if (shown) shown->close();
             });
@@ -429,17 +430,17 @@ bool ChooseProject(QWidget* parent, archive::Archive& a, const QString& title, Q
     std::vector<std::string> projects;
     std::string error;
     if (!a.Projects(projects, error)) {
-        QMessageBox::warning(parent, kTitle, Q(error));
+        QMessageBox::warning(parent, Title(), Q(error));
         return false;
     }
     if (projects.empty()) {
-        QMessageBox::information(parent, kTitle, QStringLiteral("The archive holds no project yet."));
+        QMessageBox::information(parent, Title(), QCoreApplication::translate("Archive", "The archive holds no project yet."));
         return false;
     }
     QStringList names;
     for (const auto& p : projects) names << Q(p);
     bool ok = false;
-    project = QInputDialog::getItem(parent, title, QStringLiteral("Project:"), names, 0, false, &ok);
+    project = QInputDialog::getItem(parent, title, QCoreApplication::translate("Archive", "Project:"), names, 0, false, &ok);
     return ok;
 }
 
@@ -450,19 +451,19 @@ void ArchiveCommands::ProjectReport()
     std::string error;
     std::unique_ptr<archive::Archive> a = OpenArchive(error);
     if (!a) {
-        QMessageBox::warning(&main_, kTitle, Q(error));
+        QMessageBox::warning(&main_, Title(), Q(error));
         return;
     }
     QString project;
-    if (!ChooseProject(&main_, *a, QStringLiteral("Project report"), project)) return;
-    const QString path = QFileDialog::getSaveFileName(&main_, QStringLiteral("Project report (PDF)"),
-                                                      project + QStringLiteral(".pdf"), QStringLiteral("PDF Files (*.pdf)"));
+    if (!ChooseProject(&main_, *a, QCoreApplication::translate("Archive", "Project report"), project)) return;
+    const QString path = QFileDialog::getSaveFileName(&main_, QCoreApplication::translate("Archive", "Project report (PDF)"),
+                                                      project + QStringLiteral(".pdf"), QCoreApplication::translate("Archive", "PDF Files (*.pdf)"));
     if (path.isEmpty()) return;
     archive::ListFilter f;
     f.Project = S(project);
     std::vector<archive::BatchSummary> rows;
     if (!a->List(f, rows, error)) {
-        QMessageBox::warning(&main_, kTitle, Q(error));
+        QMessageBox::warning(&main_, Title(), Q(error));
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -494,7 +495,7 @@ void ArchiveCommands::ProjectReport()
     for (auto& [serial, g] : gauges) model.Gauges.push_back(g);
     const FileResult w = report::WriteProjectReportPdf(model, path.toStdString());
     QApplication::restoreOverrideCursor();
-    if (!w.ok) QMessageBox::warning(&main_, kTitle, QString::fromStdString(Cp1252ToUtf8(w.error)));
+    if (!w.ok) QMessageBox::warning(&main_, Title(), QString::fromStdString(Cp1252ToUtf8(w.error)));
 }
 
 void ArchiveCommands::Trend()
@@ -502,19 +503,19 @@ void ArchiveCommands::Trend()
     std::string error;
     std::unique_ptr<archive::Archive> a = OpenArchive(error);
     if (!a) {
-        QMessageBox::warning(&main_, kTitle, Q(error));
+        QMessageBox::warning(&main_, Title(), Q(error));
         return;
     }
     QString project;
-    if (!ChooseProject(&main_, *a, QStringLiteral("Trend"), project)) return;
+    if (!ChooseProject(&main_, *a, QCoreApplication::translate("Archive", "Trend"), project)) return;
     std::vector<std::string> structures;
     a->Structures(S(project), structures, error);
     QString structure;
     if (structures.size() > 1) {
-        QStringList names{QStringLiteral("(all)")};
+        QStringList names{QCoreApplication::translate("Archive", "(all)")};
         for (const auto& s : structures) names << Q(s);
         bool ok = false;
-        structure = QInputDialog::getItem(&main_, QStringLiteral("Trend"), QStringLiteral("Structure / area:"), names, 0,
+        structure = QInputDialog::getItem(&main_, QCoreApplication::translate("Archive", "Trend"), QCoreApplication::translate("Archive", "Structure / area:"), names, 0,
                                           false, &ok);
         if (!ok) return;
         if (structure == names.front()) structure.clear();
@@ -524,18 +525,18 @@ void ArchiveCommands::Trend()
     f.Structure = S(structure);
     std::vector<archive::BatchSummary> rows;
     if (!a->List(f, rows, error)) {
-        QMessageBox::warning(&main_, kTitle, Q(error));
+        QMessageBox::warning(&main_, Title(), Q(error));
         return;
     }
     auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("Batch means \u2013 %1%2").arg(project, structure.isEmpty() ? QString() : QStringLiteral(" / ") + structure));
+    chart->setTitle(QCoreApplication::translate("Archive", "Batch means \u2013 %1%2").arg(project, structure.isEmpty() ? QString() : QStringLiteral(" / ") + structure));
     auto* means = new QLineSeries;
-    means->setName(QStringLiteral("Mean"));
+    means->setName(QCoreApplication::translate("Archive", "Mean"));
     auto* minima = new QScatterSeries;
-    minima->setName(QStringLiteral("Minimum"));
+    minima->setName(QCoreApplication::translate("Archive", "Minimum"));
     minima->setMarkerSize(6);
     auto* maxima = new QScatterSeries;
-    maxima->setName(QStringLiteral("Maximum"));
+    maxima->setName(QCoreApplication::translate("Archive", "Maximum"));
     maxima->setMarkerSize(6);
     for (const auto& r : rows) {
         const qreal x = QDate::fromString(Q(r.Date), Qt::ISODate).startOfDay().toMSecsSinceEpoch();
@@ -557,7 +558,7 @@ void ArchiveCommands::Trend()
     auto* dialog = new QDialog(&main_);
     dialog->setObjectName(QStringLiteral("ArchiveTrend"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("Trend"));
+    dialog->setWindowTitle(QCoreApplication::translate("Archive", "Trend"));
     auto* layout = new QVBoxLayout(dialog);
     auto* view = new QChartView(chart, dialog);
     view->setRenderHint(QPainter::Antialiasing);
@@ -570,7 +571,7 @@ void ArchiveCommands::Settings()
 {
     QDialog dialog(&main_);
     dialog.setObjectName(QStringLiteral("ArchiveSettings"));
-    dialog.setWindowTitle(QStringLiteral("Archive settings"));
+    dialog.setWindowTitle(QCoreApplication::translate("Archive", "Archive settings"));
     auto* layout = new QFormLayout(&dialog);
     auto* database = new QLineEdit(ArchiveSetting(), &dialog);
     database->setObjectName(QStringLiteral("database"));
@@ -578,17 +579,18 @@ void ArchiveCommands::Settings()
     const auto fallback = archive::ResolveLocation("", ignored);
     database->setPlaceholderText(fallback ? Q(fallback->Display()) : QString());
     database->setMinimumWidth(420);
-    layout->addRow(QStringLiteral("&Database:"), database);
-    layout->addRow(new QLabel(QStringLiteral("An SQLite file, or postgresql://user@host:port/db.\nThe password is "
-                                             "never stored here: ~/.pgpass, PGPASSWORD or a prompt gives it."),
+    layout->addRow(QCoreApplication::translate("Archive", "&Database:"), database);
+    layout->addRow(new QLabel(QCoreApplication::translate("Archive",
+                                                          "An SQLite file, or postgresql://user@host:port/db.\nThe password is "
+                                                          "never stored here: ~/.pgpass, PGPASSWORD or a prompt gives it."),
                               &dialog));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QPushButton* test = buttons->addButton(QStringLiteral("&Test connection"), QDialogButtonBox::ActionRole);
+    QPushButton* test = buttons->addButton(QCoreApplication::translate("Archive", "&Test connection"), QDialogButtonBox::ActionRole);
     layout->addRow(buttons);
     const auto check = [&](bool quietWhenGood) {
         std::string problem;
         if (!database->text().trimmed().isEmpty() && !archive::ParseLocation(S(database->text().trimmed()), problem)) {
-            QMessageBox::warning(&dialog, kTitle, Q(problem) + QLatin1Char('.'));
+            QMessageBox::warning(&dialog, Title(), Q(problem) + QLatin1Char('.'));
             return false;
         }
         if (quietWhenGood) return true;
@@ -600,12 +602,12 @@ void ArchiveCommands::Settings()
         QApplication::restoreOverrideCursor();
         SetArchiveSetting(before);
         if (a)
-            QMessageBox::information(&dialog, kTitle,
-                                     QStringLiteral("The archive %1 can be used (version %2).")
+            QMessageBox::information(&dialog, Title(),
+                                     QCoreApplication::translate("Archive", "The archive %1 can be used (version %2).")
                                          .arg(Q(a->Where().Display()))
                                          .arg(a->SchemaVersion()));
         else
-            QMessageBox::warning(&dialog, kTitle, Q(error));
+            QMessageBox::warning(&dialog, Title(), Q(error));
         return a != nullptr;
     };
     connect(test, &QPushButton::clicked, &dialog, [&] { check(false); });
