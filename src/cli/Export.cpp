@@ -118,9 +118,9 @@ int RunExport(int argc, char** argv)
     int status = 0;
     std::optional<AcceptanceResult> verdict;
     if (accept) verdict = Judge(*accept, AcceptanceInputOf(ws.Set()));
-    const std::vector<ReadingRow> rows = ReadingRows(ws.Set());
     if (csv) {
-        const FileResult r = WriteCsvFile(*csv, rows, separator);
+        // The rows are made for the CSV only; the report takes its rows apart page by page.
+        const FileResult r = WriteCsvFile(*csv, ReadingRows(ws.Set()), separator);
         if (!r.ok) {
             Complain(Cp1252ToUtf8(r.error));
             status = 1;
