@@ -351,6 +351,10 @@ private:
                 x += w;
             }
             p_.setFont(Font(8.5));
+            // The cells are drawn at their baseline, centred in the row as a rectangle's
+            // vertical centring would place them: ten thousand pages lay out no rectangles.
+            const QFontMetricsF fm(p_.font(), p_.device());
+            const double baseline = (U(kRowH) - fm.height()) / 2 + fm.ascent();
             double y = kTableTop;
             for (std::size_t i = from; i < to; ++i, y += kRowH) {
                 if ((i - from) % 2 == 1) p_.fillRect(R(x0, y, blockW, kRowH), kShade);
@@ -362,8 +366,11 @@ private:
                 x = x0;
                 for (int c = 0; c < 5; ++c) {
                     const double w = blockW * cols[c];
-                    Text(R(x + 1.2, y, w - (c == 1 ? 4 : 2.4), kRowH),
-                         (c == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, cells[c]);
+                    if (!cells[c].isEmpty()) {
+                        // The value right-aligned, the others left-aligned.
+                        const double left = c == 1 ? U(x + 1.2 + w - 4) - fm.horizontalAdvance(cells[c]) : U(x + 1.2);
+                        p_.drawText(QPointF(left, U(y) + baseline), cells[c]);
+                    }
                     x += w;
                 }
             }
@@ -449,6 +456,35 @@ private:
         p_.restore();
     }
 
+    // The points of one dot column of a line: its first, lowest, highest and last.
+    struct ColumnEnvelope {
+        double column = -1;
+        QPointF first, low, high, last;
+        std::size_t lowAt = 0, highAt = 0;
+        bool any = false;
+        void Add(const QPointF& pt, std::size_t at, QPolygonF& line)
+        {
+            const double here = std::floor(pt.x());
+            if (!any || here != column) {
+                Flush(line);
+                *this = {here, pt, pt, pt, pt, at, at, true};
+                return;
+            }
+            if (pt.y() < low.y()) low = pt, lowAt = at;
+            if (pt.y() > high.y()) high = pt, highAt = at;
+            last = pt;
+        }
+        void Flush(QPolygonF& line)
+        {
+            if (!any) return;
+            line << first;
+            if (lowAt <= highAt) line << low << high;
+            else line << high << low;
+            line << last;
+            any = false;
+        }
+    };
+
     template <class YMap>
     void DrawLines(const QRectF& plot, const ChartPicture& c, const YMap& Y)
     {
@@ -463,10 +499,23 @@ private:
             Text(QRectF(X(v) - U(8), plot.bottom() + U(1), U(16), U(4)), Qt::AlignHCenter | Qt::AlignTop,
                  QString::number(v, 'f', 0));
         }
+        // The painter's unit is one dot of the PDF's resolution: a line of far more points than
+        // the plot is dots wide is drawn through each dot column's first, lowest, highest and
+        // last point, in their order. The picture stays the same; the first page does not
+        // hold millions of points.
+        const double columns = std::max(1.0, plot.width());
         for (const auto& s : c.Series) {
             QPolygonF line;
-            line.reserve(qsizetype(s.Points.size()));
-            for (const auto& [x, y] : s.Points) line << QPointF(X(x), Y(y));
+            if (double(s.Points.size()) <= 4 * columns) {
+                line.reserve(qsizetype(s.Points.size()));
+                for (const auto& [x, y] : s.Points) line << QPointF(X(x), Y(y));
+            } else {
+                line.reserve(qsizetype(4 * columns) + 8);
+                ColumnEnvelope column;
+                for (std::size_t i = 0; i < s.Points.size(); ++i)
+                    column.Add(QPointF(X(s.Points[i].first), Y(s.Points[i].second)), i, line);
+                column.Flush(line);
+            }
             p_.setPen(QPen(Colour(s.Colour), U(0.35), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p_.drawPolyline(line);
             if (s.Points.size() <= 60 && s.Points.size() > 2) {
