@@ -76,10 +76,15 @@ void BM_Open1MReadings(benchmark::State& state)
             peak = PeakResidentBytes();
             // What the data window holds: the heap in use with its rows, less without them.
             QAbstractItemModel* rows = main.DataWindow()->stat1Mess()->model();
-            const double withRows = static_cast<double>(mallinfo2().uordblks);
+            // (Small blocks in the heap and large ones mapped on their own, both.)
+            const auto inUse = [] {
+                const struct mallinfo2 m = mallinfo2();
+                return static_cast<double>(m.uordblks + m.hblkhd);
+            };
+            const double withRows = inUse();
             rows->removeRows(0, rows->rowCount());
             QCoreApplication::processEvents();
-            windowBytes = withRows - static_cast<double>(mallinfo2().uordblks);
+            windowBytes = withRows - inUse();
             main.Workspace().SetModified(false);
             state.ResumeTiming();
         }
