@@ -57,7 +57,7 @@ void BM_Open1MReadings(benchmark::State& state)
 {
     constexpr int kReadings = 1000000;
     const QString path = WriteMes(QFile::decodeName(kalmio::ProgramFolder().c_str()), kReadings);
-    double peak = 0, windowBytes = 0;
+    double peak = 0, windowBytes = 0, held = 0;
     for (auto _ : state) {
         state.PauseTiming();
         malloc_trim(0);
@@ -75,6 +75,7 @@ void BM_Open1MReadings(benchmark::State& state)
             state.PauseTiming();
             peak = PeakResidentBytes();
             // What the data window holds: the heap in use with its rows, less without them.
+            held = static_cast<double>(main.DataWindow()->stat1Mess()->Rows()->HeldBytes());
             QAbstractItemModel* rows = main.DataWindow()->stat1Mess()->model();
             // (Small blocks in the heap and large ones mapped on their own, both.)
             const auto inUse = [] {
@@ -91,6 +92,8 @@ void BM_Open1MReadings(benchmark::State& state)
     }
     state.counters["peak_MB"] = peak / 1e6;
     state.counters["data_window_bytes_per_reading"] = windowBytes / kReadings;
+    // What the list's rows hold by their own count (their bytes and where each ends).
+    state.counters["rows_held_bytes_per_reading"] = held / kReadings;
 }
 BENCHMARK(BM_Open1MReadings)->Unit(benchmark::kMillisecond)->Iterations(1);
 
