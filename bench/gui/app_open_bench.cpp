@@ -57,7 +57,7 @@ void BM_Open1MReadings(benchmark::State& state)
 {
     constexpr int kReadings = 1000000;
     const QString path = WriteMes(QFile::decodeName(kalmio::ProgramFolder().c_str()), kReadings);
-    double peak = 0, windowBytes = 0;
+    double peak = 0, windowBytes = 0, held = 0;
     for (auto _ : state) {
         state.PauseTiming();
         malloc_trim(0);
@@ -75,17 +75,25 @@ void BM_Open1MReadings(benchmark::State& state)
             state.PauseTiming();
             peak = PeakResidentBytes();
             // What the data window holds: the heap in use with its rows, less without them.
+            held = static_cast<double>(main.DataWindow()->stat1Mess()->Rows()->HeldBytes());
             QAbstractItemModel* rows = main.DataWindow()->stat1Mess()->model();
-            const double withRows = static_cast<double>(mallinfo2().uordblks);
+            // (Small blocks in the heap and large ones mapped on their own, both.)
+            const auto inUse = [] {
+                const struct mallinfo2 m = mallinfo2();
+                return static_cast<double>(m.uordblks + m.hblkhd);
+            };
+            const double withRows = inUse();
             rows->removeRows(0, rows->rowCount());
             QCoreApplication::processEvents();
-            windowBytes = withRows - static_cast<double>(mallinfo2().uordblks);
+            windowBytes = withRows - inUse();
             main.Workspace().SetModified(false);
             state.ResumeTiming();
         }
     }
     state.counters["peak_MB"] = peak / 1e6;
     state.counters["data_window_bytes_per_reading"] = windowBytes / kReadings;
+    // What the list's rows hold by their own count (their bytes and where each ends).
+    state.counters["rows_held_bytes_per_reading"] = held / kReadings;
 }
 BENCHMARK(BM_Open1MReadings)->Unit(benchmark::kMillisecond)->Iterations(1);
 

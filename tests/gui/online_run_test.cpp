@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include "gui/data/ReadingList.h"
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -207,6 +208,9 @@ private slots:
                      p.main.DataWindow()->mnuDelete()->trigger();
                      p.main.DataWindow()->mnuData()->hide();
                  } else {
+                     // The key goes to the main window's data list (Online1 had the focus).
+                     p.main.activateWindow();
+                     QApplication::setActiveWindow(&p.main);
                      list->setFocus();
                      QTest::keyClick(list, Qt::Key_Delete);
                  }

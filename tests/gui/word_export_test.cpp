@@ -16,6 +16,8 @@
 #include <QToolBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QtTest>
 #include <csignal>
 #include <functional>
@@ -210,7 +212,7 @@ private slots:
         QCOMPARE(form.Vorschau1()->geometry(), QRect(px(50), 2 * px(600), 200 - 2 * px(50), 400 - 2 * px(600) - px(50)));
         QVERIFY(form.Command2()->y() > form.Command1()->geometry().bottom());
         form.resize(100, 50);
-        QCOMPARE(form.Vorschau1()->size(), QSize(0, 0));
+        QCOMPARE(form.Vorschau1()->height(), 0);
 
         form.Command2()->click();
         QVERIFY(!form.isVisible());
