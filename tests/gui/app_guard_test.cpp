@@ -154,11 +154,15 @@ private slots:
             }
             app.Session().Clock().RequestStop();
         });
+        // The reception the stop cuts off is said to be a part.
+        answers.Box(QMessageBox::Ok);
         main.MenuAction(QStringLiteral("mnuKora1"))->trigger();
         QVERIFY(WaitForCommandEnd());
         QVERIFY(lockedMeanwhile);
         QVERIFY2(started.isEmpty(), qPrintable(started.join(QStringLiteral(", "))));
         QVERIFY2(answers.unexpected.isEmpty(), qPrintable(answers.unexpected.join(QStringLiteral(" / "))));
+        QCOMPARE(answers.boxes.size(), std::size_t{1});
+        QCOMPARE(answers.boxes[0].text, QStringLiteral("The transfer was cancelled: 3 readings were received."));
         // The readings that came are evaluated, and the menus are free once the transfer is over.
         QCOMPARE(main.Workspace().Set().Lines.size(), std::size_t{3});
         QVERIFY(!main.Locked());
@@ -201,6 +205,7 @@ private slots:
             runningAfterClose = app.Commands().Busy() && app.Session().Guard().Running();
             visibleAfterClose = main.isVisible();
         });
+        answers.Box(QMessageBox::Ok);       // the cut reception is said to be a part
         answers.Box(QMessageBox::Cancel);
         main.MenuAction(QStringLiteral("mnuKora1"))->trigger();
         QVERIFY(WaitForCommandEnd());
@@ -210,10 +215,11 @@ private slots:
         QCOMPARE(main.Workspace().Set().Lines.size(), std::size_t{3});
         // Then the close goes on: the readings are offered for saving; Cancel keeps them.
         QTRY_VERIFY(answers.Done());
-        QCOMPARE(answers.boxes.size(), std::size_t{1});
-        QCOMPARE(answers.boxes[0].text, QStringLiteral("Do you wish to save your measurements ?"));
-        QCOMPARE(answers.boxes[0].title, QStringLiteral("SAVE"));
-        QCOMPARE(answers.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(answers.boxes.size(), std::size_t{2});
+        QCOMPARE(answers.boxes[0].text, QStringLiteral("The transfer was cancelled: 3 readings were received."));
+        QCOMPARE(answers.boxes[1].text, QStringLiteral("Do you wish to save your measurements ?"));
+        QCOMPARE(answers.boxes[1].title, QStringLiteral("SAVE"));
+        QCOMPARE(answers.boxes[1].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         QVERIFY(main.isVisible());
         QVERIFY(ResultWindowsVisible(main));
         QCOMPARE(main.Workspace().Set().Lines.size(), std::size_t{3});
