@@ -52,6 +52,7 @@
 #include "gui/app/CommandThread.h"
 #include "gui/app/MDIMain.h"
 #include "gui/archive/ArchiveBrowser.h"
+#include "gui/data/ReadingList.h"
 #include "gui/data/stat1.h"
 #include "gui/report/ProjectReportPdf.h"
 
