@@ -111,7 +111,7 @@ BENCHMARK(BM_CliListSearch)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kM
 void BM_AddLargeSet(benchmark::State& state)
 {
     auto a = Open(Scratch() / "add.sqlite");
-    int i = 0;
+    static int i = 0;  // the benchmark is run more than once on the same archive
     BatchRecord base = Batch(0, 10000);
     for (auto _ : state) {
         state.PauseTiming();
