@@ -1,3 +1,4 @@
+#include <filesystem>
 #include "archive/Location.h"
 
 #include <cctype>
@@ -257,6 +258,10 @@ std::optional<Location> ResolveLocation(const std::string& given, std::string& p
     if (!given.empty()) return ParseLocation(given, problem);
     if (const char* env = std::getenv("KALMIO_DATABASE"); env && *env) return ParseLocation(env, problem);
     Location l;
+    // The program folder is made on first use, as the other commands make it: a new
+    // account's first `archive add` stores instead of failing to open the file.
+    std::error_code ec;
+    std::filesystem::create_directories(ProgramFolder(), ec);
     l.path = (ProgramFolder() / "archive.sqlite").string();
     return l;
 }

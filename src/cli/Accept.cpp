@@ -21,7 +21,7 @@ bool ReadAcceptOption(const CommandInfo& command, const ParsedArguments& args,
     std::string problem;
     rule = ParseAcceptanceRule(*text, problem);
     if (rule) return true;
-    status = UsageError(command, "--accept " + *text + ": " + problem + ".");
+    status = UsageError(command, "--accept " + *text + ": " + Cp1252ToUtf8(problem) + ".");
     return false;
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "core/data/ChartFeed.h"
 #include "core/data/SaveAsText.h"
 #include "core/data/Workspace.h"
+#include "core/files/FileIdentity.h"
 #include "core/report/Csv.h"
 #include "core/report/ReportModel.h"
 #include "gui/report/ProjectReportPdf.h"
@@ -532,6 +534,29 @@ int Show(const ParsedArguments& args)
     return 0;
 }
 
+// No output may replace the archive itself (an SQLite file, with its journal files) nor
+// another output of the same command: compared as files, as `export` compares them.
+std::optional<int> RefuseOverwrites(const CommandInfo& command, const ParsedArguments& args,
+                                    const std::vector<std::pair<std::string, std::optional<std::string>>>& outputs)
+{
+    std::string problem;
+    const auto location = archive::ResolveLocation(args.Value("--database").value_or(""), problem);
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const auto& [option, out] = outputs[i];
+        if (!out) continue;
+        if (location && location->kind == archive::Location::Kind::Sqlite)
+            for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+                if (SameFile(*out, location->path + suffix))
+                    return UsageError(command, option + " " + *out +
+                                                   " is a file of the archive itself; choose another name for the output");
+        for (std::size_t k = i + 1; k < outputs.size(); ++k)
+            if (outputs[k].second && SameFile(*out, *outputs[k].second))
+                return UsageError(command, option + " " + *out + " and " + outputs[k].first + " " + *outputs[k].second +
+                                               " are the same file; choose two names");
+    }
+    return std::nullopt;
+}
+
 int Export(const ParsedArguments& args)
 {
     int status = 0;
@@ -546,6 +571,8 @@ int Export(const ParsedArguments& args)
         if (*sep == ";") separator = kCsvSemicolon;
         else if (*sep != ",") return UsageError(kExport, "--csv-separator takes ',' or ';', not '" + *sep + "'");
     }
+    if (const auto refused = RefuseOverwrites(kExport, args, {{"--mes", mes}, {"--pdf", pdf}, {"--csv", csv}}))
+        return *refused;
     std::unique_ptr<Archive> a = OpenArchive(args);
     if (!a) return 1;
     const std::optional<BatchRecord> r = Fetch(*a, id, status);
@@ -577,6 +604,7 @@ int Report(const ParsedArguments& args)
     const auto project = args.Value("--project"), pdf = args.Value("--pdf");
     if (!project || project->empty() || !pdf || pdf->empty())
         return UsageError(kReport, "archive report needs --project P and --pdf OUT.pdf");
+    if (const auto refused = RefuseOverwrites(kReport, args, {{"--pdf", pdf}})) return *refused;
     std::unique_ptr<Archive> a = OpenArchive(args);
     if (!a) return 1;
     archive::ListFilter f;
@@ -611,6 +639,8 @@ int Report(const ParsedArguments& args)
         Workspace ws(host, clock, charts, ProgramFolder());
         if (!OpenStored(ws, *r)) return 1;
         ReportModel batch = BuildReport(ws.Set(), Utf8ToCp1252(r->SourceName), model.MadeOn);
+        // The pages are drawn once every batch is read, after this set has gone.
+        batch.Rows = ReportRows::Owning(ws.Set().Lines);
         std::string problem;
         if (!r->AcceptRule.empty())
             if (const auto rule = ParseAcceptanceRule(r->AcceptRule, problem))

@@ -373,6 +373,24 @@ TEST_P(Archive, ProjectReportAndExports)
     EXPECT_EQ(Run("report", {"--project", "Nobody", "--pdf", (dir / "n.pdf").string()}).status, 8);
 }
 
+// An output that is a file of the archive itself, or another output, is refused before
+// anything is written: the archive and the other outputs stay as they were.
+TEST_P(Archive, OutputsNeverReplaceTheArchiveOrEachOther)
+{
+    WriteAll(dir / "a.mes", MesFile("Yard", "B1", 5, 0));
+    ASSERT_EQ(Run("add", {(dir / "a.mes").string()}).status, 0);
+    const std::string out = (dir / "o.x").string();
+    EXPECT_EQ(Run("export", {"--mes", out, "--csv", (dir / "." / "o.x").string(), "1"}).status, 2);
+    EXPECT_FALSE(fs::exists(out));
+    if (GetParam() == Db::Sqlite) {
+        const std::string before = ReadAll(database);
+        EXPECT_EQ(Run("export", {"--mes", database, "1"}).status, 2);
+        EXPECT_EQ(Run("report", {"--project", "Yard", "--pdf", database}).status, 2);
+        EXPECT_EQ(ReadAll(database), before);
+        EXPECT_EQ(Run("list", {}).status, 0);
+    }
+}
+
 // Killed at any moment and run again: every file stored exactly once, none half-stored.
 TEST_P(Archive, ImportKilledAndRunAgainStoresEachFileOnce)
 {

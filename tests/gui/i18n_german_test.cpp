@@ -328,7 +328,7 @@ private slots:
         QStringList tops;
         for (QAction* a : main.menuBar()->actions()) tops << a->text();
         QCOMPARE(tops, QStringList({"&Datei", "&Ansicht", "&Schnittstelle", "Daten&übertragung von..",
-                                    "&Online-Messung mit", "&Kalibrierdaten-Übertragung", "&Hilfe"}));
+                                    "&Online-Messung mit", "&Kalibrierdaten-Übertragung", "A&rchiv", "&Hilfe"}));
         QCOMPARE(main.MenuAction(QStringLiteral("mnuLanguage"))->text(), QStringLiteral("S&prache"));
         QVERIFY(main.windowTitle().contains(QStringLiteral("Messgerät an COM")));
 

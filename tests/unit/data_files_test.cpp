@@ -82,6 +82,27 @@ TEST_F(Files, LinksAreWrittenThroughAndDanglingOnesCreateTheirTarget)
     EXPECT_TRUE(Leftovers({"first.mes", "sub", "lost.mes", "loop-a", "loop-b"}).empty());
 }
 
+// In a sticky folder others can write to (as /tmp), another user's link is not followed: it
+// could point the write at any file of the user. The user's own link there still is.
+TEST_F(Files, AnotherUsersLinkInASharedStickyFolderIsNotFollowed)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+    const fs::path shared = dir / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    WriteAll(dir / "victim.txt", "the user's own file");
+    fs::create_symlink(dir / "victim.txt", shared / "readings.csv");
+    ASSERT_EQ(::lchown((shared / "readings.csv").c_str(), 65534, 65534), 0);
+    const FileResult planted = WriteFileReplacing(shared / "readings.csv", "1,2\r\n");
+    EXPECT_FALSE(planted.ok);
+    EXPECT_NE(planted.error.find("readings.csv"), std::string::npos) << planted.error;
+    EXPECT_EQ(ReadAll(dir / "victim.txt"), "the user's own file");
+
+    fs::create_symlink(dir / "mine.txt", shared / "mine.csv");
+    EXPECT_TRUE(WriteFileReplacing(shared / "mine.csv", "1,2\r\n").ok);
+    EXPECT_EQ(ReadAll(dir / "mine.txt"), "1,2\r\n");
+}
+
 TEST_F(Files, NamesUpToTheFolderLimitAreWritten)
 {
     const long nameMax = ::pathconf(dir.c_str(), _PC_NAME_MAX);

@@ -59,6 +59,23 @@ TEST(ReportRows, DataWindowLinesSplitIntoTheirParts)
 // With ',' the values keep the decimal point; with ';' they are written with the decimal
 // comma, as a spreadsheet set to such a language reads numbers ("100.4" would be text there,
 // and "200.509" the number 200509).
+// The rows of a report drawn after its set has gone (a project report's batches) keep their
+// lines: the set's vector is freed before a row is asked for.
+TEST(ReportRows, OwningRowsOutliveTheLinesTheyWereMadeFrom)
+{
+    kalmio::ReportRows rows;
+    {
+        std::vector<std::string> lines{"1: 10.5 \xB5m", "Mean:    10.75", "2: 11.0 \xB5m  FE"};
+        rows = kalmio::ReportRows::Owning(lines);
+    }
+    ASSERT_EQ(rows.size(), 2u);
+    const kalmio::ReportRows copy = rows;
+    rows = kalmio::ReportRows();
+    EXPECT_EQ(copy[0].ValueText, "10.5");
+    EXPECT_EQ(copy[1].ValueText, "11.0");
+    EXPECT_EQ(copy[1].Substrate, "FE");
+}
+
 TEST(ReportCsv, ReadBackEqualsTheReadingsWithEitherSeparator)
 {
     const std::vector<ReadingRow> rows = {

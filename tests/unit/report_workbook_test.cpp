@@ -21,7 +21,7 @@ TEST(ReportWorkbook, MoreReadingsThanASheetHoldsAreRefusedAndTheOldFileStays)
     fs::create_directories(dir);
     const fs::path book = dir / "big.xlsx";
     kalmio::test::WriteAll(book, "old");
-    const std::vector<std::string> lines(kalmio::kWorkbookMaxReadings + 1, "   1:      12.3 \xB5m");
+    const std::vector<std::string> lines(kalmio::kWorkbookMaxReadings + 1, "1: 12.3 \xB5m");
     kalmio::ReportModel model;
     model.Rows = kalmio::ReportRows(lines);
     ASSERT_EQ(model.Rows.size(), lines.size());

@@ -67,6 +67,16 @@ std::filesystem::path FollowLinks(std::filesystem::path path, int& err)
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st;
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        // As the kernel's protected links rule: in a sticky folder others can write to (/tmp),
+        // a link is followed only when it is the user's own or the folder owner's; another
+        // user's link there could point the write at any file of this user.
+        struct stat folder;
+        const std::filesystem::path holder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+        if (::stat(holder.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH) &&
+            st.st_uid != ::geteuid() && st.st_uid != folder.st_uid) {
+            err = EACCES;
+            return {};
+        }
         std::error_code ec;
         const std::filesystem::path to = std::filesystem::read_symlink(path, ec);
         if (ec) {

@@ -139,6 +139,14 @@ ReportRows::ReportRows(const std::vector<std::string>& lines) : lines_(&lines)
         if (SplitReadingLine(lines[i])) lineOfRow_.push_back(i);
 }
 
+ReportRows ReportRows::Owning(std::vector<std::string> lines)
+{
+    auto kept = std::make_shared<const std::vector<std::string>>(std::move(lines));
+    ReportRows rows(*kept);
+    rows.owned_ = std::move(kept);
+    return rows;
+}
+
 ReadingRow ReportRows::operator[](std::size_t row) const
 {
     // A line found to be a reading when the rows were counted is one now.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,17 +20,20 @@ namespace kalmio {
 // The readings table of a report: the set's reading lines, each taken apart into its row
 // when the row is asked for (a page of the table at a time), so that the rows of a set of
 // millions of readings are never all held at once. It refers to the set's lines: the set
-// must live, unchanged, while the report is used.
+// must live, unchanged, while the report is used — or the rows keep a copy of the lines
+// (Owning), for reports drawn after their set has gone (the batches of a project report).
 class ReportRows {
 public:
     ReportRows() = default;
     explicit ReportRows(const std::vector<std::string>& lines);
+    static ReportRows Owning(std::vector<std::string> lines);
     std::size_t size() const { return lineOfRow_.size(); }
     bool empty() const { return lineOfRow_.empty(); }
     ReadingRow operator[](std::size_t row) const;
 
 private:
     const std::vector<std::string>* lines_ = nullptr;
+    std::shared_ptr<const std::vector<std::string>> owned_;  // the lines, when the rows keep them
     std::vector<std::size_t> lineOfRow_;  // the line index of each reading row
 };
 

@@ -491,6 +491,8 @@ void ArchiveCommands::ProjectReport()
             continue;
         }
         model.Batches.push_back(BuildReport(ws.Set(), Utf8ToCp1252(r->SourceName), model.MadeOn));
+        // The pages are drawn once every batch is read, after this set has gone.
+        model.Batches.back().Rows = ReportRows::Owning(ws.Set().Lines);
     }
     model.Inspectors.assign(inspectors.begin(), inspectors.end());
     for (auto& [serial, g] : gauges) model.Gauges.push_back(g);
