@@ -95,6 +95,8 @@ TEST_F(MesFile, SaveWritesTheExactFileAndReEvaluates)
     EXPECT_FALSE(set.Modified);
     EXPECT_EQ(set.Lines.size(), 2u);
     EXPECT_TRUE(host.formsShown);
+    // The set shown is now that file: the windows (and the reports made of them) name it.
+    EXPECT_EQ(host.toolTip, (dir / "mes" / "a.mes").string());
     EXPECT_EQ(host.locks, host.unlocks);
 }
 

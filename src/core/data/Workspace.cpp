@@ -341,6 +341,8 @@ FileResult Workspace::SaveRefreshed(const std::filesystem::path& path)
     host_.ClipboardClear();
     Reset_Statistic();
     Auswerten();
+    // The set shown is now that file: the windows name it, and so do the reports made of it.
+    host_.SetFileToolTip(path.string());
     set_.Modified = false;
     saveObservers_.Notify(SaveEvent::Saved);
     return r;
