@@ -141,6 +141,13 @@ int SaveIfAsked(Workspace& ws, Host& host, const std::optional<std::string>& sav
     const FileResult r = ws.SaveToFile(*savePath);
     if (!r.ok) {
         host.MessageBox(r.error, "SAVE", MsgIcon::Exclamation, MsgButtons::Ok);
+        // A journal that could not be written (a full disk) does not hold them: never point
+        // the user at a restore that finds nothing.
+        if (!journal.Error().empty()) {
+            Complain("kalmio-cli: the journal could not be written either (" + Cp1252ToUtf8(journal.Error()) +
+                     "): it does not hold these readings; they are only in the rows printed above.");
+            return 1;
+        }
         Complain("kalmio-cli: the readings stay in the journal " + Journal::PathIn(ws.ProgramFolder()).string() +
                  "; save them with: kalmio-cli online --restore --save OUT.mes");
         return 1;

@@ -166,6 +166,28 @@ TEST(CliOnlineJournal, ASaveThatFailsAtTheEndLeavesTheReadingsForRestore)
     EXPECT_FALSE(fs::exists(d.path / "home" / "online.journal"));
 }
 
+// The journal cannot be written (a file size limit stands for a full disk) and the save at
+// the end fails too: the run says the readings are not kept, never that --restore has them.
+TEST(CliOnlineJournal, ASaveThatFailsWithoutAJournalSaysTheReadingsAreNotKept)
+{
+    TempDir d;
+    auto sim = StartSim(d, "kora2-vantage --online --gap 0 --start-delay 1200 --count 2000");
+    kalmio::test::Command command = kalmio::test::Command::Shell(
+        "ulimit -f 16 && exec " + Online(d, "kora2-vantage --port 3 --save " + (d.path / "no-such-folder" / "x.mes").string()));
+    command.err = kalmio::test::Stream::Inherit();
+    kalmio::test::Process run(std::move(command));
+    ASSERT_TRUE(run.WaitForOutput([](const std::string& out) { return out.find("\n2000: ") != std::string::npos; }, 30000))
+        << ReadAll(d.path / "err");
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Wait().status, 1);
+    sim->Signal(SIGTERM);
+    sim->Wait();
+    const std::string err = ReadAll(d.path / "err");
+    EXPECT_NE(err.find("could not be saved"), std::string::npos) << err;
+    EXPECT_NE(err.find("it does not hold these readings"), std::string::npos) << err;
+    EXPECT_EQ(err.find("--restore"), std::string::npos) << err;
+}
+
 // A second run started in the same program folder while the first has no reading yet is
 // refused, naming the first; the first run's journal keeps exactly what it showed.
 TEST(CliOnlineJournal, ASecondRunInTheSameFolderIsRefusedNamingTheFirst)
