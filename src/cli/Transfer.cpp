@@ -5,10 +5,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <QCoreApplication>
 
@@ -19,6 +21,7 @@
 #include "core/app/Session.h"
 #include "core/base/WaitClock.h"
 #include "core/base/Encoding.h"
+#include "core/files/FileIdentity.h"
 #include "core/serial/BatchTransfer.h"
 #include "core/serial/ComPorts.h"
 #include "core/serial/InstrumentFamily.h"
@@ -168,6 +171,15 @@ int RunTransfer(int argc, char** argv)
     }
     const std::optional<std::string> capture = args->Value("--capture");
     const std::optional<std::string> captureRaw = args->Value("--capture-raw");
+    // No file the command writes may be another one it writes (compared as files).
+    const std::pair<const char*, std::optional<std::string>> outputs[] = {
+        {"--save", args->Value("--save")}, {"--capture", capture}, {"--capture-raw", captureRaw}};
+    for (std::size_t i = 0; i < std::size(outputs); ++i)
+        for (std::size_t k = i + 1; k < std::size(outputs); ++k)
+            if (outputs[i].second && outputs[k].second && SameFile(*outputs[i].second, *outputs[k].second))
+                return UsageError(command, std::string(outputs[i].first) + " " + *outputs[i].second + " and " +
+                                               outputs[k].first + " " + *outputs[k].second +
+                                               " are the same file; choose two names");
 
     const std::filesystem::path folder = ProgramFolder();
     int portStatus = 0;

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -159,6 +160,21 @@ TEST_F(CliFaultsTransfer, CaptureFileIsNotEmptiedWhenThePortCannotBeOpened)
     const CliResult r = Transfer({"kora2-fn", "--port", "3", "--capture", capture.string()});  // no simulator
     EXPECT_EQ(r.status, 4) << r.err;
     EXPECT_EQ(ReadAll(capture), earlier);
+}
+
+// The files a transfer writes may not be one another (compared as files): refused as a
+// usage fault before the port is opened, and the files that were there stay.
+TEST_F(CliFaultsTransfer, OutputsThatAreOneFileAreRefused)
+{
+    const fs::path kept = dir / "same.mes";
+    WriteAll(kept, "earlier readings");
+    for (const auto& [a, b] : {std::pair<std::string, std::string>{"--save", "--capture"}, {"--save", "--capture-raw"},
+                               {"--capture", "--capture-raw"}}) {
+        const CliResult r = Transfer({"kora2-fn", "--port", "3", a, kept.string(), b, (dir / "." / "same.mes").string()});
+        EXPECT_EQ(r.status, 2) << a << " " << b << ": " << r.err;
+        EXPECT_NE(r.err.find("are the same file"), std::string::npos) << r.err;
+        EXPECT_EQ(ReadAll(kept), "earlier readings");
+    }
 }
 
 #endif  // KALMIO_HAVE_SERIAL
