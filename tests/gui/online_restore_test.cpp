@@ -8,7 +8,11 @@
 #include "gui/data/ReadingList.h"
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
+#include <csignal>
 #include <fstream>
 #include <string>
 
@@ -200,6 +204,21 @@ private slots:
         QVERIFY2(kept.has_value(), reason.c_str());
         std::ofstream(*kept, std::ios::binary) << "HOLTAR-SENSOR\r\n\r\n\r\n 1: 5.0 \xB5m\r\n 2: 6.5 \xB5m\r\n\r\n";
         QVERIFY(kalmio::NoteKeptReadings(folder, *kept));
+        {
+            // Ended by a signal while the offer is open: nobody answered, so the file is
+            // offered again at the next start.
+            KalmioApplication program;
+            TerminationWatch watch(program);
+            QSignalSpy ended(&watch, &TerminationWatch::ended);
+            bool offerOpen = false;
+            QTimer::singleShot(300, [&] {
+                offerOpen = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+                ::raise(SIGTERM);
+            });
+            program.Main().Begin(MDIMain::Options{false});
+            QVERIFY(ended.count() == 1 || ended.wait(10000));
+            QVERIFY(offerOpen);
+        }
         for (const bool first : {true, false}) {
             DialogAnswerer answers;
             if (first) answers.Box(QMessageBox::Yes);

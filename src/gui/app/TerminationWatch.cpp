@@ -11,7 +11,9 @@
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "core/app/KeptReadings.h"
 #include "core/app/Session.h"
@@ -69,6 +71,7 @@ TerminationWatch::~TerminationWatch()
 void TerminationWatch::Begin()
 {
     if (poll_) return;
+    terminating_ = true;
     waitedSteps_ = 0;
     poll_ = new QTimer(this);
     connect(poll_, &QTimer::timeout, this, &TerminationWatch::Step);
@@ -87,6 +90,10 @@ void TerminationWatch::Step()
         return;
     }
     poll_->stop();
+    // A question outside a command (the offer of kept readings at the start) is cancelled
+    // too: nobody is there to answer it.
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    else if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     kalmio::Workspace& work = session.Work();
     if (!kalmio::gui::CommandThread::SessionReadable()) {
         // A procedure that did not end in time still has the readings: nothing is read
@@ -125,10 +132,24 @@ void TerminationWatch::Step()
 void TerminationWatch::OfferKeptReadings()
 {
     kalmio::Session& session = program_.Session();
-    for (const kalmio::KeptReadingsFile& file : kalmio::TakeKeptReadings(session.ProgramFolder())) {
-        if (session.UI().MessageBox(kalmio::KeptReadingsQuestion(file), kalmio::kKeptReadingsTitle,
-                                    kalmio::MsgIcon::Question, kalmio::MsgButtons::YesNo) != kalmio::MsgAnswer::Yes)
-            continue;
+    const std::filesystem::path folder = session.ProgramFolder();
+    const std::vector<kalmio::KeptReadingsFile> files = kalmio::TakeKeptReadings(folder);
+    // A file leaves the list once its question has been answered: a program ended while a
+    // question is open offers that file, and the later ones, again at its next start.
+    const auto keepFrom = [&](std::size_t first) {
+        std::error_code ec;
+        std::filesystem::remove(folder / kalmio::kKeptReadingsListName, ec);
+        for (std::size_t k = first; k < files.size(); ++k) kalmio::NoteKeptReadings(folder, files[k].Path);
+    };
+    keepFrom(0);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const kalmio::KeptReadingsFile& file = files[i];
+        const kalmio::MsgAnswer answer = session.UI().MessageBox(kalmio::KeptReadingsQuestion(file),
+                                                                 kalmio::kKeptReadingsTitle, kalmio::MsgIcon::Question,
+                                                                 kalmio::MsgButtons::YesNo);
+        if (terminating_) return;
+        keepFrom(i + 1);
+        if (answer != kalmio::MsgAnswer::Yes) continue;
         // Opened as Open does: unsaved readings in the windows are offered for saving first.
         kalmio::FileResult opened{true, {}};
         session.Guard().RunExclusive([&] {

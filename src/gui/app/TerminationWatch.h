@@ -44,5 +44,6 @@ private:
     QTimer* poll_ = nullptr;
     int waitedSteps_ = 0;
     QString recovered_;
+    bool terminating_ = false;   // a termination signal has come: no answer is taken any more
     static TerminationWatch* active_;
 };
