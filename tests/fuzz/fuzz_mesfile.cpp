@@ -30,6 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto lines = ws.Set().Lines;
     const auto header = ws.Set().Header;
     const bool mm = ws.Set().MillimetreMode;
+    // A set of fewer than two readings never replaces a file that is there (it may hold a
+    // whole inspection): each input is saved to a file not there yet.
+    std::error_code ec;
+    fs::remove(dir / "out.mes", ec);
     if (!ws.SaveToFile(dir / "out.mes").ok) std::abort();
     if (!ws.OpenFromFile(dir / "out.mes").ok) std::abort();
     if (ws.Set().MillimetreMode != mm) std::abort();
