@@ -5,6 +5,7 @@
 // disk, a run on a slow disk (each sync 50 ms) with a reading every 20 ms, and the memory
 // of restoring a journal of 2.8 million readings. The kalmio-cli figures need kalmio-cli
 // and kalmio-sim built in the same build folder (with the serial link).
+#include "ReceiveOnlyLink.h"
 #include "FakeHost.h"
 #include "Process.h"
 #include "VirtualClock.h"
@@ -39,29 +40,12 @@ using namespace kalmio;
 namespace fs = std::filesystem;
 using SteadyClock = std::chrono::steady_clock;
 
-class MemoryLink final : public SerialLink {
+class MemoryLink final : public kalmio::test::ReceiveOnlyLink {
 public:
     std::string input;
     std::size_t pos = 0;
-    void SetPort(int) override {}
-    int Port() const override { return 1; }
-    LinkStatus SetSettings(const std::string&) override { return {}; }
-    std::string Settings() const override { return {}; }
-    LinkStatus Open() override { return {}; }
-    void Close() override {}
-    bool IsOpen() const override { return true; }
-    void SetReceiveMode(ReceiveMode) override {}
-    void SetReadLength(int) override {}
-    void SetDiscardNulls(bool) override {}
-    void SetStopAtEof(bool) override {}
-    void SetReceiveThreshold(int) override {}
-    void SetSendThreshold(int) override {}
-    LinkStatus SetRts(bool) override { return {}; }
-    LinkStatus SetDtr(bool) override { return {}; }
     int InputCount() override { return static_cast<int>(input.size() - pos); }
     void ClearInput() override { pos = input.size(); }
-    void ClearOutput() override {}
-    LinkStatus Read(std::string& into) override { return ReadAtMost(1, into); }
     LinkStatus ReadAtMost(std::size_t max, std::string& into) override
     {
         // One line per read, as an instrument's lines arrive one by one.
@@ -71,10 +55,6 @@ public:
         pos += n;
         return {};
     }
-    LinkStatus Write(const std::string&) override { return {}; }
-    int LastEvent() override { return kEventReceive; }
-    LinkStatus LineStatus() override { return {}; }
-    void WaitForInput(int) override {}
 };
 
 struct NullView final : OnlineView {
@@ -275,37 +255,17 @@ void BM_CliBurstAt38400OnDisk(benchmark::State& state)
 BENCHMARK(BM_CliBurstAt38400OnDisk)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A line that brings a reading every `gapMs` on the real clock.
-class PacedLink final : public SerialLink {
+class PacedLink final : public kalmio::test::ReceiveOnlyLink {
 public:
     std::vector<std::pair<SteadyClock::time_point, std::string>> lines;
     std::size_t next = 0;
-    void SetPort(int) override {}
-    int Port() const override { return 1; }
-    LinkStatus SetSettings(const std::string&) override { return {}; }
-    std::string Settings() const override { return {}; }
-    LinkStatus Open() override { return {}; }
-    void Close() override {}
-    bool IsOpen() const override { return true; }
-    void SetReceiveMode(ReceiveMode) override {}
-    void SetReadLength(int) override {}
-    void SetDiscardNulls(bool) override {}
-    void SetStopAtEof(bool) override {}
-    void SetReceiveThreshold(int) override {}
-    void SetSendThreshold(int) override {}
-    LinkStatus SetRts(bool) override { return {}; }
-    LinkStatus SetDtr(bool) override { return {}; }
     int InputCount() override { return next < lines.size() && lines[next].first <= SteadyClock::now() ? 1 : 0; }
     void ClearInput() override {}
-    void ClearOutput() override {}
-    LinkStatus Read(std::string& into) override { return ReadAtMost(1, into); }
     LinkStatus ReadAtMost(std::size_t, std::string& into) override
     {
         while (next < lines.size() && lines[next].first <= SteadyClock::now()) into += lines[next++].second;
         return {};
     }
-    LinkStatus Write(const std::string&) override { return {}; }
-    int LastEvent() override { return kEventReceive; }
-    LinkStatus LineStatus() override { return {}; }
     void WaitForInput(int ms) override
     {
         auto until = SteadyClock::now() + std::chrono::milliseconds(ms);

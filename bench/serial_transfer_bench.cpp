@@ -1,5 +1,6 @@
 // Receive loop throughput on an in-memory link, and the processor time kalmio-cli spends
 // while a transfer waits on a silent instrument (needs the serial build).
+#include "ReceiveOnlyLink.h"
 #include "FakeHost.h"
 #include "Process.h"
 #include "VirtualClock.h"
@@ -27,29 +28,12 @@ namespace {
 using namespace kalmio;
 
 // Everything waiting at once; one character per Read as on the wire.
-class MemoryLink final : public SerialLink {
+class MemoryLink final : public kalmio::test::ReceiveOnlyLink {
 public:
     std::string input;
     std::size_t pos = 0;
-    void SetPort(int) override {}
-    int Port() const override { return 1; }
-    LinkStatus SetSettings(const std::string&) override { return {}; }
-    std::string Settings() const override { return {}; }
-    LinkStatus Open() override { return {}; }
-    void Close() override {}
-    bool IsOpen() const override { return true; }
-    void SetReceiveMode(ReceiveMode) override {}
-    void SetReadLength(int) override {}
-    void SetDiscardNulls(bool) override {}
-    void SetStopAtEof(bool) override {}
-    void SetReceiveThreshold(int) override {}
-    void SetSendThreshold(int) override {}
-    LinkStatus SetRts(bool) override { return {}; }
-    LinkStatus SetDtr(bool) override { return {}; }
     int InputCount() override { return static_cast<int>(input.size() - pos); }
     void ClearInput() override { pos = input.size(); }
-    void ClearOutput() override {}
-    LinkStatus Read(std::string& into) override { return ReadAtMost(1, into); }
     LinkStatus ReadAtMost(std::size_t max, std::string& into) override
     {
         const std::size_t n = std::min(max, input.size() - pos);
@@ -57,10 +41,6 @@ public:
         pos += n;
         return {};
     }
-    LinkStatus Write(const std::string&) override { return {}; }
-    int LastEvent() override { return kEventReceive; }
-    LinkStatus LineStatus() override { return {}; }
-    void WaitForInput(int) override {}
 };
 
 
